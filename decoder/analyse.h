@@ -1,0 +1,47 @@
+// The Analyse command's core: from a recording to the decoded steps and the code listing.
+#ifndef TAPERIX_DECODER_ANALYSE_H_
+#define TAPERIX_DECODER_ANALYSE_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "decoder/count_window.h"
+#include "decoder/step_table.h"
+#include "tokens/token_table.h"
+#include "wave/sample_file.h"
+#include "wave/wave_header.h"
+
+namespace taperix {
+
+inline constexpr std::uint16_t kEscapeByte = 43;
+inline const char* const kListingHeader = "Step: Bin      Hex Code";
+
+// What persists from one analysis to the next (the window owns one of these).
+struct AnalyseState {
+  TCountWindow CountWindow;
+  std::uint8_t TableSel = 0;
+  StepTable Steps;
+};
+
+struct AnalyseResult {
+  bool file_found = false;          // false: the file was missing, nothing else happened
+  std::int32_t trigger_start = -1;  // valid when file_found
+  bool lead_in_found = false;       // false: the lead-in walk ran to the end of the data
+  int last_step = -8;               // the last step decoded (-8: none)
+  // The code listing: the header line, then one line per decoded step. Token texts are UTF-8.
+  std::vector<std::string> listing;
+};
+
+// One listing line: "%3d : %s %3x %s" with upper-case hexadecimal; token_text is UTF-8.
+std::string FormatListingLine(int step, std::uint16_t code, const std::string& token_text);
+
+// Runs the Analyse command on file_name with the header read by the Open command.
+AnalyseResult Analyse(const std::filesystem::path& file_name, const TWaveHeader& header,
+                      std::int32_t trigger_level, const TTokens& tokens, SampleFile& sample_file,
+                      AnalyseState& state);
+
+}  // namespace taperix
+
+#endif  // TAPERIX_DECODER_ANALYSE_H_

@@ -1,0 +1,43 @@
+// Counting crossings of the mid level, finding the trigger point, and walking the lead-in.
+#ifndef TAPERIX_DECODER_COUNT_WINDOW_H_
+#define TAPERIX_DECODER_COUNT_WINDOW_H_
+
+#include <cstdint>
+
+#include "wave/sample_reader.h"
+#include "wave/wave_header.h"
+
+namespace taperix {
+
+// A window of samples in data indices (index i is read at absolute position DataStart + i).
+struct TCountWindow {
+  std::int32_t First = 0;
+  std::int32_t Last = 0;    // in: last index of the window; out: where counting stopped
+  std::int32_t Target = 0;  // crossings after which counting stops
+  std::int32_t Cycles = 0;  // running count of upward crossings, never reset here
+
+  friend bool operator==(const TCountWindow&, const TCountWindow&) = default;
+};
+
+// Counts crossings from First to Last; stops right after the Target-th. Every call starts in
+// state "above". Last becomes the stopping index, or input Last + 1 when the window ran out.
+TCountWindow CountCrossings(TCountWindow window, SampleReader& reader, const TWaveHeader& header);
+
+// The absolute position of the first sample at least trigger_level away from 128, or -1.
+std::int32_t FindTriggerStart(SampleReader& reader, const TWaveHeader& header,
+                              std::int32_t trigger_level);
+
+struct LeadInResult {
+  TCountWindow window;              // the window ending on the first slow cycle
+  std::int32_t trigger_start = -1;  // what FindTriggerStart returned
+  bool found = false;               // false: the walk ran to the end of the data
+};
+
+// From the trigger point, walks the lead-in one cycle per 16-sample window until a slow cycle
+// follows more than 50 upward crossings. Cycles goes on from the input's value.
+LeadInResult SyncLeadIn(TCountWindow window, SampleReader& reader, const TWaveHeader& header,
+                        std::int32_t trigger_level);
+
+}  // namespace taperix
+
+#endif  // TAPERIX_DECODER_COUNT_WINDOW_H_

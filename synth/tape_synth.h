@@ -1,0 +1,68 @@
+// The tape synthesizer: bytes to the cassette-interface signal of a Casio pocket computer.
+#ifndef TAPERIX_SYNTH_TAPE_SYNTH_H_
+#define TAPERIX_SYNTH_TAPE_SYNTH_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace taperix::synth {
+
+struct SynthOptions {
+  double high_hz = 2400.0;  // a 1 bit is 8 cycles of this tone; the lead-in is this tone too
+  double low_hz = 1200.0;   // a 0 bit is 4 cycles of this tone
+  double leading_silence_seconds = 0.1;
+  double lead_in_seconds = 2.0;
+  double amplitude = 100.0;  // peak distance from the mid level 128, in sample units
+  double dc_offset = 0.0;    // added to every sample, in sample units
+  double noise = 0.0;        // standard deviation of white Gaussian noise, in sample units
+  std::uint32_t noise_seed = 1;
+  double speed = 1.0;  // >1 plays faster (higher tones, shorter bits)
+  double trailing_silence_seconds = 0.1;
+  // After the last frame the high tone goes on this long before the silence, as on a real tape.
+  double trailer_seconds = 0.1;
+  std::uint32_t sample_rate = 11025;
+};
+
+// The machines' own tones (32768/14 and 32768/28 Hz), for recordings that sound like theirs.
+inline constexpr double kCasioHighHz = 32768.0 / 14.0;
+inline constexpr double kCasioLowHz = 32768.0 / 28.0;
+
+// Unsigned 8-bit mono samples: the lead-in, then one 12-bit frame per byte (start bit 0, eight
+// data bits least significant first, an even parity bit, two stop bits 1), phase-continuous,
+// whole cycles per bit, then the trailer and the silence.
+std::vector<std::uint8_t> SynthesizeSamples(std::span<const std::uint8_t> bytes,
+                                             const SynthOptions& options = {});
+
+// The header a writer puts in front of the samples. Every field can be set to any value so that
+// tests can build odd and broken files; the defaults describe an 8-bit mono 11025 Hz PCM file
+// and data_size (when unset) the real length of the samples.
+struct WaveFormat {
+  std::uint32_t fmt_size = 16;
+  std::uint16_t format_tag = 1;
+  std::uint16_t channels = 1;
+  std::uint32_t sample_rate = 11025;
+  std::uint16_t bits_per_sample = 8;
+  std::optional<std::uint32_t> byte_rate;    // default: sample_rate * channels * bits / 8
+  std::optional<std::uint16_t> block_align;  // default: channels * bits / 8
+  std::optional<std::uint32_t> data_size;    // default: the number of sample bytes
+  std::optional<std::uint32_t> riff_size;    // default: the file length - 8
+};
+
+// A whole RIFF/WAVE file: header, format chunk (padded with zeros to fmt_size bytes, or cut
+// short when fmt_size < 16), data chunk header, the sample bytes.
+std::vector<std::uint8_t> MakeWaveFile(std::span<const std::uint8_t> samples,
+                                       const WaveFormat& format = {});
+
+// Synthesizes bytes and writes the recording. Throws std::runtime_error when it cannot write.
+void WriteRecording(const std::filesystem::path& file_name, std::span<const std::uint8_t> bytes,
+                    const SynthOptions& options = {});
+
+// Writes raw bytes to a file. Throws std::runtime_error when it cannot.
+void WriteFileBytes(const std::filesystem::path& file_name, std::span<const std::uint8_t> bytes);
+
+}  // namespace taperix::synth
+
+#endif  // TAPERIX_SYNTH_TAPE_SYNTH_H_

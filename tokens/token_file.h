@@ -1,0 +1,31 @@
+// Loading a token table file.
+#ifndef TAPERIX_TOKENS_TOKEN_FILE_H_
+#define TAPERIX_TOKENS_TOKEN_FILE_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "tokens/token_table.h"
+
+namespace taperix {
+
+// A failed load. what() is the user-facing German message in UTF-8.
+class TokenFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Fills table table_sel (0 or 1) of tokens from the file, line by line. Throws TokenFileError at
+// the first failing line; the entries stored from earlier lines stay.
+void LoadTokenFile(const std::filesystem::path& path, TTokens& tokens, std::uint8_t table_sel);
+
+// A token text as displayable UTF-8: valid UTF-8 stays as it is, anything else is read as
+// Windows-1252, the code page such files were written in.
+std::string TokenTextToUtf8(std::string_view text);
+
+}  // namespace taperix
+
+#endif  // TAPERIX_TOKENS_TOKEN_FILE_H_

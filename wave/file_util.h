@@ -1,0 +1,26 @@
+// Small file helpers shared by the header and sample readers.
+#ifndef TAPERIX_WAVE_FILE_UTIL_H_
+#define TAPERIX_WAVE_FILE_UTIL_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+
+namespace taperix::detail {
+
+// Absolute offsets from 2^31 on cannot be positioned to.
+inline constexpr std::uint64_t kMaxPosition = 0x7FFFFFFFu;
+
+// True for a name that exists and is a plain file. Folders, a missing or empty name, and
+// special files (pipes, devices, whose reads could block or never end) do not count.
+bool IsExistingFile(const std::filesystem::path& file_name);
+
+// Opens for binary reading without locking out other readers or writers; nullptr on failure.
+std::FILE* OpenForReading(const std::filesystem::path& file_name);
+
+// Moves to an absolute offset; false for offsets past kMaxPosition or a failed seek.
+bool SeekTo(std::FILE* file, std::uint64_t position);
+
+}  // namespace taperix::detail
+
+#endif  // TAPERIX_WAVE_FILE_UTIL_H_
