@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "decoder/step_table.h"
 #include "tokens/token_table.h"
 #include "wave/sample_file.h"
+#include "wave/sample_reader.h"
 #include "wave/wave_header.h"
 
 namespace taperix {
@@ -32,15 +34,26 @@ struct AnalyseResult {
   int last_step = -8;               // the last step decoded (-8: none)
   // The code listing: the header line, then one line per decoded step. Token texts are UTF-8.
   std::vector<std::string> listing;
+  // The program text view's new whole content, UTF-8. std::nullopt: the view keeps what it
+  // shows (no file, or the byte at step 0 is 0). An empty string after a lead-in that was not
+  // found, so that no earlier analysis's text stands as this one's result.
+  std::optional<std::string> program_text;
 };
 
 // One listing line: "%3d : %s %3x %s" with upper-case hexadecimal; token_text is UTF-8.
 std::string FormatListingLine(int step, std::uint16_t code, const std::string& token_text);
 
-// Runs the Analyse command on file_name with the header read by the Open command.
+// Runs the Analyse command on file_name with the header read by the Open command: tests that the
+// file exists, opens it as sample_file, decodes it and closes it again.
 AnalyseResult Analyse(const std::filesystem::path& file_name, const TWaveHeader& header,
                       std::int32_t trigger_level, const TTokens& tokens, SampleFile& sample_file,
                       AnalyseState& state);
+
+// The decoding itself on a source that is already open: trigger search, lead-in walk, frames,
+// listing and program text. Analyse calls it; benchmarks and tests plug in other readers.
+AnalyseResult DecodeRecording(SampleReader& reader, const TWaveHeader& header,
+                              std::int32_t trigger_level, const TTokens& tokens,
+                              AnalyseState& state);
 
 }  // namespace taperix
 

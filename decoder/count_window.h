@@ -3,6 +3,7 @@
 #define TAPERIX_DECODER_COUNT_WINDOW_H_
 
 #include <cstdint>
+#include <string>
 
 #include "wave/sample_reader.h"
 #include "wave/wave_header.h"
@@ -37,6 +38,9 @@ struct LeadInResult {
 // follows more than 50 upward crossings. Cycles goes on from the input's value.
 LeadInResult SyncLeadIn(TCountWindow window, SampleReader& reader, const TWaveHeader& header,
                         std::int32_t trigger_level);
+
+// What the status bar shows for a trigger search result: "TriggerStartPos : " and the value.
+std::string TriggerStatusText(std::int32_t trigger_start);
 
 }  // namespace taperix
 

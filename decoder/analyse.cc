@@ -1,0 +1,114 @@
+#include "decoder/analyse.h"
+
+#include <cstdio>
+
+#include "tokens/program_text.h"
+#include "tokens/token_file.h"
+#include "wave/bit_helpers.h"
+#include "wave/file_util.h"
+
+namespace taperix {
+namespace {
+
+constexpr int kBitsPerFrame = 12;
+constexpr std::int32_t kBitWindow = 46;
+constexpr std::int32_t kBitTarget = 9;
+// Nine crossings inside fewer samples than this are the fast tone: a 1 bit.
+constexpr std::int32_t kOneBitSpan = 27;
+constexpr int kFirstStep = -8;
+constexpr int kLastStep = StepTable::kLastStep;
+// The end marker (255, then 0) ends the decoding only from this step on.
+constexpr int kFirstEndStep = 9;
+
+// Counts the next bit window, starting one sample before where the last count stopped.
+void CountNextWindow(TCountWindow& window, SampleReader& reader, const TWaveHeader& header) {
+  window.First = window.Last - 1;
+  window.Last = window.First + (kBitWindow - 1);
+  window = CountCrossings(window, reader, header);
+}
+
+// One frame of twelve bits, first received in the most significant place.
+std::int32_t DecodeFrame(TCountWindow& window, SampleReader& reader, const TWaveHeader& header) {
+  std::int32_t value = 0;
+  for (int bit = 0; bit < kBitsPerFrame; ++bit) {
+    CountNextWindow(window, reader, header);
+    value *= 2;
+    if (window.Last - window.First < kOneBitSpan) {
+      value += 1;
+      // A 1 bit lasts twice as many cycles: the second window only moves on.
+      CountNextWindow(window, reader, header);
+    }
+  }
+  return value;
+}
+
+}  // namespace
+
+std::string FormatListingLine(int step, std::uint16_t code, const std::string& token_text) {
+  char head[32];
+  std::snprintf(head, sizeof head, "%3d : %s %3X ", step, ByteToBin(code).c_str(),
+                static_cast<unsigned>(code));
+  return head + token_text;
+}
+
+AnalyseResult DecodeRecording(SampleReader& reader, const TWaveHeader& header,
+                              std::int32_t trigger_level, const TTokens& tokens,
+                              AnalyseState& state) {
+  AnalyseResult result;
+  result.file_found = true;
+  result.listing.emplace_back(kListingHeader);
+
+  state.CountWindow.Cycles = 0;
+  int step = kFirstStep;
+  const LeadInResult lead_in = SyncLeadIn(state.CountWindow, reader, header, trigger_level);
+  state.CountWindow = lead_in.window;
+  result.trigger_start = lead_in.trigger_start;
+  result.lead_in_found = lead_in.found;
+  state.CountWindow.Target = kBitTarget;
+  state.TableSel = kCodeTable;
+  if (!lead_in.found) {
+    // Nothing was decoded, so nothing this analysis could show: the view must not keep an
+    // earlier analysis's text as if it were this one's.
+    result.program_text = std::string();
+    return result;
+  }
+
+  std::string token_text;
+  int previous_byte = -1;  // none before the first frame
+  int byte = -1;
+  while (true) {
+    previous_byte = byte;
+    const std::int32_t value = DecodeFrame(state.CountWindow, reader, header);
+    ++step;
+    // The first bit received and the last three are dropped; the rest arrive LSB first.
+    byte = MirrorByte(value >> 3);
+    if (byte == kEscapeByte) state.TableSel ^= 1u;
+    if (step > 0) {
+      token_text = tokens[static_cast<std::size_t>(byte)][state.TableSel].Text;
+    }
+    const auto code = static_cast<std::uint16_t>(byte);
+    state.Steps[step] = {code, state.TableSel};
+    result.listing.push_back(FormatListingLine(step, code, TokenTextToUtf8(token_text)));
+    if (step >= kLastStep || (previous_byte == 255 && byte == 0 && step >= kFirstEndStep)) break;
+  }
+  result.last_step = step;
+  result.program_text = BuildProgramText(state.Steps, tokens);
+  return result;
+}
+
+AnalyseResult Analyse(const std::filesystem::path& file_name, const TWaveHeader& header,
+                      std::int32_t trigger_level, const TTokens& tokens, SampleFile& sample_file,
+                      AnalyseState& state) {
+  if (!detail::IsExistingFile(file_name)) {
+    AnalyseResult result;
+    result.listing.emplace_back(kListingHeader);
+    return result;
+  }
+  // A file that exists but will not open reads as silence, which the lead-in walk rejects.
+  sample_file.OpenWave(file_name);
+  AnalyseResult result = DecodeRecording(sample_file, header, trigger_level, tokens, state);
+  sample_file.CloseWave();
+  return result;
+}
+
+}  // namespace taperix
