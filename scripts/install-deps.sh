@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins
   gstreamer1.0-plugins-good gstreamer1.0-pulseaudio pulseaudio
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core sox
 )
 if [[ "${1:-}" == "--sanitize" ]]; then
   packages+=(clang libclang-rt-14-dev)

@@ -1,0 +1,207 @@
+#include "wave/wave_header.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "synth/tape_synth.h"
+#include "tests/support/temp_dir.h"
+#include "tests/wave/open_handles.h"
+
+namespace taperix {
+namespace {
+
+using synth::MakeWaveFile;
+using synth::WaveFormat;
+using testing::TempDir;
+
+std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
+  std::vector<std::uint8_t> bytes;
+  for (int v : values) bytes.push_back(static_cast<std::uint8_t>(v));
+  return bytes;
+}
+
+// A header with nothing read: every field zero or empty.
+TWaveHeader OnlyStatus(std::uint16_t status) {
+  TWaveHeader header;
+  header.Status = status;
+  return header;
+}
+
+void PutLe32(std::vector<std::uint8_t>& file, std::size_t offset, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) file[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+TEST(BytesToInt, TakesTheFirstByteAsLeastSignificant) {
+  EXPECT_EQ(BytesToInt(Bytes({0x01, 0x02})), 513u);
+  EXPECT_EQ(BytesToInt(Bytes({0xFF, 0xFF, 0xFF, 0xFF})), 4294967295u);
+  EXPECT_EQ(BytesToInt(Bytes({0x11, 0x2B, 0x00, 0x00})), 11025u);
+  EXPECT_EQ(BytesToInt({}), 0u);
+}
+
+TEST(ReadWaveHeader, ReadsACanonicalRecording) {
+  TempDir dir;
+  const std::vector<std::uint8_t> samples(100, 128);
+  const auto file = dir.Write("a.wav", MakeWaveFile(samples));
+  const TWaveHeader header = ReadWaveHeader(file);
+  EXPECT_EQ(header.Status, kHeaderOk);
+  EXPECT_EQ(header.RiffId, "RIFF");
+  EXPECT_EQ(header.RiffSize, 44u + 100u - 8u);
+  EXPECT_EQ(header.WaveId, "WAVE");
+  EXPECT_EQ(header.FmtId, "fmt ");
+  EXPECT_EQ(header.FmtSize, 16u);
+  EXPECT_EQ(header.FormatTag, 1u);
+  EXPECT_EQ(header.Channels, 1u);
+  EXPECT_EQ(header.SampleRate, 11025u);
+  EXPECT_EQ(header.ByteRate, 11025u);
+  EXPECT_EQ(header.BlockAlign, 1u);
+  EXPECT_EQ(header.BitsPerSample, 8u);
+  EXPECT_EQ(header.DataId, "data");
+  EXPECT_EQ(header.DataSize, 100u);
+  EXPECT_EQ(header.DataStart, 44u);
+  EXPECT_EQ(header.DataEnd, 144u);
+}
+
+// Where the data chunk's header is looked for follows FmtSize exactly: no pad byte, no search.
+TEST(ReadWaveHeader, PlacesTheDataChunkBehindTheFormatBody) {
+  const struct {
+    std::uint32_t fmt_size;
+    std::uint32_t data_start;
+  } cases[] = {{16, 44}, {17, 45}, {18, 46}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    WaveFormat format;
+    format.fmt_size = c.fmt_size;
+    const auto file = dir.Write("a.wav", MakeWaveFile(std::vector<std::uint8_t>(10, 1), format));
+    const TWaveHeader header = ReadWaveHeader(file);
+    EXPECT_EQ(header.Status, kHeaderOk) << c.fmt_size;
+    EXPECT_EQ(header.DataId, "data") << c.fmt_size;
+    EXPECT_EQ(header.DataSize, 10u) << c.fmt_size;
+    EXPECT_EQ(header.DataStart, c.data_start) << c.fmt_size;
+    EXPECT_EQ(header.DataEnd, c.data_start + 10) << c.fmt_size;
+  }
+}
+
+TEST(ReadWaveHeader, TakesAChunkInFrontOfTheDataAsIfItWereTheData) {
+  auto file_bytes = MakeWaveFile(std::vector<std::uint8_t>(20, 200));
+  const auto list = Bytes({'L', 'I', 'S', 'T', 6, 0, 0, 0, 1, 2, 3, 4, 5, 6});
+  file_bytes.insert(file_bytes.begin() + 36, list.begin(), list.end());
+  TempDir dir;
+  const TWaveHeader header = ReadWaveHeader(dir.Write("list.wav", file_bytes));
+  EXPECT_EQ(header.Status, kHeaderOk);
+  EXPECT_EQ(header.DataId, "LIST");
+  EXPECT_EQ(header.DataSize, 6u);
+  EXPECT_EQ(header.DataStart, 44u);
+  EXPECT_EQ(header.DataEnd, 50u);
+}
+
+TEST(ReadWaveHeader, WrapsTheDataOffsetsAroundInThirtyTwoBits) {
+  auto file_bytes = MakeWaveFile(std::vector<std::uint8_t>(10, 0));
+  PutLe32(file_bytes, 16, 0xFFFFFFF0u);
+  TempDir dir;
+  const TWaveHeader header = ReadWaveHeader(dir.Write("wrap.wav", file_bytes));
+  EXPECT_EQ(header.Status, kHeaderOk);
+  EXPECT_EQ(header.FmtSize, 0xFFFFFFF0u);
+  EXPECT_EQ(header.DataId, std::string(file_bytes.begin() + 4, file_bytes.begin() + 8));
+  EXPECT_EQ(header.DataSize, BytesToInt(std::span(file_bytes).subspan(8, 4)));
+  EXPECT_EQ(header.DataStart, 12u);
+}
+
+TEST(ReadWaveHeader, ChecksNoTagAndKeepsZeroBytesInTags) {
+  std::vector<std::uint8_t> file_bytes(48, 0);
+  PutLe32(file_bytes, 16, 16);
+  PutLe32(file_bytes, 40, 4);
+  TempDir dir;
+  const TWaveHeader header = ReadWaveHeader(dir.Write("zeros.bin", file_bytes));
+  EXPECT_EQ(header.Status, kHeaderOk);
+  EXPECT_EQ(header.RiffId, std::string(4, '\0'));
+  EXPECT_EQ(header.DataId, std::string(4, '\0'));
+  EXPECT_EQ(header.DataSize, 4u);
+  EXPECT_EQ(header.DataEnd, 48u);
+}
+
+TEST(ReadWaveHeader, TakesSizesAsTheyStandEvenBeyondTheFile) {
+  WaveFormat format;
+  format.data_size = 0xFFFFFFF0u;
+  TempDir dir;
+  const TWaveHeader header =
+      ReadWaveHeader(dir.Write("huge.wav", MakeWaveFile(std::vector<std::uint8_t>(4), format)));
+  EXPECT_EQ(header.Status, kHeaderOk);
+  EXPECT_EQ(header.DataSize, 0xFFFFFFF0u);
+  EXPECT_EQ(header.DataEnd, 28u);  // 44 + 0xFFFFFFF0, modulo 2^32
+}
+
+TEST(ReadWaveHeader, ReportsMissingNamesAndFoldersAsNoFile) {
+  TempDir dir;
+  for (const auto& name : {std::filesystem::path(), dir / "missing.wav", dir.path()}) {
+    const TWaveHeader header = ReadWaveHeader(name);
+    EXPECT_EQ(header.Status, kHeaderNoFile) << name;
+    EXPECT_EQ(header, OnlyStatus(kHeaderNoFile)) << name;
+  }
+}
+
+TEST(ReadWaveHeader, KeepsTheFieldsReadBeforeAShortFileEnds) {
+  const auto full = MakeWaveFile(std::vector<std::uint8_t>(10, 1));
+  TempDir dir;
+  const TWaveHeader header =
+      ReadWaveHeader(dir.Write("short.wav", std::span(full).first(30)));
+  EXPECT_EQ(header.Status, kHeaderReadFailed);
+  EXPECT_EQ(header.RiffId, "RIFF");
+  EXPECT_EQ(header.SampleRate, 11025u);
+  EXPECT_EQ(header.ByteRate, 0u);
+  EXPECT_EQ(header.BitsPerSample, 0u);
+  EXPECT_EQ(header.DataStart, 0u);
+  EXPECT_EQ(header.DataEnd, 0u);
+
+  const TWaveHeader empty = ReadWaveHeader(dir.Write("empty.wav", std::span(full).first(0)));
+  EXPECT_EQ(empty, OnlyStatus(kHeaderReadFailed));
+}
+
+TEST(ReadWaveHeader, FailsWhenTheDataTagLiesBeyondTheFileOrPositionTwoGiB) {
+  const struct {
+    std::uint32_t fmt_size;
+  } cases[] = {{1000}, {0x7FFFFFF0u}, {0x80000000u}};
+  for (const auto& c : cases) {
+    auto file_bytes = MakeWaveFile(std::vector<std::uint8_t>(10, 1));
+    PutLe32(file_bytes, 16, c.fmt_size);
+    TempDir dir;
+    const TWaveHeader header = ReadWaveHeader(dir.Write("far.wav", file_bytes));
+    EXPECT_EQ(header.Status, kHeaderReadFailed) << c.fmt_size;
+    EXPECT_EQ(header.FmtSize, c.fmt_size);
+    EXPECT_EQ(header.BitsPerSample, 8u);
+    EXPECT_EQ(header.DataId, "");
+    EXPECT_EQ(header.DataSize, 0u);
+  }
+}
+
+TEST(ReadWaveHeader, ReportsAnUnreadableFileAsReadingFailed) {
+#ifdef __linux__
+  // Opening succeeds but reading at offset 0 fails: the read failure path, even as root.
+  EXPECT_EQ(ReadWaveHeader("/proc/self/mem"), OnlyStatus(kHeaderReadFailed));
+#endif
+  if (geteuid() == 0) GTEST_SKIP() << "root can open a file without read permission";
+  TempDir dir;
+  const auto file = dir.Write("locked.wav", MakeWaveFile(std::vector<std::uint8_t>(10, 1)));
+  std::filesystem::permissions(file, std::filesystem::perms::none);
+  EXPECT_EQ(ReadWaveHeader(file), OnlyStatus(kHeaderReadFailed));
+}
+
+TEST(ReadWaveHeader, LeavesNoHandleOpenOnAnyPath) {
+  TempDir dir;
+  const auto good = dir.Write("good.wav", MakeWaveFile(std::vector<std::uint8_t>(10, 1)));
+  const auto bad = dir.Write("bad.wav", std::vector<std::uint8_t>(30, 1));
+  const auto before = testing::CountOpenHandles();
+  if (!before) GTEST_SKIP() << "no /proc/self/fd here";
+  for (int i = 0; i < 20; ++i) {
+    ReadWaveHeader(good);
+    ReadWaveHeader(bad);
+    ReadWaveHeader(dir / "missing.wav");
+  }
+  EXPECT_EQ(testing::CountOpenHandles(), before);
+}
+
+}  // namespace
+}  // namespace taperix
