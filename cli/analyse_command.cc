@@ -1,0 +1,187 @@
+#include "cli/analyse_command.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/analyse_output.h"
+#include "cli/arguments.h"
+#include "cli/console.h"
+#include "cli/exit_status.h"
+#include "cli/file_problem.h"
+#include "cli/token_tables.h"
+#include "decoder/analyse.h"
+#include "tokens/program_text.h"
+#include "wave/format_check.h"
+#include "wave/sample_file.h"
+#include "wave/wave_header.h"
+
+namespace taperix::cli {
+
+const std::string_view kAnalyseHelp =
+    "Usage: taperix-cli analyse [OPTIONS] FILE...\n"
+    "\n"
+    "Decode each recording (8-bit mono PCM at 11025 Hz) as the window's Analyse command\n"
+    "does, and print its code listing and its program text.\n"
+    "\n"
+    "Options:\n"
+    "  --listing        print only the code listing: the header line, then one line per step\n"
+    "  --text           print only the program text (UTF-8), followed by one line feed\n"
+    "                   (with neither option: the listing, a blank line, then the text)\n"
+    "  --json           print one JSON object per recording, one per line: the file, its\n"
+    "                   header fields, the trigger level and point, whether the lead-in was\n"
+    "                   found, every step (step, code, table, token) and the program text\n"
+    "  --trigger N      the trigger level, 1 to 100 (default 30): how far from the mid level\n"
+    "                   a sample must reach for the signal to start\n"
+    "  --tables DIR     read the token tables code.csv and Alpha.csv from DIR (default:\n"
+    "                   Daten below the current directory, else the installed tables)\n"
+    "  --help           show this help and exit\n"
+    "\n"
+    "With several files, each file's output starts with a '==> FILE <==' line (not with\n"
+    "--json). A file that cannot be read or has the wrong format is reported on standard\n"
+    "error and skipped; the other files are still decoded.\n"
+    "\n"
+    "Exit status: 0 when every recording was decoded; 1 when a recording holds no program\n"
+    "(the lead-in tone was not found before its end); 2 for a usage error, a file that\n"
+    "could not be read or was rejected, or a token table that could not be loaded.\n";
+
+namespace {
+
+constexpr std::int32_t kDefaultTriggerLevel = 30;
+
+struct AnalyseOptions {
+  std::int32_t trigger_level = kDefaultTriggerLevel;
+  std::optional<std::filesystem::path> tables;
+  bool listing = false;
+  bool text = false;
+  bool json = false;
+};
+
+// The result for one file: what goes to standard output, built in full before it is written,
+// or the reason the file was skipped.
+struct FileReport {
+  int exit_status = kExitOk;
+  std::string output{};
+  std::string problem{};  // set when the file was skipped
+};
+
+FileReport AnalyseFile(std::string_view file, const AnalyseOptions& options, const TTokens& tokens,
+                       SampleFile& sample_file) {
+  const std::filesystem::path path(file);
+  const TWaveHeader header = ReadWaveHeader(path);
+  if (header.Status != kHeaderOk) {
+    return {.exit_status = kExitFailure,
+            .problem = DescribeUnreadableRecording(path, header.Status)};
+  }
+  if (const auto message = CheckWaveFormat(header)) {
+    return {.exit_status = kExitFailure, .problem = std::string(*message)};
+  }
+
+  // Every file starts from a fresh state, so that nothing of one recording shows in the next.
+  const auto state = std::make_unique<AnalyseState>();
+  const AnalyseResult result =
+      Analyse(path, header, options.trigger_level, tokens, sample_file, *state);
+  if (!result.file_found) return {.exit_status = kExitFailure, .problem = "no such file"};
+
+  std::string program_text;
+  if (result.lead_in_found) {
+    // Without a byte at step 0 the window leaves its (freshly emptied) text view as it is.
+    program_text = BuildProgramText(state->Steps, tokens).value_or("");
+  }
+  const DecodedRecording recording{.file = file,
+                                   .header = header,
+                                   .trigger_level = options.trigger_level,
+                                   .result = result,
+                                   .steps = state->Steps,
+                                   .program_text = program_text};
+  FileReport report;
+  report.exit_status = result.lead_in_found ? kExitOk : kExitNoProgram;
+  if (options.json) {
+    report.output = FormatJsonLine(recording);
+  } else {
+    const bool both = !options.listing && !options.text;
+    report.output = FormatListingAndText(recording, both || options.listing, both || options.text);
+  }
+  return report;
+}
+
+AnalyseOptions ParseOptions(ArgumentScanner& scanner, bool& help) {
+  AnalyseOptions options;
+  while (const auto option = scanner.NextOption()) {
+    if (*option == "--help") {
+      scanner.ExpectNoValue();
+      help = true;
+    } else if (*option == "--listing") {
+      scanner.ExpectNoValue();
+      options.listing = true;
+    } else if (*option == "--text") {
+      scanner.ExpectNoValue();
+      options.text = true;
+    } else if (*option == "--json") {
+      scanner.ExpectNoValue();
+      options.json = true;
+    } else if (*option == "--trigger") {
+      options.trigger_level =
+          static_cast<std::int32_t>(ParseInteger(*option, scanner.Value(), 1, 100));
+    } else if (*option == "--tables") {
+      const std::string_view folder = scanner.Value();
+      if (folder.empty()) throw UsageError("--tables needs a folder");
+      options.tables = std::filesystem::path(folder);
+    } else {
+      throw UsageError("unknown option " + std::string(*option));
+    }
+  }
+  if (options.json && (options.listing || options.text)) {
+    throw UsageError("--json cannot be combined with --listing or --text");
+  }
+  return options;
+}
+
+}  // namespace
+
+int RunAnalyse(std::span<const std::string_view> args) {
+  ArgumentScanner scanner(args);
+  bool help = false;
+  const AnalyseOptions options = ParseOptions(scanner, help);
+  if (help) {
+    WriteOut(kAnalyseHelp);
+    return kExitOk;
+  }
+  const std::vector<std::string_view>& files = scanner.operands();
+  if (files.empty()) throw UsageError("no FILE given");
+
+  const std::optional<TTokens> tokens = LoadTables(FindTableFolder(options.tables));
+  if (!tokens) return kExitFailure;
+
+  SampleFile sample_file;
+  const bool headed = files.size() > 1 && !options.json;
+  bool first_block = true;
+  int exit_status = kExitOk;
+  for (const std::string_view file : files) {
+    const FileReport report = AnalyseFile(file, options, *tokens, sample_file);
+    exit_status = std::max(exit_status, report.exit_status);
+    if (!report.problem.empty()) {
+      PrintFileError(file, report.problem);
+      continue;
+    }
+    std::string block;
+    if (headed) {
+      if (!first_block) block += '\n';
+      block += "==> " + std::string(file) + " <==\n";
+    }
+    block += report.output;
+    WriteOut(block);
+    first_block = false;
+    if (report.exit_status == kExitNoProgram) {
+      PrintFileError(
+          file,
+          "no program found (no lead-in tone followed by data before the end of the recording)");
+    }
+  }
+  return exit_status;
+}
+
+}  // namespace taperix::cli

@@ -1,0 +1,192 @@
+#include "cli/synth_command.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/console.h"
+#include "cli/exit_status.h"
+#include "synth/tape_synth.h"
+
+namespace taperix::cli {
+
+const std::string_view kSynthHelp =
+    "Usage: taperix-cli synth [OPTIONS] IN OUT.wav\n"
+    "\n"
+    "Turn the bytes of IN (a binary file, or - for standard input) into a recording of the\n"
+    "cassette-interface signal: 8-bit mono PCM at 11025 Hz, 300 baud, one 12-bit frame per\n"
+    "byte (start bit, eight data bits, even parity, two stop bits) after a lead-in tone.\n"
+    "Every byte becomes one step of the analysis: the first eight are the leading steps,\n"
+    "the program starts with the ninth, and the bytes 255 0 end it.\n"
+    "\n"
+    "Options:\n"
+    "  --casio           use the machines' own tones, 2340.6 and 1170.3 Hz\n"
+    "  --high HZ         the tone of a 1 bit and of the lead-in (default 2400)\n"
+    "  --low HZ          the tone of a 0 bit (default 1200)\n"
+    "  --lead-in SEC     length of the lead-in tone in seconds (default 2)\n"
+    "  --amplitude A     peak distance from the mid level, 1 to 127 (default 100)\n"
+    "  --noise SD        add white noise of this standard deviation (default 0)\n"
+    "  --seed N          seed of the noise (default 1)\n"
+    "  --speed F         play faster (above 1) or slower (below 1), 0.5 to 2 (default 1)\n"
+    "  --help            show this help and exit\n"
+    "\n"
+    "OUT.wav is replaced only once the whole recording has been written.\n"
+    "\n"
+    "Exit status: 0 on success, 2 for a usage error or a file that could not be read or\n"
+    "written.\n";
+
+namespace {
+
+constexpr double kNyquistHz = 11025.0 / 2.0;
+// Anything longer could not be read back: sample positions end at 2^31 - 1.
+constexpr double kMaxSamples = 2147483647.0 - 64.0;
+
+struct FileError {
+  std::string file;
+  std::string message;
+};
+
+std::string ErrnoText(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
+
+// All bytes of the input, or a FileError.
+std::vector<std::uint8_t> ReadInput(std::string_view name) {
+  std::FILE* stream = stdin;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(nullptr, &std::fclose);
+  if (name != "-") {
+    std::error_code error;
+    if (std::filesystem::is_directory(std::filesystem::path(name), error)) {
+      throw FileError{std::string(name), "is a folder, not a file of bytes"};
+    }
+    errno = 0;
+    opened.reset(std::fopen(std::string(name).c_str(), "rb"));
+    if (!opened) throw FileError{std::string(name), "cannot be opened: " + ErrnoText(errno)};
+    stream = opened.get();
+  }
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t buffer[65536];
+  std::size_t count = 0;
+  errno = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
+    bytes.insert(bytes.end(), buffer, buffer + count);
+  }
+  if (std::ferror(stream)) {
+    throw FileError{name == "-" ? "standard input" : std::string(name),
+                    "cannot be read: " + ErrnoText(errno)};
+  }
+  return bytes;
+}
+
+// Writes the file next to its final name first and renames it into place, so that a failed
+// write never leaves a damaged recording under the name asked for.
+void WriteWholeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+  std::filesystem::path partial = file;
+  partial += ".partial";
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    if (!out) throw FileError{file.string(), "cannot be written: " + ErrnoText(errno)};
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      const int error = errno;
+      std::error_code ignored;
+      std::filesystem::remove(partial, ignored);
+      throw FileError{file.string(), "cannot be written: " + ErrnoText(error)};
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(partial, file, error);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(partial, ignored);
+    throw FileError{file.string(), "cannot be written: " + error.message()};
+  }
+}
+
+// The length of the recording in samples, from the same layout the synthesizer follows.
+double EstimatedSamples(std::size_t byte_count, const synth::SynthOptions& options) {
+  const double bit_seconds = std::max(8.0 / options.high_hz, 4.0 / options.low_hz);
+  const double seconds = options.leading_silence_seconds + options.lead_in_seconds +
+                         static_cast<double>(byte_count) * 12.0 * bit_seconds +
+                         options.trailer_seconds + options.trailing_silence_seconds;
+  return seconds / options.speed * options.sample_rate + 2.0;
+}
+
+}  // namespace
+
+int RunSynth(std::span<const std::string_view> args) {
+  ArgumentScanner scanner(args);
+  synth::SynthOptions options;
+  bool casio = false;
+  bool own_tones = false;
+  while (const auto option = scanner.NextOption()) {
+    if (*option == "--help") {
+      scanner.ExpectNoValue();
+      WriteOut(kSynthHelp);
+      return kExitOk;
+    } else if (*option == "--casio") {
+      scanner.ExpectNoValue();
+      casio = true;
+      options.high_hz = synth::kCasioHighHz;
+      options.low_hz = synth::kCasioLowHz;
+    } else if (*option == "--high") {
+      own_tones = true;
+      options.high_hz = ParseNumber(*option, scanner.Value(), 100, kNyquistHz);
+    } else if (*option == "--low") {
+      own_tones = true;
+      options.low_hz = ParseNumber(*option, scanner.Value(), 100, kNyquistHz);
+    } else if (*option == "--lead-in") {
+      options.lead_in_seconds = ParseNumber(*option, scanner.Value(), 0, 600);
+    } else if (*option == "--amplitude") {
+      options.amplitude = ParseNumber(*option, scanner.Value(), 1, 127);
+    } else if (*option == "--noise") {
+      options.noise = ParseNumber(*option, scanner.Value(), 0, 127);
+    } else if (*option == "--seed") {
+      options.noise_seed =
+          static_cast<std::uint32_t>(ParseInteger(*option, scanner.Value(), 0, 4294967295));
+    } else if (*option == "--speed") {
+      options.speed = ParseNumber(*option, scanner.Value(), 0.5, 2);
+    } else {
+      throw UsageError("unknown option " + std::string(*option));
+    }
+  }
+  if (casio && own_tones) throw UsageError("--casio cannot be combined with --high or --low");
+  if (options.low_hz >= options.high_hz) {
+    throw UsageError("the --low tone must be lower than the --high tone");
+  }
+  const auto& operands = scanner.operands();
+  if (operands.size() != 2) throw UsageError("synth needs two files: IN and OUT.wav");
+  const std::string_view in = operands[0];
+  const std::filesystem::path out(operands[1]);
+  if (operands[1] == "-") throw UsageError("OUT.wav must be a file name");
+
+  try {
+    std::error_code error;
+    if (std::filesystem::is_directory(out, error)) {
+      throw FileError{out.string(), "is a folder"};
+    }
+    const std::vector<std::uint8_t> bytes = ReadInput(in);
+    if (EstimatedSamples(bytes.size(), options) > kMaxSamples) {
+      throw FileError{
+          std::string(in == "-" ? "standard input" : in),
+          "holds too many bytes for one recording (" + std::to_string(bytes.size()) + ")"};
+    }
+    const std::vector<std::uint8_t> samples = synth::SynthesizeSamples(bytes, options);
+    WriteWholeFile(out, synth::MakeWaveFile(samples));
+  } catch (const FileError& error) {
+    PrintFileError(error.file, error.message);
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace taperix::cli

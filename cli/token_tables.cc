@@ -1,0 +1,40 @@
+#include "cli/token_tables.h"
+
+#include <string>
+#include <system_error>
+
+#include "cli/console.h"
+#include "tokens/token_file.h"
+
+namespace taperix::cli {
+
+std::filesystem::path FindTableFolder(const std::optional<std::filesystem::path>& given) {
+  if (given) return *given;
+  std::error_code error;
+  const std::filesystem::path local = std::filesystem::current_path(error) / "Daten";
+  if (!error && std::filesystem::is_directory(local, error)) return local;
+  return std::filesystem::path(TAPERIX_DATA_DIR) / "Daten";
+}
+
+std::optional<TTokens> LoadTables(const std::filesystem::path& folder) {
+  TTokens tokens{};
+  std::filesystem::path file;
+  try {
+    file = folder / kCodeTableFile;
+    LoadTokenFile(file, tokens, kCodeTable);
+    file = folder / kAlphaTableFile;
+    LoadTokenFile(file, tokens, kAlphaTable);
+  } catch (const TokenFileError& error) {
+    // The message is the loader's own; the file is named in front unless the message does.
+    const std::string message = error.what();
+    if (message.find(file.string()) != std::string::npos) {
+      PrintError(message);
+    } else {
+      PrintFileError(file.string(), message);
+    }
+    return std::nullopt;
+  }
+  return tokens;
+}
+
+}  // namespace taperix::cli
