@@ -1,5 +1,6 @@
 #include "ui/media_player.h"
 
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QStyle>
 #include <QtGlobal>
@@ -33,7 +34,7 @@ MediaPlayer::MediaPlayer(std::unique_ptr<AudioDevice> device, QWidget* parent)
     b.widget->setToolTip(QString::fromLatin1(b.name));
     b.widget->setAccessibleName(QString::fromLatin1(b.name));
     b.widget->setIcon(style()->standardIcon(b.icon));
-    b.widget->setFocusPolicy(Qt::TabFocus);
+    b.widget->setFocusPolicy(Qt::NoFocus);
     connect(b.widget, &QToolButton::clicked, this, [this, button = b.button] {
       // The click handler reports its own errors; one that slips through must not unwind into
       // the event loop.
@@ -44,6 +45,7 @@ MediaPlayer::MediaPlayer(std::unique_ptr<AudioDevice> device, QWidget* parent)
       }
     });
   }
+  setFocusPolicy(Qt::StrongFocus);
   resize(kDesignSize);
   LayOutButtons();
   UpdateButtons();
@@ -131,6 +133,20 @@ void MediaPlayer::Click(Button button) {
 void MediaPlayer::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   LayOutButtons();
+}
+
+void MediaPlayer::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  for (Button button : {Button::kPlay, Button::kStop}) {
+    if (IsUsable(button)) {
+      ButtonWidget(button)->click();
+      break;
+    }
+  }
 }
 
 void MediaPlayer::OnDevicePlaybackEnded() {

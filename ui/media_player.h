@@ -1,6 +1,8 @@
 // The tool bar's media player: a Play and a Stop button over one sound device, which opens either
 // the bare wave-audio output or a recording, plays it without blocking, stops, and notices the end
-// of a playback. The buttons enable themselves from the device's state.
+// of a playback. The buttons enable themselves from the device's state. The control takes the
+// keyboard focus as a whole; Space or Return presses its first usable button (with the buttons
+// enabling themselves there is never more than one).
 #ifndef TAPERIX_UI_MEDIA_PLAYER_H_
 #define TAPERIX_UI_MEDIA_PLAYER_H_
 
@@ -84,6 +86,7 @@ class MediaPlayer : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void OnDevicePlaybackEnded();
