@@ -1,0 +1,312 @@
+#include "decoder/analyse.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "synth/tape_synth.h"
+#include "tests/decoder/memory_reader.h"
+#include "tests/support/golden.h"
+#include "tests/support/temp_dir.h"
+
+namespace taperix {
+namespace {
+
+using testing::ExpectedDecoding;
+using testing::ExpectedTriggerStart;
+using testing::GoldenDecoding;
+using testing::MakeGoldenTokens;
+using testing::TempDir;
+
+constexpr std::int32_t kTriggerLevel = 30;
+
+// Eight leading bytes (steps -7 to 0), then a program that uses both tables, line breaks, an
+// empty token, a non-ASCII token, bytes 0 and 255, and the end marker.
+std::vector<std::uint8_t> Program() {
+  return {0x10, 0x20, 0x00, 0xFF, 0x30, 0x40, 0x50, 0x5A,  // steps -7..0
+          0x81, 0x00, 0x0D,                                // T81 T00 T0D + line break
+          43,   0x48, 0x41, 0x4C, 0x5B, 0x0A,              // to alphabet: HALÄ + line break
+          0xFE, 43,   0xFE, 0xC7, 0x0D,                    // empty in both tables
+          0xFF, 0x01, 0x02, 0xFF, 0x00};                   // 255 ends the text; marker
+}
+
+// All 1031 steps without an end marker; bytes 0 and 255 occur, never 255 followed by 0.
+std::vector<std::uint8_t> NoEndMarker() {
+  std::vector<std::uint8_t> bytes;
+  std::mt19937 random(7);
+  while (bytes.size() < 1031) {
+    auto byte = static_cast<std::uint8_t>(random() & 0xFF);
+    if (byte == 0 && !bytes.empty() && bytes.back() == 255) byte = 1;
+    bytes.push_back(byte);
+  }
+  bytes[20] = 255;
+  bytes[21] = 7;
+  bytes[29] = 3;
+  bytes[30] = 0;
+  return bytes;
+}
+
+// Leading steps with the end marker's 255 at step `step - 1` and its 0 at `step`, then the bytes
+// of rest.
+std::vector<std::uint8_t> MarkerAt(int step, std::vector<std::uint8_t> rest) {
+  std::vector<std::uint8_t> bytes;
+  for (int s = -7; s < step - 1; ++s) bytes.push_back(static_cast<std::uint8_t>(0x60 + s));
+  bytes.push_back(255);
+  bytes.push_back(0);
+  bytes.insert(bytes.end(), rest.begin(), rest.end());
+  return bytes;
+}
+
+struct GoldenCase {
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+  synth::SynthOptions options;
+  std::size_t want_step_lines;  // counted independently of the golden helper
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
+synth::SynthOptions With(void (*change)(synth::SynthOptions&)) {
+  synth::SynthOptions options;
+  change(options);
+  return options;
+}
+
+class AnalyseGoldenTest : public ::testing::TestWithParam<GoldenCase> {
+ protected:
+  TempDir dir_;
+  TTokens tokens_ = MakeGoldenTokens();
+};
+
+TEST_P(AnalyseGoldenTest, DecodesTheRecordedBytes) {
+  const GoldenCase& c = GetParam();
+  const auto samples = synth::SynthesizeSamples(c.bytes, c.options);
+  const auto file_name = dir_.Write("tape.wav", synth::MakeWaveFile(samples));
+  const TWaveHeader header = ReadWaveHeader(file_name);
+  ASSERT_EQ(header.Status, kHeaderOk);
+
+  SampleFile sample_file;
+  AnalyseState state;
+  const AnalyseResult result =
+      Analyse(file_name, header, kTriggerLevel, tokens_, sample_file, state);
+  const GoldenDecoding golden = ExpectedDecoding(c.bytes, tokens_);
+
+  EXPECT_TRUE(result.file_found);
+  EXPECT_TRUE(result.lead_in_found);
+  EXPECT_EQ(result.trigger_start, ExpectedTriggerStart(samples, header.DataStart, kTriggerLevel));
+  EXPECT_EQ(result.listing.size(), c.want_step_lines + 1);
+  EXPECT_EQ(result.listing, golden.listing);
+  EXPECT_EQ(result.last_step, golden.last_step);
+  EXPECT_EQ(result.program_text, golden.program_text);
+  for (int step = -7; step <= golden.last_step; ++step) {
+    EXPECT_EQ(state.Steps[step], golden.steps[static_cast<std::size_t>(step + 7)])
+        << "step " << step;
+  }
+  EXPECT_EQ(state.TableSel, golden.steps.back().Table);
+  EXPECT_FALSE(sample_file.IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, AnalyseGoldenTest,
+    ::testing::Values(
+        GoldenCase{"Clean", Program(), {}, 27},
+        GoldenCase{"Noisy", Program(), With([](auto& o) { o.noise = 6; }), 27},
+        GoldenCase{"CasioTones", Program(), With([](auto& o) {
+                     o.high_hz = synth::kCasioHighHz;
+                     o.low_hz = synth::kCasioLowHz;
+                   }),
+                   27},
+        GoldenCase{"QuietAndOffset", Program(), With([](auto& o) {
+                     o.amplitude = 45;
+                     o.dc_offset = 12;
+                   }),
+                   27},
+        GoldenCase{"SlowTape", Program(), With([](auto& o) { o.speed = 0.95; }), 27},
+        GoldenCase{"FastTape", Program(), With([](auto& o) { o.speed = 1.1; }), 27},
+        // The escape at step -3 has no token text but selects the alphabet for what follows.
+        GoldenCase{"EscapeAtALeadingStep",
+                   {1, 2, 3, 4, 43, 6, 7, 8, 0x41, 0x42, 0x0A, 0x43, 9, 10, 11, 255, 0},
+                   {},
+                   17},
+        GoldenCase{"TwoEscapesInARow",
+                   {1, 2, 3, 4, 5, 6, 7, 8, 0x41, 0x42, 43, 43, 0x41, 0x42, 11, 255, 0},
+                   {},
+                   17},
+        GoldenCase{"EndMarkerEndingAtStepNine", MarkerAt(9, {0x41, 0x42, 0x43, 255, 0}), {}, 17},
+        GoldenCase{"EndMarkerAtStepEightGoesOn",
+                   MarkerAt(8, {0x41, 0x42, 0x43, 0x44, 255, 0, 0x45}),
+                   {},
+                   22},
+        GoldenCase{"ByteAfter255GoesOn",
+                   {1, 2, 3, 4, 5, 6, 7, 8, 0x41, 255, 0x42, 255, 255, 1, 0x43, 255, 0, 5},
+                   {},
+                   17},
+        GoldenCase{"ZeroAtStepZeroBuildsNoText",
+                   {1, 2, 3, 4, 5, 6, 7, 0, 0x41, 0x42, 9, 10, 11, 12, 13, 255, 0},
+                   {},
+                   17},
+        GoldenCase{"NoEndMarker", NoEndMarker(), {}, 1031}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(FormatListingLine, LaysOutTheFields) {
+  EXPECT_EQ(FormatListingLine(-7, 0, ""), " -7 : 00000000   0 ");
+  EXPECT_EQ(FormatListingLine(-7, 0, "").size(), 19u);
+  EXPECT_EQ(FormatListingLine(12, 43, "T2B"), " 12 : 00101011  2B T2B");
+  EXPECT_EQ(FormatListingLine(5, 255, "x"), "  5 : 11111111  FF x");
+  EXPECT_EQ(FormatListingLine(1023, 0xAC, "\xC3\x84"), "1023 : 10101100  AC \xC3\x84");
+}
+
+class AnalyseTest : public ::testing::Test {
+ protected:
+  std::filesystem::path Record(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    const auto file_name = dir_ / name;
+    synth::WriteRecording(file_name, bytes);
+    return file_name;
+  }
+  AnalyseResult Run(const std::filesystem::path& file_name) {
+    return Analyse(file_name, ReadWaveHeader(file_name), kTriggerLevel, tokens_, sample_file_,
+                   state_);
+  }
+
+  TempDir dir_;
+  TTokens tokens_ = MakeGoldenTokens();
+  SampleFile sample_file_;
+  AnalyseState state_;
+};
+
+TEST_F(AnalyseTest, StepsAfterTheLastDecodedOneKeepEarlierValues) {
+  const auto long_bytes = NoEndMarker();
+  Run(Record("long.wav", long_bytes));
+  const std::vector<std::uint8_t> short_bytes = MarkerAt(9, {});
+  const AnalyseResult result = Run(Record("short.wav", short_bytes));
+  ASSERT_EQ(result.last_step, 9);
+  EXPECT_EQ(state_.Steps[9].Code, 0);
+  EXPECT_EQ(state_.Steps[10].Code, long_bytes[17]);
+  EXPECT_EQ(state_.Steps[1023].Code, long_bytes[1030]);
+  // The program text stops at this analysis's 255 and shows nothing of the earlier one.
+  EXPECT_EQ(result.program_text, ExpectedDecoding(short_bytes, tokens_).program_text);
+}
+
+TEST_F(AnalyseTest, AMissingFileOrAFolderChangesNothingButTheListing) {
+  Run(Record("first.wav", Program()));
+  const AnalyseState before = state_;
+  for (const auto& name : {dir_ / "missing.wav", dir_.path(), std::filesystem::path()}) {
+    const AnalyseResult result = Run(name);
+    EXPECT_FALSE(result.file_found) << name;
+    EXPECT_EQ(result.listing, std::vector<std::string>{"Step: Bin      Hex Code"}) << name;
+    EXPECT_FALSE(result.program_text.has_value()) << name;
+    EXPECT_EQ(state_.CountWindow, before.CountWindow);
+    EXPECT_EQ(state_.TableSel, before.TableSel);
+    for (int step = StepTable::kFirstStep; step <= StepTable::kLastStep; ++step) {
+      ASSERT_EQ(state_.Steps[step], before.Steps[step]) << "step " << step;
+    }
+  }
+}
+
+TEST_F(AnalyseTest, ALeadInThatNeverEndsDecodesNothingAndEmptiesTheText) {
+  const AnalyseResult first = Run(Record("program.wav", Program()));
+  ASSERT_TRUE(first.program_text.has_value());
+  ASSERT_FALSE(first.program_text->empty());
+  const StepTable steps_before = state_.Steps;
+
+  // Only the lead-in tone, then silence: no slow cycle ever follows.
+  const auto samples = synth::SynthesizeSamples({});
+  const auto file_name = dir_.Write("lead-in.wav", synth::MakeWaveFile(samples));
+  const AnalyseResult result = Run(file_name);
+  EXPECT_TRUE(result.file_found);
+  EXPECT_FALSE(result.lead_in_found);
+  EXPECT_EQ(result.trigger_start, ExpectedTriggerStart(samples, 44, kTriggerLevel));
+  EXPECT_GT(result.trigger_start, 0);
+  EXPECT_EQ(result.listing, std::vector<std::string>{"Step: Bin      Hex Code"});
+  EXPECT_EQ(result.last_step, -8);
+  EXPECT_EQ(result.program_text, std::optional<std::string>(""));
+  for (int step = StepTable::kFirstStep; step <= StepTable::kLastStep; ++step) {
+    ASSERT_EQ(state_.Steps[step], steps_before[step]) << "step " << step;
+  }
+  EXPECT_FALSE(sample_file_.IsOpen());
+}
+
+// Square cycles of the given lengths, each three samples high, then low.
+void AppendCycles(std::vector<std::uint8_t>& samples, std::initializer_list<int> lengths) {
+  for (int length : lengths) {
+    for (int i = 0; i < length; ++i) samples.push_back(i < 3 ? 200 : 60);
+  }
+}
+
+TEST(DecodeRecording, TheBitDecisionSplitsBetween26And27Samples) {
+  // A bit window spans its four cycles plus one sample: cycles adding up to 25 samples make a
+  // span of 26, a 1 bit; 26 samples make 27, a 0 bit.
+  std::vector<std::uint8_t> samples;
+  for (int i = 0; i < 60; ++i) AppendCycles(samples, {5});
+  AppendCycles(samples, {10});  // the slow cycle that ends the lead-in walk
+  std::vector<std::uint8_t> bytes = {0xA5, 0x3C, 0x00, 0xFF, 0x5A, 0x01, 0x80, 0x7E, 0x81,
+                                     0x42, 0x24, 0x99, 0x66, 0xC3, 0x18, 0xFF, 0x00};
+  for (std::uint8_t byte : bytes) {
+    std::vector<bool> bits = {false};
+    for (int bit = 0; bit < 8; ++bit) bits.push_back(((byte >> bit) & 1) != 0);
+    bits.insert(bits.end(), {false, true, true});
+    for (bool one : bits) {
+      if (one) {
+        AppendCycles(samples, {6, 6, 6, 7, 5, 5, 5, 5});
+      } else {
+        AppendCycles(samples, {6, 6, 7, 7});
+      }
+    }
+  }
+  for (int i = 0; i < 10; ++i) AppendCycles(samples, {5});
+  testing::MemoryReader reader(testing::WithHeaderBytes(44, samples));
+  AnalyseState state;
+  const AnalyseResult result =
+      DecodeRecording(reader, testing::HeaderFor(44, static_cast<std::uint32_t>(samples.size())),
+                      kTriggerLevel, MakeGoldenTokens(), state);
+  ASSERT_TRUE(result.lead_in_found);
+  ASSERT_EQ(result.last_step, 9);
+  for (int step = -7; step <= 9; ++step) {
+    EXPECT_EQ(state.Steps[step].Code, bytes[static_cast<std::size_t>(step + 7)]) << step;
+  }
+}
+
+// Counts the reads that reach the program's own sample file.
+class CountingReader final : public SampleReader {
+ public:
+  explicit CountingReader(SampleReader& inner) : inner_(inner) {}
+  std::uint16_t ReadSample(std::uint32_t position) override {
+    ++reads_;
+    return inner_.ReadSample(position);
+  }
+  std::uint64_t Length() const override { return inner_.Length(); }
+  long long reads() const { return reads_; }
+
+ private:
+  SampleReader& inner_;
+  long long reads_ = 0;
+};
+
+TEST_F(AnalyseTest, AHeaderClaimingFourGigabytesReturnsAtOnce) {
+  // A recording of silence whose header claims nearly 4 GiB of samples.
+  const std::vector<std::uint8_t> silence(5000, 128);
+  synth::WaveFormat format;
+  format.data_size = 0xFFFF0000u;
+  const auto file_name = dir_.Write("liar.wav", synth::MakeWaveFile(silence, format));
+  const TWaveHeader header = ReadWaveHeader(file_name);
+  ASSERT_EQ(header.DataSize, 0xFFFF0000u);
+  ASSERT_GT(header.DataEnd, header.DataStart);
+
+  ASSERT_TRUE(sample_file_.OpenWave(file_name));
+  CountingReader reader(sample_file_);
+  const AnalyseResult result = DecodeRecording(reader, header, kTriggerLevel, tokens_, state_);
+  sample_file_.CloseWave();
+  EXPECT_EQ(result.trigger_start, -1);
+  EXPECT_FALSE(result.lead_in_found);
+  EXPECT_EQ(result.listing.size(), 1u);
+  EXPECT_EQ(result.program_text, std::optional<std::string>(""));
+  EXPECT_LT(reader.reads(), 10 * 5044);
+}
+
+}  // namespace
+}  // namespace taperix
