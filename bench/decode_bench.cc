@@ -1,0 +1,163 @@
+// How fast a full recording decodes: through the program's sample file, through a reader that
+// seeks and reads once per sample (the baseline), and the bare crossing count in memory (the
+// limit no file reader can beat).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "decoder/analyse.h"
+#include "decoder/count_window.h"
+#include "synth/tape_synth.h"
+#include "wave/wave_header.h"
+
+namespace taperix {
+namespace {
+
+constexpr std::int32_t kTriggerLevel = 30;
+
+// A recording of 1031 frames without an end marker, so that every analysis decodes all steps.
+class Recording {
+ public:
+  Recording() {
+    std::vector<std::uint8_t> bytes;
+    std::mt19937 random(11);
+    while (bytes.size() < 1031) {
+      auto byte = static_cast<std::uint8_t>(random() & 0xFF);
+      if (byte == 0 && !bytes.empty() && bytes.back() == 255) byte = 1;
+      bytes.push_back(byte);
+    }
+    file_bytes_ = synth::MakeWaveFile(synth::SynthesizeSamples(bytes));
+    path_ = std::filesystem::temp_directory_path() /
+            ("taperix-bench-" + std::to_string(std::random_device{}()) + ".wav");
+    synth::WriteFileBytes(path_, file_bytes_);
+    header_ = ReadWaveHeader(path_);
+    if (header_.Status != kHeaderOk) throw std::runtime_error("cannot read the recording back");
+    for (unsigned code = 0; code < 256; ++code) {
+      tokens_[code][kCodeTable].Text = "C" + std::to_string(code);
+      tokens_[code][kAlphaTable].Text = std::string(1, static_cast<char>('A' + code % 26));
+    }
+  }
+  ~Recording() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  Recording(const Recording&) = delete;
+  Recording& operator=(const Recording&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  const TWaveHeader& header() const { return header_; }
+  const TTokens& tokens() const { return tokens_; }
+  const std::vector<std::uint8_t>& file_bytes() const { return file_bytes_; }
+
+ private:
+  std::filesystem::path path_;
+  std::vector<std::uint8_t> file_bytes_;
+  TWaveHeader header_;
+  TTokens tokens_{};
+};
+
+const Recording& TheRecording() {
+  static const Recording recording;
+  return recording;
+}
+
+// The plain way: one seek and one 1-byte read per sample, nothing kept between reads.
+class SeekReadReader final : public SampleReader {
+ public:
+  explicit SeekReadReader(const std::filesystem::path& path)
+      : file_(std::fopen(path.c_str(), "rb")) {
+    if (file_ && std::fseek(file_.get(), 0, SEEK_END) == 0) {
+      const long end = std::ftell(file_.get());
+      if (end > 0) length_ = static_cast<std::uint64_t>(end);
+    }
+  }
+  std::uint16_t ReadSample(std::uint32_t position) override {
+    unsigned char byte = 0;
+    if (!file_ || std::fseek(file_.get(), static_cast<long>(position), SEEK_SET) != 0 ||
+        std::fread(&byte, 1, 1, file_.get()) != 1) {
+      std::clearerr(file_.get());
+      return kMidLevel;
+    }
+    return byte;
+  }
+  std::uint64_t Length() const override { return length_; }
+
+ private:
+  struct Closer {
+    void operator()(std::FILE* file) const {
+      if (file != nullptr) std::fclose(file);
+    }
+  };
+  std::unique_ptr<std::FILE, Closer> file_;
+  std::uint64_t length_ = 0;
+};
+
+class MemoryReader final : public SampleReader {
+ public:
+  explicit MemoryReader(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+  std::uint16_t ReadSample(std::uint32_t position) override {
+    return position < bytes_.size() ? bytes_[position] : kMidLevel;
+  }
+  std::uint64_t Length() const override { return bytes_.size(); }
+
+ private:
+  const std::vector<std::uint8_t>& bytes_;
+};
+
+void CheckFullDecoding(benchmark::State& state, const AnalyseResult& result) {
+  if (result.last_step != StepTable::kLastStep) state.SkipWithError("did not decode all steps");
+}
+
+void BM_AnalyseSampleFile(benchmark::State& state) {
+  const Recording& recording = TheRecording();
+  SampleFile sample_file;
+  AnalyseState analyse_state;
+  for (auto _ : state) {
+    AnalyseResult result = Analyse(recording.path(), recording.header(), kTriggerLevel,
+                                   recording.tokens(), sample_file, analyse_state);
+    CheckFullDecoding(state, result);
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          recording.header().DataSize);
+}
+BENCHMARK(BM_AnalyseSampleFile)->Unit(benchmark::kMillisecond);
+
+void BM_AnalyseSeekReadPerSample(benchmark::State& state) {
+  const Recording& recording = TheRecording();
+  AnalyseState analyse_state;
+  for (auto _ : state) {
+    SeekReadReader reader(recording.path());
+    AnalyseResult result = DecodeRecording(reader, recording.header(), kTriggerLevel,
+                                           recording.tokens(), analyse_state);
+    CheckFullDecoding(state, result);
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          recording.header().DataSize);
+}
+BENCHMARK(BM_AnalyseSeekReadPerSample)->Unit(benchmark::kMillisecond);
+
+void BM_CrossingCountInMemory(benchmark::State& state) {
+  const Recording& recording = TheRecording();
+  MemoryReader reader(recording.file_bytes());
+  const TWaveHeader& header = recording.header();
+  for (auto _ : state) {
+    // Target 0 is never met: one pass over every sample of the data.
+    TCountWindow window{0, static_cast<std::int32_t>(header.DataSize) - 1, 0, 0};
+    window = CountCrossings(window, reader, header);
+    benchmark::DoNotOptimize(window);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * header.DataSize);
+}
+BENCHMARK(BM_CrossingCountInMemory)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace taperix
