@@ -20,6 +20,7 @@ constexpr std::size_t kRequiredFields = 3;
 
 // The message texts are inserted as data; nothing from the file is ever used as a format.
 TokenFileError CannotOpen(const std::filesystem::path& path) {
+  // A file name on POSIX is bytes that need not be UTF-8; it then reads as Windows-1252 too.
   const std::u8string name = path.u8string();
   return TokenFileError("Datei " +
                         TokenTextToUtf8({reinterpret_cast<const char*>(name.data()), name.size()}) +
