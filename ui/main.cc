@@ -1,0 +1,14 @@
+// The program's entry: the application, the main window and the message loop.
+#include <QApplication>
+
+#include "ui/pictures.h"
+#include "ui/tform1.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setDesktopFileName(QStringLiteral("taperix"));
+  QApplication::setWindowIcon(taperix::ui::ApplicationIcon());
+  taperix::ui::TForm1 form;
+  form.show();
+  return QApplication::exec();
+}

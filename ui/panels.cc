@@ -1,0 +1,24 @@
+#include "ui/panels.h"
+
+#include <QPainter>
+
+namespace taperix::ui {
+
+Panel::Panel(const QString& name, QWidget* parent)
+    : QFrame(parent), caption_(name), layout_(new AlignLayout(this, /*bevel=*/1)) {
+  setObjectName(name);
+  setFrameStyle(QFrame::Panel | QFrame::Raised);
+  setLineWidth(1);
+}
+
+void Panel::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  QPainter painter(this);
+  painter.drawText(contentsRect(), Qt::AlignCenter, caption_);
+}
+
+ToolBar::ToolBar(const QString& name, QWidget* parent) : QFrame(parent), caption_(name) {
+  setObjectName(name);
+}
+
+}  // namespace taperix::ui

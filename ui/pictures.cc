@@ -1,0 +1,35 @@
+#include "ui/pictures.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace taperix::ui {
+
+QPixmap RenderPicture(const QString& resource, QSize size) {
+  QSvgRenderer renderer(resource);
+  if (!renderer.isValid()) return {};
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  renderer.render(&painter);
+  painter.end();
+  return QPixmap::fromImage(image);
+}
+
+QIcon ApplicationIcon() {
+  QIcon icon;
+  icon.addPixmap(RenderPicture(QStringLiteral(":/icons/taperix-16.svg"), QSize(16, 16)));
+  icon.addPixmap(RenderPicture(QStringLiteral(":/icons/taperix.svg"), QSize(32, 32)));
+  return icon;
+}
+
+QIcon OpenPicture() {
+  return QIcon(RenderPicture(QStringLiteral(":/icons/open.svg"), kOpenPictureSize));
+}
+
+QIcon AnalysePicture() {
+  return QIcon(RenderPicture(QStringLiteral(":/icons/analyse.svg"), kAnalysePictureSize));
+}
+
+}  // namespace taperix::ui
