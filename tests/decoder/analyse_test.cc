@@ -100,6 +100,9 @@ TEST_P(AnalyseGoldenTest, DecodesTheRecordedBytes) {
   EXPECT_TRUE(result.lead_in_found);
   EXPECT_EQ(result.trigger_start, ExpectedTriggerStart(samples, header.DataStart, kTriggerLevel));
   EXPECT_EQ(result.listing.size(), c.want_step_lines + 1);
+  if (c.want_step_lines == 1031) {
+    EXPECT_EQ(result.listing.back().rfind("1023 : ", 0), 0u) << result.listing.back();
+  }
   EXPECT_EQ(result.listing, golden.listing);
   EXPECT_EQ(result.last_step, golden.last_step);
   EXPECT_EQ(result.program_text, golden.program_text);
