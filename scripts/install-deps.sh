@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   googletest libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins
-  gstreamer1.0-plugins-good gstreamer1.0-pulseaudio pulseaudio
+  gstreamer1.0-plugins-good gstreamer1.0-pulseaudio pulseaudio pulseaudio-utils
   xvfb xauth fonts-dejavu-core sox
 )
 if [[ "${1:-}" == "--sanitize" ]]; then
