@@ -102,8 +102,10 @@ TEST(SynthesizeSamples, UsesTheTonesAskedFor) {
 
     options.lead_in_seconds = 0;
     const auto zeros = CycleLengths(SynthesizeSamples(std::vector<std::uint8_t>(20, 0), options));
+    // A plain local, because clang 14 cannot capture a structured binding in a lambda.
+    const double low_cycle = 11025.0 / low;
     const auto slow = std::count_if(zeros.begin(), zeros.end(),
-                                    [&](int n) { return std::abs(n - 11025.0 / low) < 1.5; });
+                                    [&](int n) { return std::abs(n - low_cycle) < 1.5; });
     // Per frame of a zero byte: start, eight data and the parity bit are slow (4 cycles each).
     EXPECT_NEAR(static_cast<double>(slow), 20 * 10 * 4, 3) << low;
   }
