@@ -244,9 +244,6 @@ void TForm1::ConnectEvents() {
   });
   connect(ScrollBar1, &QScrollBar::actionTriggered, this,
           [this] { Guard([this] { ScrollBar1Scroll(ScrollBar1->sliderPosition()); }); });
-  MediaPlayer1->SetOnClick([this](MediaPlayer&, MediaPlayer::Button, bool& do_default) {
-    if (!Guard([this] { MediaPlayer1Click(); })) do_default = false;
-  });
 }
 
 bool TForm1::Guard(const std::function<void()>& handler) {

@@ -38,7 +38,6 @@ namespace taperix::ui {
 
 class AlignLayout;
 class MediaPlayer;
-class MediaPlayer;
 class Panel;
 class Splitter;
 class StatusBar;
