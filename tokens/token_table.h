@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace taperix {
 
@@ -15,6 +16,11 @@ inline constexpr std::uint8_t kAlphaTable = 1;
 
 // One table entry. Text holds the token file's bytes unchanged (see TokenTextToUtf8 for display).
 struct TTokenListe {
+  // Constructors of its own, so that it is no aggregate: clang 14 crashes when it value-initialises
+  // a nested std::array of aggregates holding a std::string (TTokens tokens{}).
+  TTokenListe() = default;
+  TTokenListe(std::string text, bool new_line) : Text(std::move(text)), NewLine(new_line) {}
+
   std::string Text;
   bool NewLine = false;  // a line feed follows this token in the program text
 
