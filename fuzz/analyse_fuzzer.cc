@@ -1,0 +1,207 @@
+// Fuzzes the whole Analyse command on arbitrary files, header included: the code listing must be
+// well-formed and consistent with the steps, every text must come from the token tables, the
+// decoding must stay within a number of sample reads bounded by the file's real length (whatever
+// its header claims), and the sample file must be closed again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "decoder/analyse.h"
+#include "fuzz/fuzz_support.h"
+#include "tokens/token_file.h"
+#include "wave/sample_file.h"
+#include "wave/wave_header.h"
+
+namespace taperix::fuzz {
+namespace {
+
+constexpr std::int32_t kTriggerLevel = 30;
+constexpr int kMaxStepLines = 1031;
+
+// Passes reads through to the sample file and counts them.
+class CountingReader final : public SampleReader {
+ public:
+  explicit CountingReader(SampleFile& file) : file_(file) {}
+  std::uint16_t ReadSample(std::uint32_t position) override {
+    ++reads_;
+    return file_.ReadSample(position);
+  }
+  std::uint64_t Length() const override { return file_.Length(); }
+  std::uint64_t reads() const { return reads_; }
+
+ private:
+  SampleFile& file_;
+  std::uint64_t reads_ = 0;
+};
+
+// The most reads a decoding of a file of length bytes may take: the trigger search reads each
+// byte once at most; the lead-in walk moves on by at least one sample per window of 16; then at
+// most 1031 frames of 12 bits, each bit at most two windows of 46 samples.
+std::uint64_t ReadBound(std::uint64_t length) {
+  return length + 16 * (length + 1) + std::uint64_t{kMaxStepLines} * 12 * 2 * 46;
+}
+
+TTokens LoadShippedTables() {
+  TTokens loaded;
+  const std::filesystem::path daten(TAPERIX_DATEN_DIR);
+  try {
+    LoadTokenFile(daten / "code.csv", loaded, kCodeTable);
+    LoadTokenFile(daten / "Alpha.csv", loaded, kAlphaTable);
+  } catch (const TokenFileError& error) {
+    Fail("cannot load the token tables", error.what());
+  }
+  return loaded;
+}
+
+const TTokens& Tables() {
+  static const TTokens tokens = LoadShippedTables();
+  return tokens;
+}
+
+// The texts the listing may show: each table entry as the listing shows it.
+std::string ShownText(const TTokens& tokens, std::uint16_t code, std::uint8_t table) {
+  return TokenTextToUtf8(tokens[code][table].Text);
+}
+
+int BinaryValue(std::string_view digits) {
+  int value = 0;
+  for (const char c : digits) {
+    Check(c == '0' || c == '1', "binary field holds something else", digits);
+    value = value * 2 + (c - '0');
+  }
+  return value;
+}
+
+int HexValue(std::string_view field) {
+  // Three characters: blanks on the left, then upper-case hexadecimal digits without leading 0s.
+  const std::size_t digits_at = field.find_first_not_of(' ');
+  Check(digits_at != std::string_view::npos && digits_at >= 1, "hex field empty or too wide",
+        field);
+  const std::string_view digits = field.substr(digits_at);
+  Check(digits.size() == 1 || digits[0] != '0', "hex field with a leading zero", field);
+  int value = 0;
+  for (const char c : digits) {
+    if (c >= '0' && c <= '9') {
+      value = value * 16 + (c - '0');
+    } else if (c >= 'A' && c <= 'F') {
+      value = value * 16 + (c - 'A' + 10);
+    } else {
+      Fail("hex field holds something else", field);
+    }
+  }
+  return value;
+}
+
+void CheckListing(const AnalyseResult& result, const AnalyseState& state, const TTokens& tokens) {
+  Check(!result.listing.empty() && result.listing[0] == kListingHeader,
+        "listing does not start with its header line");
+  const int step_lines = static_cast<int>(result.listing.size()) - 1;
+  Check(step_lines <= kMaxStepLines, "more than 1031 step lines");
+  if (!result.lead_in_found) {
+    Check(step_lines == 0, "steps listed without a lead-in");
+    return;
+  }
+  // Decoding never stops before step 9.
+  Check(step_lines >= 17, "decoding stopped before step 9");
+  Check(result.last_step == step_lines - 8, "last_step does not match the listing");
+
+  std::uint8_t table = kCodeTable;
+  int previous = -1;
+  for (int line = 1; line <= step_lines; ++line) {
+    const int step = line - 8;
+    const std::string& text = result.listing[static_cast<std::size_t>(line)];
+    char number[16];
+    std::snprintf(number, sizeof number, "%3d : ", step);
+    const std::string_view head(number);
+    Check(text.starts_with(head), "step number field", text);
+    Check(text.size() >= head.size() + 14, "listing line too short", text);
+    const std::string_view rest = std::string_view(text).substr(head.size());
+    Check(rest[8] == ' ' && rest[12] == ' ', "field separators", text);
+    const int code = BinaryValue(rest.substr(0, 8));
+    Check(HexValue(rest.substr(9, 3)) == code, "hex value differs from the binary", text);
+
+    // The escape byte switches the table before its own step is stored.
+    if (code == kEscapeByte) table ^= 1u;
+    const TStepEntry& entry = state.Steps[step];
+    Check(entry.Code == code, "stored code differs from the listing", text);
+    Check(entry.Table == table, "stored table differs from the escape rule", text);
+    const std::string_view token = rest.substr(13);
+    if (step <= 0) {
+      Check(token.empty(), "a leading step with token text", text);
+    } else {
+      Check(token == ShownText(tokens, entry.Code, entry.Table), "token text not the table's entry",
+            text);
+    }
+
+    const bool end_marker = previous == 255 && code == 0 && step >= 9;
+    if (end_marker) Check(line == step_lines, "decoding went on after the end marker", text);
+    if (line == step_lines) {
+      Check(end_marker || step == StepTable::kLastStep, "decoding stopped without a reason", text);
+    }
+    previous = code;
+  }
+}
+
+void CheckProgramText(const AnalyseResult& result, const AnalyseState& state,
+                      const TTokens& tokens) {
+  if (!result.lead_in_found) return;
+  if (state.Steps[0].Code == 0) {
+    Check(!result.program_text.has_value(), "program text built although step 0 is 0");
+    return;
+  }
+  Check(result.program_text.has_value(), "no program text although step 0 is not 0");
+  // Piece by piece: each step's token text, a blank after code-table tokens, a line feed after
+  // marked ones; nothing else.
+  std::string_view rest = *result.program_text;
+  for (int step = 1; step <= StepTable::kLastStep; ++step) {
+    const TStepEntry& entry = state.Steps[step];
+    if (entry.Code == 255) break;
+    const TTokenListe& token = tokens[entry.Code][entry.Table];
+    std::string piece = ShownText(tokens, entry.Code, entry.Table);
+    if (entry.Table == kCodeTable) piece += ' ';
+    if (token.NewLine) piece += '\n';
+    Check(rest.starts_with(piece), "program text holds something that is no token text");
+    rest.remove_prefix(piece.size());
+  }
+  Check(rest.empty(), "program text goes on after its last step");
+}
+
+}  // namespace
+}  // namespace taperix::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace taperix;
+  using namespace taperix::fuzz;
+  static const ScratchFile file("analyse");
+  file.Write(Input(data, size));
+  const TTokens& tokens = Tables();
+
+  const int free_before = LowestFreeDescriptor();
+  const TWaveHeader header = ReadWaveHeader(file.path());
+  Check(header.Status == kHeaderOk || header.Status == kHeaderReadFailed, "Status");
+
+  // The command as the window runs it, with the header whatever its Status (the window keeps it).
+  SampleFile sample_file;
+  const auto state = std::make_unique<AnalyseState>();
+  const AnalyseResult result =
+      Analyse(file.path(), header, kTriggerLevel, tokens, sample_file, *state);
+  Check(!sample_file.IsOpen(), "Analyse left the sample file open");
+  Check(LowestFreeDescriptor() == free_before, "Analyse left a handle open");
+  Check(result.file_found, "an existing file was not found");
+  CheckListing(result, *state, tokens);
+  CheckProgramText(result, *state, tokens);
+
+  // The same decoding again, counting reads: bounded by the file's length, not its header.
+  Check(sample_file.OpenWave(file.path()), "OpenWave failed on an existing file");
+  CountingReader reader(sample_file);
+  const auto again = std::make_unique<AnalyseState>();
+  const AnalyseResult counted = DecodeRecording(reader, header, kTriggerLevel, tokens, *again);
+  sample_file.CloseWave();
+  Check(reader.reads() <= ReadBound(size), "too many sample reads for the file's length",
+        std::to_string(reader.reads()));
+  Check(counted.listing == result.listing, "a second decoding of the same file differs");
+  return 0;
+}

@@ -1,0 +1,51 @@
+// What the fuzz targets share: a scratch file for the input, a handle-leak probe, and checks that
+// stop the run with a message.
+#ifndef TAPERIX_FUZZ_FUZZ_SUPPORT_H_
+#define TAPERIX_FUZZ_FUZZ_SUPPORT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+namespace taperix::fuzz {
+
+// Reports a broken invariant and aborts, so that libFuzzer keeps the input as a crash.
+[[noreturn]] void Fail(std::string_view what, std::string_view detail = {});
+
+inline void Check(bool condition, std::string_view what, std::string_view detail = {}) {
+  if (!condition) Fail(what, detail);
+}
+
+// A file of this process's own in the temporary folder that each input is written to, removed
+// at exit. The name carries the process id, so parallel fuzzing jobs do not share it.
+class ScratchFile {
+ public:
+  explicit ScratchFile(std::string_view name);
+  ~ScratchFile();
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  // Replaces the file's content with bytes.
+  void Write(std::span<const std::uint8_t> bytes) const;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The lowest free file descriptor. Equal before and after a call unless the call leaked one.
+int LowestFreeDescriptor();
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text);
+
+// The input as a byte span.
+inline std::span<const std::uint8_t> Input(const std::uint8_t* data, std::size_t size) {
+  return {data, size};
+}
+
+}  // namespace taperix::fuzz
+
+#endif  // TAPERIX_FUZZ_FUZZ_SUPPORT_H_

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs every fuzz target for a short while from freshly generated seeds: they must build, start
+# and find nothing. Called by `./test --sanitize`; can be run on its own after such a build.
+#   scripts/fuzz-smoke.sh BUILD_DIR
+# Environment:
+#   TAPERIX_FUZZ_SECONDS  how long each target runs (default 60)
+#   TAPERIX_FUZZ_WORK     where the corpora, logs and any crashing inputs go
+#                         (default BUILD_DIR/fuzz-work; the corpora grow from run to run)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:?usage: scripts/fuzz-smoke.sh BUILD_DIR}
+seconds=${TAPERIX_FUZZ_SECONDS:-60}
+work=${TAPERIX_FUZZ_WORK:-$build/fuzz-work}
+targets=(wave_header token_file analyse)
+
+for target in "${targets[@]}" ; do
+  if [[ ! -x "$build/fuzz/fuzz_$target" ]]; then
+    echo "fuzz-smoke: $build/fuzz/fuzz_$target is missing (configure with clang and -DTAPERIX_FUZZ=ON)" >&2
+    exit 1
+  fi
+done
+
+rm -rf "$work/seeds"
+"$build/fuzz/taperix_fuzz_seeds" "$work/seeds" Daten
+
+failed=0
+for target in "${targets[@]}"; do
+  corpus="$work/corpus/$target"
+  findings="$work/findings/$target"
+  log="$work/$target.log"
+  mkdir -p "$corpus" "$findings"
+  # A single input that runs longer than the timeout counts as a hang.
+  if "$build/fuzz/fuzz_$target" "$corpus" "$work/seeds/$target" \
+      -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
+      -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1; then
+    executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    echo "fuzz_$target: ${executions:-?} executions in ${seconds} s, nothing found"
+  else
+    failed=1
+    echo "fuzz_$target: FAILED, see $log; the input is in $findings" >&2
+    tail -n 40 "$log" >&2
+  fi
+done
+exit $failed

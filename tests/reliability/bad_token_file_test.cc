@@ -1,0 +1,48 @@
+// The bad token file table through the loader: each file loads what it holds up to its defined
+// end, or stops with its message, fills no other table and leaves no handle open.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/reliability/bad_token_files.h"
+#include "tests/reliability/counting_reader.h"
+#include "tests/support/temp_dir.h"
+#include "tokens/token_file.h"
+#include "tokens/token_table.h"
+
+namespace taperix::testing {
+namespace {
+
+class BadTokenFileTest : public ::testing::TestWithParam<BadTokenFile> {};
+
+TEST_P(BadTokenFileTest, LoadsWhatItHoldsOrStopsWithItsMessage) {
+  const BadTokenFile& row = GetParam();
+  const TempDir dir;
+  const auto file = dir.Write("code.csv", row.content);
+  const auto tokens = std::make_unique<TTokens>();
+  const int free_before = LowestFreeDescriptor();
+
+  std::optional<std::string> error;
+  try {
+    LoadTokenFile(file, *tokens, kCodeTable);
+  } catch (const TokenFileError& caught) {
+    error = caught.what();
+  }
+  EXPECT_EQ(LowestFreeDescriptor(), free_before) << "a handle was left open";
+  EXPECT_EQ(error, row.error);
+
+  for (int code = 0; code < kTokenCodes; ++code) {
+    const auto& entry = (*tokens)[static_cast<std::size_t>(code)];
+    const auto want = row.loaded.find(code);
+    EXPECT_EQ(entry[kCodeTable].Text, want == row.loaded.end() ? "" : want->second)
+        << "code " << code;
+    EXPECT_FALSE(entry[kCodeTable].NewLine) << "code " << code;
+    EXPECT_EQ(entry[kAlphaTable], TTokenListe{}) << "code " << code;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadTokenFileTest, ::testing::ValuesIn(BadTokenFiles()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace taperix::testing

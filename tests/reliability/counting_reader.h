@@ -1,0 +1,45 @@
+// A sample reader that passes reads on to the program's sample file and counts them, so that
+// tests can bound a decoding by the number of reads rather than by time.
+#ifndef TAPERIX_TESTS_RELIABILITY_COUNTING_READER_H_
+#define TAPERIX_TESTS_RELIABILITY_COUNTING_READER_H_
+
+#include <cstdint>
+
+#include "wave/sample_file.h"
+#include "wave/sample_reader.h"
+
+namespace taperix::testing {
+
+class CountingReader final : public SampleReader {
+ public:
+  explicit CountingReader(SampleFile& file) : file_(file) {}
+
+  std::uint16_t ReadSample(std::uint32_t position) override {
+    ++reads_;
+    return file_.ReadSample(position);
+  }
+  std::uint64_t Length() const override { return file_.Length(); }
+
+  std::uint64_t reads() const { return reads_; }
+
+ private:
+  SampleFile& file_;
+  std::uint64_t reads_ = 0;
+};
+
+// The most reads a lead-in search may take on a file of length bytes: the trigger search reads
+// each byte at most once, and the walk moves on by at least one sample per window of 16.
+constexpr std::uint64_t LeadInReadBound(std::uint64_t length) { return length + 16 * (length + 1); }
+
+// The most reads a whole decoding may take: the lead-in search, then at most 1031 frames of 12
+// bits, each bit at most two windows of 46 samples.
+constexpr std::uint64_t DecodingReadBound(std::uint64_t length) {
+  return LeadInReadBound(length) + std::uint64_t{1031} * 12 * 2 * 46;
+}
+
+// The lowest free file descriptor: the same before and after a call unless it leaked a handle.
+int LowestFreeDescriptor();
+
+}  // namespace taperix::testing
+
+#endif  // TAPERIX_TESTS_RELIABILITY_COUNTING_READER_H_
