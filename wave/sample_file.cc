@@ -25,7 +25,9 @@ bool SampleFile::OpenWave(const std::filesystem::path& file_name) {
   std::FILE* file = detail::OpenForReading(file_name);
   if (file == nullptr) return false;
   file_.reset(file);
-  // The length bounds loops that trust a header; it is measured once, when the file is opened.
+  // The length is measured once, when the file is opened: it bounds loops that trust a header,
+  // and reads past it fail at once instead of costing a system call each (a decoding that runs
+  // past the end of a short recording would otherwise make hundreds of thousands of them).
   length_ = 0;
   if (std::fseek(file, 0, SEEK_END) == 0) {
     const long end = std::ftell(file);
@@ -67,7 +69,7 @@ bool SampleFile::FillWindow(std::uint64_t position) {
 bool SampleFile::ReadBlock(std::uint32_t position, std::int32_t count,
                            std::vector<std::uint8_t>& block) {
   if (!file_ || count < 1 || count > static_cast<std::int32_t>(kReadBufferSize) ||
-      position > detail::kMaxPosition) {
+      position > detail::kMaxPosition || position >= length_) {
     return false;
   }
   // Copy what the file holds from position on, up to count bytes, into the read buffer; fewer
@@ -95,7 +97,9 @@ std::uint16_t SampleFile::ReadSample(std::uint32_t position) {
     read_buffer_[0] = window_[position - window_start_];
     return read_buffer_[0];
   }
-  if (!file_ || position > detail::kMaxPosition || !FillWindow(position)) return kMidLevel;
+  if (!file_ || position >= length_ || position > detail::kMaxPosition || !FillWindow(position)) {
+    return kMidLevel;
+  }
   read_buffer_[0] = window_[0];
   return read_buffer_[0];
 }
