@@ -59,4 +59,5 @@ stop_audio_server() {
     [[ -e $audio_server_dir/pid ]] || rm -rf "$audio_server_dir"
     audio_server_dir=""
   fi
+  return 0
 }
