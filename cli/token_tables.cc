@@ -17,7 +17,7 @@ std::filesystem::path FindTableFolder(const std::optional<std::filesystem::path>
 }
 
 std::optional<TTokens> LoadTables(const std::filesystem::path& folder) {
-  TTokens tokens{};
+  TTokens tokens;  // every entry starts empty (clang 14 crashes on "{}" here)
   std::filesystem::path file;
   try {
     file = folder / kCodeTableFile;

@@ -16,7 +16,7 @@ namespace {
 using synth::SynthOptions;
 
 TEST_F(CliTest, TokenTableFilesOfTheFixtureLoadBackUnchanged) {
-  TTokens loaded{};
+  TTokens loaded;
   LoadTokenFile(dir_ / "Daten" / "code.csv", loaded, kCodeTable);
   LoadTokenFile(dir_ / "Daten" / "Alpha.csv", loaded, kAlphaTable);
   EXPECT_EQ(loaded, tokens_);
