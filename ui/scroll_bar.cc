@@ -15,6 +15,8 @@ ScrollBar::ScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
   setValue(0);
   setPageStep(0);
   setSingleStep(small_change_);
+  // A tab stop like the window's other controls; its arrow and page keys scroll it.
+  setFocusPolicy(Qt::StrongFocus);
   connect(this, &QAbstractSlider::actionTriggered, this, &ScrollBar::OnAction);
   connect(this, &QAbstractSlider::sliderReleased, this, &ScrollBar::OnSliderReleased);
 }

@@ -18,8 +18,10 @@
 #include "ui/media_player.h"
 #include "ui/panels.h"
 #include "ui/pictures.h"
+#include "ui/scroll_bar.h"
 #include "ui/splitter.h"
 #include "ui/status_bar.h"
+#include "ui/wave_image.h"
 
 namespace taperix::ui {
 
@@ -136,19 +138,16 @@ TForm1::~TForm1() = default;
 void TForm1::CreateControls() {
   StatusBar1 = new StatusBar(this);
 
-  ScrollBar1 = new QScrollBar(Qt::Horizontal, this);
+  ScrollBar1 = new ScrollBar(this);  // range 0 to 100, position 0, page size 0, large change 1
   ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
-  ScrollBar1->setRange(0, 100);
-  ScrollBar1->setValue(0);
-  ScrollBar1->setSingleStep(8);
-  ScrollBar1->setPageStep(1);
+  ScrollBar1->SetSmallChange(8);
 
   Panel4 = new Panel(QStringLiteral("Panel4"), this);
   Panel1 = new Panel(QStringLiteral("Panel1"), Panel4);
   Panel3 = new Panel(QStringLiteral("Panel3"), Panel4);
 
   // Blank until the waveform view is drawn on: the panel behind it shows through.
-  Image1 = new QWidget(Panel4);
+  Image1 = new WaveImage(Panel4);
   Image1->setObjectName(QStringLiteral("Image1"));
 
   Trigger = MakeTrackBar(QStringLiteral("Trigger"), 1, 100, 30, 5, 5, QSlider::TicksLeft, Panel1);
@@ -242,8 +241,9 @@ void TForm1::ConnectEvents() {
   MediaPlayer1->SetOnClick([this](MediaPlayer&, MediaPlayer::Button, bool& do_default) {
     if (!Guard([this] { MediaPlayer1Click(); })) do_default = false;
   });
-  connect(ScrollBar1, &QScrollBar::actionTriggered, this,
-          [this] { Guard([this] { ScrollBar1Scroll(ScrollBar1->sliderPosition()); }); });
+  ScrollBar1->SetOnScroll([this](TScrollCode, int& scroll_pos) {
+    Guard([this, scroll_pos] { ScrollBar1Scroll(scroll_pos); });
+  });
 }
 
 bool TForm1::Guard(const std::function<void()>& handler) {

@@ -23,13 +23,15 @@
 #include "decoder/analyse.h"
 #include "tokens/token_table.h"
 #include "ui/boxes.h"
+#include "ui/open_dialog.h"
+#include "ui/scroll_bar.h"
+#include "ui/wave_image.h"
 #include "wave/sample_file.h"
 #include "wave/wave_header.h"
 
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
-class QScrollBar;
 class QSlider;
 class QTextEdit;
 class QToolButton;
@@ -65,8 +67,8 @@ class TForm1 final : public QWidget {
   const Boxes& boxes() const { return boxes_; }
 
   // The file name of the open dialog's last confirmed choice (empty before the first).
-  QString DialogFileName() const { return dialog_file_name_; }
-  void SetDialogFileName(const QString& file_name) { dialog_file_name_ = file_name; }
+  QString DialogFileName() const { return OpenDialog1.FileName(); }
+  void SetDialogFileName(const QString& file_name) { OpenDialog1.SetFileName(file_name); }
 
   // The code listing's lines, in order.
   QStringList Memo2Lines() const;
@@ -81,12 +83,13 @@ class TForm1 final : public QWidget {
   void MediaPlayer1Click();
   void DrawScope();
 
-  // The controls (the open dialog is the file name above for now).
+  // The controls.
+  OpenDialog OpenDialog1{this};
   StatusBar* StatusBar1;
-  QScrollBar* ScrollBar1;
+  ScrollBar* ScrollBar1;
   Panel* Panel1;
   Panel* Panel4;
-  QWidget* Image1;
+  WaveImage* Image1;
   QSlider* Trigger;
   QPlainTextEdit* Memo2;
   ToolBar* ToolBar1;
@@ -116,11 +119,12 @@ class TForm1 final : public QWidget {
   void SetUpTabOrder();
   void ConnectEvents();
   void SetMemo2Lines(const std::vector<std::string>& lines);
+  // The Open command for a confirmed choice; false when the format was rejected.
+  bool OpenChosenRecording();
 
   std::unique_ptr<BoxPresenter> own_presenter_;
   Boxes boxes_;
   AlignLayout* layout_ = nullptr;
-  QString dialog_file_name_;
 };
 
 }  // namespace taperix::ui
