@@ -49,8 +49,8 @@ std::vector<QRect> ArrangeAligned(const QRect& client, std::span<const AlignedEx
   return bounds;
 }
 
-AlignLayout::AlignLayout(QWidget* parent, int bevel) : QLayout(parent) {
-  setContentsMargins(bevel, bevel, bevel, bevel);
+AlignLayout::AlignLayout(QWidget* parent) : QLayout(parent) {
+  setContentsMargins(0, 0, 0, 0);
   setSpacing(0);
 }
 
@@ -68,8 +68,11 @@ void AlignLayout::SetExtent(QWidget* widget, int extent) {
   const int index = IndexOf(widget);
   if (index < 0 || entries_[index].placement.extent == extent) return;
   entries_[index].placement.extent = extent;
+  // Rearranged at once, so that a dragged splitter follows the mouse; invalidate() forgets the
+  // geometry, so it is kept first.
+  const QRect rect = geometry();
   invalidate();
-  setGeometry(geometry());
+  setGeometry(rect);
 }
 
 int AlignLayout::Extent(const QWidget* widget) const {

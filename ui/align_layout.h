@@ -27,13 +27,13 @@ struct AlignedExtent {
 // the space the ones before it left; extents that do not fit are cut, never made negative.
 std::vector<QRect> ArrangeAligned(const QRect& client, std::span<const AlignedExtent> controls);
 
-// A QLayout that applies ArrangeAligned to its widgets. The contents margins stand for a
-// panel's bevel.
+// A QLayout that applies ArrangeAligned to its widgets, inside the parent's contents rectangle
+// (a frame's bevel is left out).
 class AlignLayout final : public QLayout {
   Q_OBJECT
 
  public:
-  explicit AlignLayout(QWidget* parent, int bevel = 0);
+  explicit AlignLayout(QWidget* parent);
   ~AlignLayout() override;
 
   // Adds a widget aligned to an edge with its extent (height for top and bottom, width for left

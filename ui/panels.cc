@@ -5,8 +5,9 @@
 namespace taperix::ui {
 
 Panel::Panel(const QString& name, QWidget* parent)
-    : QFrame(parent), caption_(name), layout_(new AlignLayout(this, /*bevel=*/1)) {
+    : QFrame(parent), caption_(name), layout_(new AlignLayout(this)) {
   setObjectName(name);
+  // The 1-pixel frame is the bevel; the layout places the children inside it.
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(1);
 }

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -50,14 +51,23 @@ QFont WindowFont() {
   return font;
 }
 
-// Courier New where it is installed, else the desktop's fixed-pitch font, at the layout's size.
+// Courier New where it is installed, else the desktop's fixed-pitch font (or, on platforms that
+// name none, any installed one), at the layout's size: the listing's columns must line up.
 QFont ListingFont() {
   const QString courier = QStringLiteral("Courier New");
-  QFont font = QFontDatabase::families().contains(courier)
-                   ? QFont(courier)
-                   : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  const QStringList families = QFontDatabase::families();
+  QFont font = families.contains(courier) ? QFont(courier)
+                                          : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setStyleHint(QFont::TypeWriter);
+  if (!QFontInfo(font).fixedPitch()) {
+    for (const QString& family : families) {
+      if (QFontDatabase::isFixedPitch(family)) {
+        font.setFamily(family);
+        break;
+      }
+    }
+  }
   font.setPointSize(kFontPointSize);
-  font.setStyleHint(QFont::Monospace);
   return font;
 }
 
@@ -141,6 +151,7 @@ void TForm1::CreateControls() {
   ScrollBar1 = new ScrollBar(this);  // range 0 to 100, position 0, page size 0, large change 1
   ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
   ScrollBar1->SetSmallChange(8);
+  ScrollBar1->setFocusPolicy(Qt::StrongFocus);  // a tab stop, unlike Qt's default scroll bar
 
   Panel4 = new Panel(QStringLiteral("Panel4"), this);
   Panel1 = new Panel(QStringLiteral("Panel1"), Panel4);
@@ -164,6 +175,8 @@ void TForm1::CreateControls() {
   Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo2->setPlainText(QString::fromUtf8(kListingHeader));
+  // Tab moves on to the next control, as in every single-window form; it types no tab.
+  Memo2->setTabChangesFocus(true);
 
   ToolBar1 = new ToolBar(QStringLiteral("ToolBar1"), this);
   SpeedButton1 = MakeSpeedButton(QStringLiteral("SpeedButton1"), QRect(0, 2, 23, 22), ToolBar1);
@@ -193,6 +206,7 @@ void TForm1::CreateControls() {
   RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
   RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  RichEdit1->setTabChangesFocus(true);
 }
 
 void TForm1::LayOutControls() {

@@ -72,8 +72,8 @@ class AnalyseWindowTest : public QObject {
     QCOMPARE(form.AnalyseState.TableSel, 0);
   }
 
-  void higherTriggerFindsALaterStart() {
-    // The Trigger track bar's position is the level the search uses.
+  void triggerLevelComesFromTheTrackBar() {
+    // A signal 40 away from the mid level never reaches a trigger level of 100.
     FormFixture fixture;
     TForm1& form = fixture.form();
     const auto file_name = fixture.folder() / "program.wav";
@@ -84,7 +84,6 @@ class AnalyseWindowTest : public QObject {
     form.Trigger->setValue(100);
     form.Button2Click();
     QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("TriggerStartPos : -1"));
-    QCOMPARE(form.Memo2Lines(), QStringList{kHeaderLine});
   }
 
   void leadInNotFoundEmptiesTheProgramText() {

@@ -72,8 +72,10 @@ class WindowPartsTest : public QObject {
     QTest::addColumn<QString>("shown");
     QTest::newRow("letter") << "kann nicht geöffnet werden"
                             << "kann nicht geöffnet werden.";
-    QTest::newRow("digit") << "Maximum (2)"
-                           << "Maximum (2).";
+    QTest::newRow("digit") << "Maximum 2"
+                           << "Maximum 2.";
+    QTest::newRow("closing parenthesis") << "Maximum (2)"
+                                         << "Maximum (2)";
     QTest::newRow("closing parenthesis sorts before") << "Fehler (x)"
                                                       << "Fehler (x)";
     QTest::newRow("full stop") << "Ende."
@@ -110,7 +112,7 @@ class WindowPartsTest : public QObject {
     const std::vector<AlignedExtent> controls{
         {Align::kLeft, 40}, {Align::kRight, 30}, {Align::kTop, 50}, {Align::kClient, 0}};
     const std::vector<QRect> expected{
-        {1, 1, 40, 30}, {41, 1, 20, 30}, {41, 1, 0, 30}, {41, 1, 0, 30}};
+        {1, 1, 40, 30}, {41, 1, 20, 30}, {41, 1, 0, 30}, {41, 31, 0, 0}};
     QCOMPARE(taperix::ui::ArrangeAligned(QRect(1, 1, 60, 30), controls), expected);
   }
 

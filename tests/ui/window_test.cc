@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "tests/ui/form_fixture.h"
+#include "ui/media_player.h"
 #include "ui/panels.h"
 #include "ui/splitter.h"
 #include "ui/status_bar.h"
@@ -224,9 +225,10 @@ class WindowTest : public QObject {
     QCOMPARE(form.SpeedButton2->toolTip(), QStringLiteral("Open Casio-Wave"));
     QCOMPARE(form.SpeedButton3->toolTip(), QStringLiteral("Analyse"));
     QCOMPARE(form.Trigger->toolTip(), QStringLiteral("Trigger"));
-    for (QWidget* quiet : std::initializer_list<QWidget*>{
-             form.SpeedButton1, form.Zoom, form.Memo2, form.RichEdit1, form.ScrollBar1,
-             form.MediaPlayer1, form.Image1, form.StatusBar1}) {
+    QWidget* const quiet_ones[] = {form.SpeedButton1, form.Zoom,       form.Memo2,
+                                   form.RichEdit1,    form.ScrollBar1, form.MediaPlayer1,
+                                   form.Image1,       form.StatusBar1};
+    for (QWidget* quiet : quiet_ones) {
       QVERIFY2(quiet->toolTip().isEmpty(), qPrintable(quiet->objectName()));
     }
     QVERIFY(form.SpeedButton1->icon().isNull());
@@ -285,8 +287,8 @@ class WindowTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(QApplication::focusWidget(), form.ScrollBar1);
-    const QList<QWidget*> expected{form.Trigger,      form.Zoom,      form.Memo2,
-                                   form.MediaPlayer1, form.RichEdit1, form.ScrollBar1};
+    QWidget* const expected[] = {form.Trigger,      form.Zoom,      form.Memo2,
+                                 form.MediaPlayer1, form.RichEdit1, form.ScrollBar1};
     for (QWidget* next : expected) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);
