@@ -24,6 +24,14 @@ using taperix::synth::SynthOptions;
 using taperix::synth::WaveFormat;
 using Bytes = std::vector<std::uint8_t>;
 
+// A well-formed format with one field changed.
+template <typename Field, typename Value>
+WaveFormat With(Field WaveFormat::*field, Value value) {
+  WaveFormat format;
+  format.*field = value;
+  return format;
+}
+
 void Write(const fs::path& file, const Bytes& bytes) {
   taperix::synth::WriteFileBytes(file, bytes);
 }
@@ -46,16 +54,23 @@ SynthOptions Short() {
 // Eight leading bytes, a short program that switches tables, and the end marker.
 Bytes Program() { return {1, 2, 3, 4, 5, 6, 7, 8, 0x20, 0x21, 43, 0x41, 0x42, 43, 0x0D, 255, 0}; }
 
+WaveFormat StereoSixteenBit() {
+  WaveFormat format;
+  format.channels = 2;
+  format.bits_per_sample = 16;
+  return format;
+}
+
 void WaveSeeds(const fs::path& dir) {
   const Bytes samples = SynthesizeSamples(Program(), Short());
   const Bytes few(samples.begin(), samples.begin() + 64);
   Write(dir / "canonical.wav", MakeWaveFile(few));
-  Write(dir / "fmt18.wav", MakeWaveFile(few, WaveFormat{.fmt_size = 18}));
-  Write(dir / "fmt17.wav", MakeWaveFile(few, WaveFormat{.fmt_size = 17}));
-  Write(dir / "fmt-wraps.wav", MakeWaveFile(few, WaveFormat{.fmt_size = 0xFFFFFFF0}));
-  Write(dir / "data-4gib.wav", MakeWaveFile(few, WaveFormat{.data_size = 0xFFFFFFF0}));
+  Write(dir / "fmt18.wav", MakeWaveFile(few, With(&WaveFormat::fmt_size, 18u)));
+  Write(dir / "fmt17.wav", MakeWaveFile(few, With(&WaveFormat::fmt_size, 17u)));
+  Write(dir / "fmt-wraps.wav", MakeWaveFile(few, With(&WaveFormat::fmt_size, 0xFFFFFFF0u)));
+  Write(dir / "data-4gib.wav", MakeWaveFile(few, With(&WaveFormat::data_size, 0xFFFFFFF0u)));
   Write(dir / "data-empty.wav", MakeWaveFile({}));
-  Write(dir / "stereo16.wav", MakeWaveFile(few, WaveFormat{.channels = 2, .bits_per_sample = 16}));
+  Write(dir / "stereo16.wav", MakeWaveFile(few, StereoSixteenBit()));
   const Bytes header = MakeWaveFile({});
   Write(dir / "header30.bin", Bytes(header.begin(), header.begin() + 30));
 }
@@ -72,10 +87,10 @@ void AnalyseSeeds(const fs::path& dir) {
   fast.amplitude = 40;
   Write(dir / "fast-quiet.wav", MakeWaveFile(SynthesizeSamples(Program(), fast)));
   // A header that claims almost 4 GiB of data, and one whose format chunk wraps around.
-  Write(dir / "claims-4gib.wav",
-        MakeWaveFile(SynthesizeSamples(Program(), Short()), WaveFormat{.data_size = 0xFFFFFFF0}));
+  Write(dir / "claims-4gib.wav", MakeWaveFile(SynthesizeSamples(Program(), Short()),
+                                              With(&WaveFormat::data_size, 0xFFFFFFF0u)));
   Write(dir / "fmt-odd.wav",
-        MakeWaveFile(SynthesizeSamples(Program(), Short()), WaveFormat{.fmt_size = 17}));
+        MakeWaveFile(SynthesizeSamples(Program(), Short()), With(&WaveFormat::fmt_size, 17u)));
   // No end marker in the leading steps: runs up to the data's end and past it.
   const Bytes leading = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   Write(dir / "cut-short.wav", MakeWaveFile(SynthesizeSamples(leading, Short())));

@@ -18,6 +18,14 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint32_t kRate = 11025;
 
+// A well-formed format with one field changed.
+template <typename Field, typename Value>
+WaveFormat With(Field WaveFormat::*field, Value value) {
+  WaveFormat format;
+  format.*field = value;
+  return format;
+}
+
 // A recording of the table's program with the synthesizer's defaults.
 Bytes ProgramSamples(const SynthOptions& options = {}) {
   return SynthesizeSamples(TableProgram(), options);
@@ -117,21 +125,21 @@ std::vector<BadRecording> BadRecordings() {
        std::nullopt,
        Decoding::kNoProgram,
        {},
-       "could not be read in full"},
+       "the wave header could not be read in full"},
       {"OneByte",
        File("one.wav", {'R'}),
        kHeaderReadFailed,
        std::nullopt,
        Decoding::kNoProgram,
        {},
-       "could not be read in full"},
+       "the wave header could not be read in full"},
       {"ThirtyBytes",
        File("thirty.wav", Bytes(canonical.begin(), canonical.begin() + 30)),
        kHeaderReadFailed,
        std::nullopt,
        Decoding::kNoProgram,
        {},
-       "could not be read in full"},
+       "the wave header could not be read in full"},
       // The zeros say DataSize 0, so the samples behind them are no data.
       {"HeaderOfZeros",
        [samples = ProgramSamples()](const TempDir& dir) {
@@ -141,38 +149,42 @@ std::vector<BadRecording> BadRecordings() {
        },
        kHeaderOk, kMessageNot8Bit, Decoding::kNoProgram},
       // No pad byte is skipped: the data start right behind the 17 bytes.
-      {"FmtSizeOdd", File("fmt17.wav", MakeWaveFile(ProgramSamples(), WaveFormat{.fmt_size = 17})),
+      {"FmtSizeOdd",
+       File("fmt17.wav", MakeWaveFile(ProgramSamples(), With(&WaveFormat::fmt_size, 17u))),
        kHeaderOk, std::nullopt, Decoding::kProgram, TableProgram()},
       // The data tag's offset wraps round to 4: "data" starts at byte 12 and runs through the
       // header into the samples.
       {"FmtSizeWraps",
-       File("fmt-wraps.wav", MakeWaveFile(ProgramSamples(), WaveFormat{.fmt_size = 0xFFFFFFF0})),
+       File("fmt-wraps.wav",
+            MakeWaveFile(ProgramSamples(), With(&WaveFormat::fmt_size, 0xFFFFFFF0u))),
        kHeaderOk, std::nullopt, Decoding::kProgram, TableProgram()},
       {"DataSizeZero",
-       File("data0.wav", MakeWaveFile(ProgramSamples(), WaveFormat{.data_size = 0})), kHeaderOk,
-       std::nullopt, Decoding::kNoProgram},
+       File("data0.wav", MakeWaveFile(ProgramSamples(), With(&WaveFormat::data_size, 0u))),
+       kHeaderOk, std::nullopt, Decoding::kNoProgram},
       {"DataSizeNear4GiB",
-       File("data4g.wav", MakeWaveFile(ProgramSamples(), WaveFormat{.data_size = 0xFFFFFFD0})),
+       File("data4g.wav",
+            MakeWaveFile(ProgramSamples(), With(&WaveFormat::data_size, 0xFFFFFFD0u))),
        kHeaderOk, std::nullopt, Decoding::kProgram, TableProgram()},
       // DataStart + DataSize wraps round to 28, before the data's start.
       {"DataEndWraps",
-       File("wraps.wav", MakeWaveFile(ProgramSamples(), WaveFormat{.data_size = 0xFFFFFFF0})),
+       File("wraps.wav", MakeWaveFile(ProgramSamples(), With(&WaveFormat::data_size, 0xFFFFFFF0u))),
        kHeaderOk, std::nullopt, Decoding::kProgram, TableProgram()},
       {"Near4GiBClaimedNoData",
-       File("claims.wav", MakeWaveFile({}, WaveFormat{.data_size = 0xFFFFFFD0})), kHeaderOk,
+       File("claims.wav", MakeWaveFile({}, With(&WaveFormat::data_size, 0xFFFFFFD0u))), kHeaderOk,
        std::nullopt, Decoding::kNoProgram},
       {"DataShorterThanHeader",
        [cut = CutAfterFrames(10)](const TempDir& dir) { return dir.Write("cut.wav", cut); },
        kHeaderOk, std::nullopt, Decoding::kRunsOffTheEnd, TableProgram()},
       {"SixteenBit",
        File("16bit.wav",
-            MakeWaveFile(SixteenBit(ProgramSamples()), WaveFormat{.bits_per_sample = 16})),
+            MakeWaveFile(SixteenBit(ProgramSamples()), With(&WaveFormat::bits_per_sample, 16u))),
        kHeaderOk, kMessageNot8Bit, Decoding::kAnything},
       {"Stereo",
-       File("stereo.wav", MakeWaveFile(Stereo(ProgramSamples()), WaveFormat{.channels = 2})),
+       File("stereo.wav", MakeWaveFile(Stereo(ProgramSamples()), With(&WaveFormat::channels, 2u))),
        kHeaderOk, kMessageNotMono, Decoding::kAnything},
       {"Rate22050",
-       File("22050.wav", MakeWaveFile(ProgramSamples(rate22050), WaveFormat{.sample_rate = 22050})),
+       File("22050.wav",
+            MakeWaveFile(ProgramSamples(rate22050), With(&WaveFormat::sample_rate, 22050u))),
        kHeaderOk, kMessageNot11025, Decoding::kAnything},
       {"AllSamples128", File("mid.wav", MakeWaveFile(Bytes(2 * kRate, 128))), kHeaderOk,
        std::nullopt, Decoding::kNoProgram},
