@@ -6,7 +6,7 @@
 namespace taperix::ui {
 
 void TForm1::MediaPlayer1Click() {
-  MediaPlayer1->set_file_name(DialogFileName());
+  MediaPlayer1->set_file_name(OpenDialog1.FileName());
   MediaPlayer1->set_device_type(MediaPlayer::DeviceType::kAutoSelect);
   MediaPlayer1->set_visible_buttons({MediaPlayer::Button::kPlay, MediaPlayer::Button::kStop});
   // Closes whatever was open first, which ends a playback; throws when the recording cannot be
