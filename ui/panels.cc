@@ -4,8 +4,8 @@
 
 namespace taperix::ui {
 
-Panel::Panel(const QString& name, QWidget* parent)
-    : QFrame(parent), caption_(name), layout_(new AlignLayout(this)) {
+Panel::Panel(const QString& name, const QString& caption, QWidget* parent)
+    : QFrame(parent), caption_(caption), layout_(new AlignLayout(this)) {
   setObjectName(name);
   // The 1-pixel frame is the bevel; the layout places the children inside it.
   setFrameStyle(QFrame::Panel | QFrame::Raised);

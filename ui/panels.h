@@ -15,7 +15,7 @@ class Panel final : public QFrame {
   Q_OBJECT
 
  public:
-  Panel(const QString& name, QWidget* parent);
+  Panel(const QString& name, const QString& caption, QWidget* parent);
 
   AlignLayout* aligned() const { return layout_; }
   const QString& caption() const { return caption_; }

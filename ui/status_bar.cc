@@ -10,7 +10,17 @@ namespace {
 constexpr int kTopGap = 2;      // the panels sit a little below the bar's top edge
 constexpr int kPanelGap = 2;    // between two panels
 constexpr int kTextIndent = 3;  // from a panel's left edge to its text
+constexpr double kSmallestPointSize = 6.0;
 }  // namespace
+
+QFont FittingFont(const QFont& font, const QString& text, int width) {
+  QFont fitted = font;
+  while (QFontMetrics(fitted).horizontalAdvance(text) > width &&
+         fitted.pointSizeF() - 0.5 >= kSmallestPointSize) {
+    fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
+  }
+  return fitted;
+}
 
 StatusBar::StatusBar(QWidget* parent) : QWidget(parent), size_grip_(new QSizeGrip(this)) {
   setObjectName(QStringLiteral("StatusBar1"));
@@ -48,11 +58,12 @@ void StatusBar::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(palette().color(QPalette::Light));
     painter.drawLine(rect.bottomLeft(), rect.bottomRight());
     painter.drawLine(rect.topRight(), rect.bottomRight());
-    const QRect text_rect = rect.adjusted(kTextIndent, 1, -2, -1);
+    const QRect text_rect = rect.adjusted(kTextIndent, 1, -1, -1);
+    const QString& text = texts_[static_cast<std::size_t>(panel)];
+    painter.setFont(FittingFont(font(), text, text_rect.width()));
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(texts_[static_cast<std::size_t>(panel)],
-                                              Qt::ElideRight, text_rect.width()));
+                     painter.fontMetrics().elidedText(text, Qt::ElideRight, text_rect.width()));
   }
 }
 

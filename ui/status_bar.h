@@ -3,6 +3,7 @@
 #ifndef TAPERIX_UI_STATUS_BAR_H_
 #define TAPERIX_UI_STATUS_BAR_H_
 
+#include <QFont>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -11,6 +12,11 @@
 class QSizeGrip;
 
 namespace taperix::ui {
+
+// The font for text in a panel width pixels wide: font itself, or, for a text too wide for it, the
+// same font half a point smaller at a time, down to 6 points, so that numbers stay readable in
+// the narrow panels whatever the desktop's font.
+QFont FittingFont(const QFont& font, const QString& text, int width);
 
 class StatusBar final : public QWidget {
   Q_OBJECT

@@ -100,6 +100,8 @@ QSlider* MakeTrackBar(const QString& name, int minimum, int maximum, int positio
   track_bar->setTickPosition(ticks);
   track_bar->setInvertedAppearance(true);
   track_bar->setInvertedControls(true);
+  // Track bars and labels paint their whole area, covering the caption of the panel below.
+  track_bar->setAutoFillBackground(true);
   return track_bar;
 }
 
@@ -108,6 +110,7 @@ QLabel* MakeLabel(const QString& name, const QString& caption, Qt::Alignment ali
   auto* label = new QLabel(caption, parent);
   label->setObjectName(name);
   label->setAlignment(alignment | Qt::AlignTop);
+  label->setAutoFillBackground(true);
   return label;
 }
 
@@ -153,9 +156,9 @@ void TForm1::CreateControls() {
   ScrollBar1->SetSmallChange(8);
   ScrollBar1->setFocusPolicy(Qt::StrongFocus);  // a tab stop, unlike Qt's default scroll bar
 
-  Panel4 = new Panel(QStringLiteral("Panel4"), this);
-  Panel1 = new Panel(QStringLiteral("Panel1"), Panel4);
-  Panel3 = new Panel(QStringLiteral("Panel3"), Panel4);
+  Panel4 = new Panel(QStringLiteral("Panel4"), QString(), this);
+  Panel1 = new Panel(QStringLiteral("Panel1"), QString(), Panel4);
+  Panel3 = new Panel(QStringLiteral("Panel3"), QStringLiteral("Panel3"), Panel4);
 
   // Blank until the waveform view is drawn on: the panel behind it shows through.
   Image1 = new WaveImage(Panel4);
@@ -199,7 +202,7 @@ void TForm1::CreateControls() {
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
 
-  Panel5 = new Panel(QStringLiteral("Panel5"), this);
+  Panel5 = new Panel(QStringLiteral("Panel5"), QStringLiteral("Panel5"), this);
   RichEdit1 = new QTextEdit(Panel5);
   RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
   SetBaseColour(RichEdit1, kMoneyGreen);

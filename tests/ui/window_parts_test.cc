@@ -158,6 +158,22 @@ class WindowPartsTest : public QObject {
     QVERIFY(bar.PanelText(7).isEmpty());
   }
 
+  void statusTextShrinksToFitItsPanel() {
+    QFont font;
+    font.setPointSize(8);
+    const QString short_text = QStringLiteral("Kanäle: 1");
+    QCOMPARE(taperix::ui::FittingFont(font, short_text, 95).pointSizeF(), 8.0);
+    const QString long_text = QStringLiteral("TriggerStartPos : 2147483647");
+    const int width = QFontMetrics(font).horizontalAdvance(long_text) * 3 / 4;
+    const QFont fitted = taperix::ui::FittingFont(font, long_text, width);
+    QVERIFY(fitted.pointSizeF() < 8.0);
+    QVERIFY(fitted.pointSizeF() >= 6.0);
+    QVERIFY(QFontMetrics(fitted).horizontalAdvance(long_text) <= width ||
+            fitted.pointSizeF() == 6.0);
+    // Never below 6 points, however narrow the panel.
+    QCOMPARE(taperix::ui::FittingFont(font, long_text, 5).pointSizeF(), 6.0);
+  }
+
   void pictures() {
     const QIcon icon = taperix::ui::ApplicationIcon();
     QVERIFY(icon.availableSizes().contains(QSize(16, 16)));

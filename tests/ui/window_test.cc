@@ -242,6 +242,9 @@ class WindowTest : public QObject {
     QVERIFY(form.Label3->alignment() & Qt::AlignHCenter);
     QCOMPARE(form.ToolBar1->caption(), QStringLiteral("ToolBar1"));
     QCOMPARE(form.Panel5->caption(), QStringLiteral("Panel5"));
+    QCOMPARE(form.Panel3->caption(), QStringLiteral("Panel3"));
+    QVERIFY(form.Panel4->caption().isEmpty());
+    QVERIFY(form.Panel1->caption().isEmpty());
     QCOMPARE(form.palette().color(QPalette::Window), QColor(166, 202, 240));
     QCOMPARE(form.Memo2->palette().color(QPalette::Base), QColor(192, 220, 192));
     QCOMPARE(form.RichEdit1->palette().color(QPalette::Base), QColor(192, 220, 192));
