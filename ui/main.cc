@@ -7,6 +7,7 @@
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setDesktopFileName(QStringLiteral("taperix"));
+  QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
   QApplication::setWindowIcon(taperix::ui::ApplicationIcon());
   taperix::ui::TForm1 form;
   form.show();

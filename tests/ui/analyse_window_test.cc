@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "synth/tape_synth.h"
@@ -70,6 +71,23 @@ class AnalyseWindowTest : public QObject {
     QVERIFY(fixture.presenter().boxes.empty());
     QCOMPARE(form.AnalyseState.Steps[4].Table, 1);
     QCOMPARE(form.AnalyseState.TableSel, 0);
+  }
+
+  void analyseAfterTheOpenCommand() {
+    // The whole road a user takes: Open chooses the recording, which enables Analyse.
+    FormFixture fixture;
+    TForm1& form = fixture.form();
+    const auto file_name = fixture.folder() / "program.wav";
+    taperix::synth::WriteRecording(file_name, kBytes);
+    const QString chosen = QString::fromStdString(file_name.string());
+    form.OpenDialog1.SetChooser([chosen](const auto&) { return std::optional<QString>(chosen); });
+    QVERIFY(!form.SpeedButton3->isEnabled());
+    QTest::mouseClick(form.SpeedButton2, Qt::LeftButton);
+    QVERIFY(form.SpeedButton3->isEnabled());
+    QCOMPARE(form.windowTitle(), QStringLiteral("Taperix ") + chosen);
+    QTest::mouseClick(form.SpeedButton3, Qt::LeftButton);
+    QCOMPARE(form.Memo2Lines().size(), 1 + 18);
+    QCOMPARE(form.RichEdit1->toPlainText(), kProgramText);
   }
 
   void triggerLevelComesFromTheTrackBar() {
