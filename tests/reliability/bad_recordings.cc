@@ -31,10 +31,17 @@ Bytes ProgramSamples(const SynthOptions& options = {}) {
   return SynthesizeSamples(TableProgram(), options);
 }
 
-std::function<std::filesystem::path(const TempDir&)> File(std::string name, Bytes bytes) {
+// Rows build their bytes only when a test asks for them: every test process registers the
+// whole table, but each test writes one file.
+std::function<std::filesystem::path(const TempDir&)> File(std::string name,
+                                                          std::function<Bytes()> bytes) {
   return [name = std::move(name), bytes = std::move(bytes)](const TempDir& dir) {
-    return dir.Write(name, bytes);
+    return dir.Write(name, bytes());
   };
+}
+
+Bytes FirstBytes(const Bytes& bytes, std::size_t count) {
+  return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 // The whole recording, cut after the lead-in and the first `frames` frames.
@@ -86,8 +93,6 @@ std::vector<std::uint8_t> TableProgram() {
 }
 
 std::vector<BadRecording> BadRecordings() {
-  const Bytes canonical = MakeWaveFile(ProgramSamples());
-
   SynthOptions only_lead_in;
   only_lead_in.lead_in_seconds = 1;
   SynthOptions endless_lead_in = only_lead_in;
@@ -120,21 +125,21 @@ std::vector<BadRecording> BadRecordings() {
        {},
        "is a folder"},
       {"Empty",
-       File("empty.wav", {}),
+       File("empty.wav", [] { return Bytes(); }),
        kHeaderReadFailed,
        std::nullopt,
        Decoding::kNoProgram,
        {},
        "the wave header could not be read in full"},
       {"OneByte",
-       File("one.wav", {'R'}),
+       File("one.wav", [] { return Bytes{'R'}; }),
        kHeaderReadFailed,
        std::nullopt,
        Decoding::kNoProgram,
        {},
        "the wave header could not be read in full"},
       {"ThirtyBytes",
-       File("thirty.wav", Bytes(canonical.begin(), canonical.begin() + 30)),
+       File("thirty.wav", [] { return FirstBytes(MakeWaveFile(ProgramSamples()), 30); }),
        kHeaderReadFailed,
        std::nullopt,
        Decoding::kNoProgram,
@@ -142,62 +147,82 @@ std::vector<BadRecording> BadRecordings() {
        "the wave header could not be read in full"},
       // The zeros say DataSize 0, so the samples behind them are no data.
       {"HeaderOfZeros",
-       [samples = ProgramSamples()](const TempDir& dir) {
-         Bytes bytes(44, 0);
-         bytes.insert(bytes.end(), samples.begin(), samples.end());
-         return dir.Write("zeros.wav", bytes);
-       },
+       File("zeros.wav",
+            [] {
+              Bytes bytes(44, 0);
+              const Bytes samples = ProgramSamples();
+              bytes.insert(bytes.end(), samples.begin(), samples.end());
+              return bytes;
+            }),
        kHeaderOk, kMessageNot8Bit, Decoding::kNoProgram},
       // No pad byte is skipped: the data start right behind the 17 bytes.
       {"FmtSizeOdd",
-       File("fmt17.wav", MakeWaveFile(ProgramSamples(), With(&WaveFormat::fmt_size, 17u))),
+       File("fmt17.wav",
+            [=] { return MakeWaveFile(ProgramSamples(), With(&WaveFormat::fmt_size, 17u)); }),
        kHeaderOk, std::nullopt, Decoding::kProgram, TableProgram()},
       // The data tag's offset wraps round to 4: "data" starts at byte 12 and runs through the
       // header into the samples.
       {"FmtSizeWraps",
        File("fmt-wraps.wav",
-            MakeWaveFile(ProgramSamples(), With(&WaveFormat::fmt_size, 0xFFFFFFF0u))),
+            [=] {
+              return MakeWaveFile(ProgramSamples(), With(&WaveFormat::fmt_size, 0xFFFFFFF0u));
+            }),
        kHeaderOk, std::nullopt, Decoding::kProgram, TableProgram()},
       {"DataSizeZero",
-       File("data0.wav", MakeWaveFile(ProgramSamples(), With(&WaveFormat::data_size, 0u))),
+       File("data0.wav",
+            [=] { return MakeWaveFile(ProgramSamples(), With(&WaveFormat::data_size, 0u)); }),
        kHeaderOk, std::nullopt, Decoding::kNoProgram},
       {"DataSizeNear4GiB",
        File("data4g.wav",
-            MakeWaveFile(ProgramSamples(), With(&WaveFormat::data_size, 0xFFFFFFD0u))),
+            [=] {
+              return MakeWaveFile(ProgramSamples(), With(&WaveFormat::data_size, 0xFFFFFFD0u));
+            }),
        kHeaderOk, std::nullopt, Decoding::kProgram, TableProgram()},
       // DataStart + DataSize wraps round to 28, before the data's start.
       {"DataEndWraps",
-       File("wraps.wav", MakeWaveFile(ProgramSamples(), With(&WaveFormat::data_size, 0xFFFFFFF0u))),
+       File("wraps.wav",
+            [=] {
+              return MakeWaveFile(ProgramSamples(), With(&WaveFormat::data_size, 0xFFFFFFF0u));
+            }),
        kHeaderOk, std::nullopt, Decoding::kProgram, TableProgram()},
       {"Near4GiBClaimedNoData",
-       File("claims.wav", MakeWaveFile({}, With(&WaveFormat::data_size, 0xFFFFFFD0u))), kHeaderOk,
-       std::nullopt, Decoding::kNoProgram},
-      {"DataShorterThanHeader",
-       [cut = CutAfterFrames(10)](const TempDir& dir) { return dir.Write("cut.wav", cut); },
-       kHeaderOk, std::nullopt, Decoding::kRunsOffTheEnd, TableProgram()},
+       File("claims.wav",
+            [=] { return MakeWaveFile({}, With(&WaveFormat::data_size, 0xFFFFFFD0u)); }),
+       kHeaderOk, std::nullopt, Decoding::kNoProgram},
+      {"DataShorterThanHeader", File("cut.wav", [] { return CutAfterFrames(10); }), kHeaderOk,
+       std::nullopt, Decoding::kRunsOffTheEnd, TableProgram()},
       {"SixteenBit",
        File("16bit.wav",
-            MakeWaveFile(SixteenBit(ProgramSamples()), With(&WaveFormat::bits_per_sample, 16u))),
+            [=] {
+              return MakeWaveFile(SixteenBit(ProgramSamples()),
+                                  With(&WaveFormat::bits_per_sample, 16u));
+            }),
        kHeaderOk, kMessageNot8Bit, Decoding::kAnything},
       {"Stereo",
-       File("stereo.wav", MakeWaveFile(Stereo(ProgramSamples()), With(&WaveFormat::channels, 2u))),
+       File(
+           "stereo.wav",
+           [=] { return MakeWaveFile(Stereo(ProgramSamples()), With(&WaveFormat::channels, 2u)); }),
        kHeaderOk, kMessageNotMono, Decoding::kAnything},
       {"Rate22050",
        File("22050.wav",
-            MakeWaveFile(ProgramSamples(rate22050), With(&WaveFormat::sample_rate, 22050u))),
+            [=] {
+              return MakeWaveFile(ProgramSamples(rate22050),
+                                  With(&WaveFormat::sample_rate, 22050u));
+            }),
        kHeaderOk, kMessageNot11025, Decoding::kAnything},
-      {"AllSamples128", File("mid.wav", MakeWaveFile(Bytes(2 * kRate, 128))), kHeaderOk,
-       std::nullopt, Decoding::kNoProgram},
-      {"Silence", File("silence.wav", MakeWaveFile(SynthesizeSamples({}, silence))), kHeaderOk,
-       std::nullopt, Decoding::kNoProgram},
-      {"OnlyLeadIn", File("lead-in.wav", MakeWaveFile(SynthesizeSamples({}, only_lead_in))),
+      {"AllSamples128", File("mid.wav", [=] { return MakeWaveFile(Bytes(2 * kRate, 128)); }),
+       kHeaderOk, std::nullopt, Decoding::kNoProgram},
+      {"Silence", File("silence.wav", [=] { return MakeWaveFile(SynthesizeSamples({}, silence)); }),
+       kHeaderOk, std::nullopt, Decoding::kNoProgram},
+      {"OnlyLeadIn",
+       File("lead-in.wav", [=] { return MakeWaveFile(SynthesizeSamples({}, only_lead_in)); }),
        kHeaderOk, std::nullopt, Decoding::kNoProgram},
       // The tone goes on to the file's last sample: no slow cycle ever comes.
       {"LeadInWithNoSlowCycle",
-       File("endless.wav", MakeWaveFile(SynthesizeSamples({}, endless_lead_in))), kHeaderOk,
-       std::nullopt, Decoding::kNoProgram},
-      {"PureNoise", File("noise.wav", MakeWaveFile(Noise(3 * kRate))), kHeaderOk, std::nullopt,
-       Decoding::kAnything},
+       File("endless.wav", [=] { return MakeWaveFile(SynthesizeSamples({}, endless_lead_in)); }),
+       kHeaderOk, std::nullopt, Decoding::kNoProgram},
+      {"PureNoise", File("noise.wav", [=] { return MakeWaveFile(Noise(3 * kRate)); }), kHeaderOk,
+       std::nullopt, Decoding::kAnything},
   };
   return table;
 }

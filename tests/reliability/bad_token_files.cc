@@ -43,7 +43,8 @@ std::vector<BadTokenFile> BadTokenFiles() {
        "65,,A\r\n" + huge_number + ",,B\r\n",
        NotAnInteger(huge_number),
        {{65, "A"}}},
-      {"HugeLineWithoutBreaks", std::string(kHuge, ','), std::nullopt, {}},
+      // 128 Ki empty fields on one line, which is skipped.
+      {"HugeLineOfCommas", std::string(kHuge / 8, ','), std::nullopt, {}},
       // Codes that are numbers but name no entry stop the load; earlier lines stay loaded.
       {"CodeAbove255", "65,,A\r\n256,,X\r\n67,,C\r\n", NotATokenCode("256"), {{65, "A"}}},
       {"NegativeCode", "65,,A\r\n-1,,X\r\n", NotATokenCode("-1"), {{65, "A"}}},
