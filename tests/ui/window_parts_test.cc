@@ -1,8 +1,13 @@
 // The window's pure parts: the application title, the error box text, edge alignment, splitter
 // drags, the status bar's panels and the pictures.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <vector>
 
 #include "ui/align_layout.h"
@@ -95,6 +100,53 @@ class WindowPartsTest : public QObject {
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QCOMPARE(taperix::ui::ErrorBoxText(text), shown);
+  }
+
+  void realBoxes_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("message box") << static_cast<int>(taperix::ui::BoxKind::kMessage)
+                                 << static_cast<int>(QMessageBox::NoIcon);
+    QTest::newRow("error box") << static_cast<int>(taperix::ui::BoxKind::kError)
+                               << static_cast<int>(QMessageBox::Critical);
+  }
+  void realBoxes() {
+    // The boxes the program really shows: looked at while open, then closed with OK.
+    QFETCH(int, kind);
+    QFETCH(int, icon);
+    QWidget owner;
+    owner.setGeometry(10, 10, 200, 100);
+    int seen_icon = -1;
+    QString seen_title;
+    QString seen_text;
+    QList<QAbstractButton*> buttons;
+    bool modal = false;
+    QPoint centre;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      seen_icon = static_cast<int>(box->icon());
+      seen_title = box->windowTitle();
+      seen_text = box->text();
+      buttons = box->buttons();
+      modal = box->isModal();
+      centre = box->frameGeometry().center();
+      box->button(QMessageBox::Ok)->click();
+    });
+    taperix::ui::QtBoxPresenter presenter;
+    presenter.Present(static_cast<taperix::ui::BoxKind>(kind), QStringLiteral("taperix"),
+                      QStringLiteral("Wave ist nicht in Mono!"), &owner);
+    QCOMPARE(seen_icon, icon);
+    QCOMPARE(seen_title, QStringLiteral("taperix"));
+    QCOMPARE(seen_text, QStringLiteral("Wave ist nicht in Mono!"));
+    QCOMPARE(buttons.size(), 1);
+    QVERIFY(modal);
+    if (kind == static_cast<int>(taperix::ui::BoxKind::kMessage)) {
+      // In the middle of the screen, not of the owner window.
+      const QPoint screen_centre = owner.screen()->availableGeometry().center();
+      QVERIFY2((centre - screen_centre).manhattanLength() <= 4,
+               qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+    }
   }
 
   void arrangeAlignedAsTheWindowDoes() {
