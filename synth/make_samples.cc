@@ -130,11 +130,15 @@ int main(int argc, char** argv) {
   try {
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
-    Write(folder, "hello.wav", HelloProgram(), {});
-    Write(folder, "long.wav", LongProgram(), {});
+    // A moderate level, as from a tape deck: the waveform view shows the values 82 to 173 at
+    // its first height, so the whole signal stays visible there.
+    taperix::synth::SynthOptions clean;
+    clean.amplitude = 42.0;
+    Write(folder, "hello.wav", HelloProgram(), clean);
+    Write(folder, "long.wav", LongProgram(), clean);
     taperix::synth::SynthOptions noisy;
-    noisy.amplitude = 80.0;
-    noisy.noise = 5.0;
+    noisy.amplitude = 60.0;
+    noisy.noise = 4.0;
     noisy.noise_seed = 602;
     noisy.lead_in_seconds = 2.5;
     Write(folder, "noisy.wav", NoisyProgram(), noisy);
