@@ -17,6 +17,7 @@
 //  * Home and End: the minimum and the maximum;
 // each kept within the range; and once more, with the current position, when the user lets go of
 // the mouse button or the key (the closing call). An arrow click therefore calls it twice.
+// The mouse wheel moves like a short drag (the thumb's new position), followed by the closing call.
 #ifndef TAPERIX_UI_SCROLL_BAR_H_
 #define TAPERIX_UI_SCROLL_BAR_H_
 
