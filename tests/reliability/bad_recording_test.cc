@@ -34,7 +34,9 @@ TEST_P(BadRecordingTest, GivesItsDefinedResultInBoundedReads) {
 
   const TWaveHeader header = ReadWaveHeader(file);
   ASSERT_EQ(header.Status, row.header_status);
-  if (header.Status == kHeaderOk) EXPECT_EQ(CheckWaveFormat(header), row.rejected);
+  if (header.Status == kHeaderOk) {
+    EXPECT_EQ(CheckWaveFormat(header), row.rejected);
+  }
 
   // The decoder runs on whatever header the Open command kept, rejected or not.
   SampleFile sample_file;
