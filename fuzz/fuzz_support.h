@@ -38,7 +38,8 @@ class ScratchFile {
 // The lowest free file descriptor. Equal before and after a call unless the call leaked one.
 int LowestFreeDescriptor();
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. Written apart from the
+// loader's own check on purpose: an oracle that shared its code could not catch its faults.
 bool IsValidUtf8(std::string_view text);
 
 // The input as a byte span.
