@@ -11,6 +11,7 @@
 
 #include "decoder/analyse.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/reliability/counting_reader.h"
 #include "tokens/token_file.h"
 #include "wave/sample_file.h"
 #include "wave/wave_header.h"
@@ -18,28 +19,11 @@
 namespace taperix::fuzz {
 namespace {
 
+using testing::CountingReader;
+using testing::LeadInReadBound;
+
 constexpr std::int32_t kTriggerLevel = 30;
 constexpr int kMaxStepLines = 1031;
-
-// Passes reads through to the sample file and counts them.
-class CountingReader final : public SampleReader {
- public:
-  explicit CountingReader(SampleFile& file) : file_(file) {}
-  std::uint16_t ReadSample(std::uint32_t position) override {
-    ++reads_;
-    return file_.ReadSample(position);
-  }
-  std::uint64_t Length() const override { return file_.Length(); }
-  std::uint64_t reads() const { return reads_; }
-
- private:
-  SampleFile& file_;
-  std::uint64_t reads_ = 0;
-};
-
-// The most reads a lead-in search may take on a file of length bytes: the trigger search reads
-// each byte at most once, and the walk moves on by at least one sample per window of 16.
-std::uint64_t LeadInReadBound(std::uint64_t length) { return length + 16 * (length + 1); }
 
 TTokens LoadShippedTables() {
   TTokens loaded;

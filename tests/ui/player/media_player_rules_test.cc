@@ -6,27 +6,14 @@
 #include <stdexcept>
 
 #include "tests/ui/player/fake_audio_device.h"
+#include "tests/ui/player/player_test_support.h"
 #include "ui/media_player.h"
 
 using taperix::testing::FakeAudioDevice;
+using taperix::testing::Usable;
 using taperix::ui::MediaPlayer;
 using taperix::ui::MediaPlayerError;
 using Button = MediaPlayer::Button;
-
-namespace {
-
-// Which buttons the mouse can press, as "Play", "Stop", "Play Stop" or "".
-QString Usable(const MediaPlayer& player) {
-  QStringList usable;
-  for (Button button : {Button::kPlay, Button::kStop}) {
-    const bool claimed = player.IsUsable(button);
-    if (player.ButtonWidget(button)->isEnabled() != claimed) return QStringLiteral("inconsistent");
-    if (claimed) usable << (button == Button::kPlay ? "Play" : "Stop");
-  }
-  return usable.join(QLatin1Char(' '));
-}
-
-}  // namespace
 
 class MediaPlayerRulesTest : public QObject {
   Q_OBJECT

@@ -4,10 +4,13 @@
 #include <QCoreApplication>
 #include <QMediaDevices>
 #include <QProcess>
+#include <QStringList>
+#include <QToolButton>
 #include <cstdint>
 #include <vector>
 
 #include "synth/tape_synth.h"
+#include "ui/media_player.h"
 
 namespace taperix::testing {
 
@@ -36,6 +39,17 @@ int SinkInputsOfThisProcess() {
   const QString marker =
       QStringLiteral("application.process.id = \"%1\"").arg(QCoreApplication::applicationPid());
   return QString::fromUtf8(pactl.readAllStandardOutput()).count(marker);
+}
+
+QString Usable(const ui::MediaPlayer& player) {
+  using Button = ui::MediaPlayer::Button;
+  QStringList usable;
+  for (Button button : {Button::kPlay, Button::kStop}) {
+    const bool claimed = player.IsUsable(button);
+    if (player.ButtonWidget(button)->isEnabled() != claimed) return QStringLiteral("inconsistent");
+    if (claimed) usable << (button == Button::kPlay ? "Play" : "Stop");
+  }
+  return usable.join(QLatin1Char(' '));
 }
 
 }  // namespace taperix::testing

@@ -6,7 +6,15 @@
 #include <QString>
 #include <filesystem>
 
+namespace taperix::ui {
+class MediaPlayer;
+}  // namespace taperix::ui
+
 namespace taperix::testing {
+
+// Which buttons the mouse can press, as "Play", "Stop", "Play Stop" or ""; "inconsistent" when a
+// button's look disagrees with what the player claims.
+QString Usable(const ui::MediaPlayer& player);
 
 // Writes a recording of about one second (lead-in, a few bytes, trailer) and returns its name.
 QString WriteShortRecording(const std::filesystem::path& file_name);

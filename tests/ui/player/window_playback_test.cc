@@ -15,6 +15,7 @@
 #include "ui/tform1.h"
 
 using taperix::testing::FormFixture;
+using taperix::testing::Usable;
 using taperix::ui::BoxKind;
 using taperix::ui::MediaPlayer;
 using taperix::ui::OpenDialog;
@@ -24,16 +25,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kEndTimeoutMs = 15000;
-
-QString Usable(const MediaPlayer& player) {
-  QStringList usable;
-  for (Button button : {Button::kPlay, Button::kStop}) {
-    const bool claimed = player.IsUsable(button);
-    if (player.ButtonWidget(button)->isEnabled() != claimed) return QStringLiteral("inconsistent");
-    if (claimed) usable << (button == Button::kPlay ? "Play" : "Stop");
-  }
-  return usable.join(QLatin1Char(' '));
-}
 
 }  // namespace
 
