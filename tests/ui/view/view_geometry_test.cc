@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <ostream>
 
 namespace taperix::ui {
 namespace {
@@ -39,6 +40,9 @@ struct SpanCase {
   int zoom;
   TraceSpan expected;
 };
+
+// Test names and failure messages show the case's name rather than a dump of its bytes.
+void PrintTo(const SpanCase& c, std::ostream* out) { *out << c.name; }
 
 class SamplesToTraceTest : public ::testing::TestWithParam<SpanCase> {};
 
@@ -77,6 +81,8 @@ struct SettingsCase {
   int current_page_size;
   ScrollSettings expected;
 };
+
+void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.name; }
 
 class OpenScrollSettingsTest : public ::testing::TestWithParam<SettingsCase> {};
 
