@@ -11,7 +11,7 @@
 
 #include "decoder/analyse.h"
 #include "fuzz/fuzz_support.h"
-#include "tests/reliability/counting_reader.h"
+#include "tests/support/counting_reader.h"
 #include "tokens/token_file.h"
 #include "wave/sample_file.h"
 #include "wave/wave_header.h"

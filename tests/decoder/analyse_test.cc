@@ -11,6 +11,7 @@
 
 #include "synth/tape_synth.h"
 #include "tests/decoder/memory_reader.h"
+#include "tests/support/counting_reader.h"
 #include "tests/support/golden.h"
 #include "tests/support/temp_dir.h"
 
@@ -274,22 +275,6 @@ TEST(DecodeRecording, TheBitDecisionSplitsBetween26And27Samples) {
   }
 }
 
-// Counts the reads that reach the program's own sample file.
-class CountingReader final : public SampleReader {
- public:
-  explicit CountingReader(SampleReader& inner) : inner_(inner) {}
-  std::uint16_t ReadSample(std::uint32_t position) override {
-    ++reads_;
-    return inner_.ReadSample(position);
-  }
-  std::uint64_t Length() const override { return inner_.Length(); }
-  long long reads() const { return reads_; }
-
- private:
-  SampleReader& inner_;
-  long long reads_ = 0;
-};
-
 TEST_F(AnalyseTest, AHeaderClaimingFourGigabytesReturnsAtOnce) {
   // A recording of silence whose header claims nearly 4 GiB of samples.
   const std::vector<std::uint8_t> silence(5000, 128);
@@ -301,14 +286,14 @@ TEST_F(AnalyseTest, AHeaderClaimingFourGigabytesReturnsAtOnce) {
   ASSERT_GT(header.DataEnd, header.DataStart);
 
   ASSERT_TRUE(sample_file_.OpenWave(file_name));
-  CountingReader reader(sample_file_);
+  testing::CountingReader reader(sample_file_);
   const AnalyseResult result = DecodeRecording(reader, header, kTriggerLevel, tokens_, state_);
   sample_file_.CloseWave();
   EXPECT_EQ(result.trigger_start, -1);
   EXPECT_FALSE(result.lead_in_found);
   EXPECT_EQ(result.listing.size(), 1u);
   EXPECT_EQ(result.program_text, std::optional<std::string>(""));
-  EXPECT_LT(reader.reads(), 10 * 5044);
+  EXPECT_LT(reader.reads(), 10u * 5044);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "decoder/analyse.h"
 #include "tests/reliability/bad_recordings.h"
-#include "tests/reliability/counting_reader.h"
+#include "tests/support/counting_reader.h"
 #include "tests/support/golden.h"
 #include "tests/support/temp_dir.h"
 #include "wave/format_check.h"

@@ -1,29 +1,28 @@
-// A sample reader that passes reads on to the program's sample file and counts them, so that
-// tests can bound a decoding by the number of reads rather than by time.
-#ifndef TAPERIX_TESTS_RELIABILITY_COUNTING_READER_H_
-#define TAPERIX_TESTS_RELIABILITY_COUNTING_READER_H_
+// A sample reader that passes reads on to another (usually the program's sample file) and counts
+// them, so that tests can bound a decoding by the number of reads rather than by time.
+#ifndef TAPERIX_TESTS_SUPPORT_COUNTING_READER_H_
+#define TAPERIX_TESTS_SUPPORT_COUNTING_READER_H_
 
 #include <cstdint>
 
-#include "wave/sample_file.h"
 #include "wave/sample_reader.h"
 
 namespace taperix::testing {
 
 class CountingReader final : public SampleReader {
  public:
-  explicit CountingReader(SampleFile& file) : file_(file) {}
+  explicit CountingReader(SampleReader& inner) : inner_(inner) {}
 
   std::uint16_t ReadSample(std::uint32_t position) override {
     ++reads_;
-    return file_.ReadSample(position);
+    return inner_.ReadSample(position);
   }
-  std::uint64_t Length() const override { return file_.Length(); }
+  std::uint64_t Length() const override { return inner_.Length(); }
 
   std::uint64_t reads() const { return reads_; }
 
  private:
-  SampleFile& file_;
+  SampleReader& inner_;
   std::uint64_t reads_ = 0;
 };
 
@@ -42,4 +41,4 @@ int LowestFreeDescriptor();
 
 }  // namespace taperix::testing
 
-#endif  // TAPERIX_TESTS_RELIABILITY_COUNTING_READER_H_
+#endif  // TAPERIX_TESTS_SUPPORT_COUNTING_READER_H_

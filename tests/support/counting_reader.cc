@@ -1,4 +1,4 @@
-#include "tests/reliability/counting_reader.h"
+#include "tests/support/counting_reader.h"
 
 #include <fcntl.h>
 #include <unistd.h>
