@@ -1,25 +1,9 @@
 #include "cli/analyse_output.h"
 
-#include <stdexcept>
-
 #include "cli/header_fields.h"
 #include "cli/json_writer.h"
 
 namespace taperix::cli {
-namespace {
-
-// The token text of a listing line: what follows the step number, bits and hexadecimal value.
-// Taking it from the listing keeps the JSON identical to what the window lists.
-std::string TokenTextOfLine(const std::string& line, int step, std::uint16_t code) {
-  const std::string prefix = FormatListingLine(step, code, "");
-  if (line.compare(0, prefix.size(), prefix) != 0) {
-    throw std::logic_error("listing line for step " + std::to_string(step) +
-                           " does not match its step entry");
-  }
-  return line.substr(prefix.size());
-}
-
-}  // namespace
 
 std::string FormatListingAndText(const DecodedRecording& recording, bool listing, bool text) {
   std::string out;
@@ -64,12 +48,10 @@ std::string FormatJsonLine(const DecodedRecording& recording) {
 
   json.Key("steps");
   json.BeginArray();
-  const auto& listing = recording.result.listing;
-  // listing[0] is the header line; line k belongs to step k - 8.
-  for (std::size_t k = 1; k < listing.size(); ++k) {
-    const int step = static_cast<int>(k) + StepTable::kFirstStep;
-    if (step > StepTable::kLastStep)
-      throw std::logic_error("the listing has more lines than steps");
+  // The decoded steps run from -7 on, one token text each, as the listing shows them.
+  const auto& token_texts = recording.result.token_texts;
+  for (std::size_t k = 0; k < token_texts.size(); ++k) {
+    const int step = static_cast<int>(k) + StepTable::kFirstStep + 1;
     const TStepEntry& entry = recording.steps[step];
     json.BeginObject();
     json.Key("step");
@@ -79,7 +61,7 @@ std::string FormatJsonLine(const DecodedRecording& recording) {
     json.Key("table");
     json.Number(entry.Table);
     json.Key("token");
-    json.String(TokenTextOfLine(listing[k], step, entry.Code));
+    json.String(token_texts[k]);
     json.EndObject();
   }
   json.EndArray();

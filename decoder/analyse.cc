@@ -88,7 +88,8 @@ AnalyseResult DecodeRecording(SampleReader& reader, const TWaveHeader& header,
     }
     const auto code = static_cast<std::uint16_t>(byte);
     state.Steps[step] = {code, state.TableSel};
-    result.listing.push_back(FormatListingLine(step, code, TokenTextToUtf8(token_text)));
+    result.token_texts.push_back(TokenTextToUtf8(token_text));
+    result.listing.push_back(FormatListingLine(step, code, result.token_texts.back()));
     if (step >= kLastStep || (previous_byte == 255 && byte == 0 && step >= kFirstEndStep)) break;
   }
   result.last_step = step;

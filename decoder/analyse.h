@@ -34,6 +34,9 @@ struct AnalyseResult {
   int last_step = -8;               // the last step decoded (-8: none)
   // The code listing: the header line, then one line per decoded step. Token texts are UTF-8.
   std::vector<std::string> listing;
+  // The token text of each decoded step as its listing line shows it (UTF-8; empty for the leading
+  // steps): token_texts[k] belongs to listing[k + 1].
+  std::vector<std::string> token_texts;
   // The program text view's new whole content, UTF-8. std::nullopt: the view keeps what it
   // shows (no file, or the byte at step 0 is 0). An empty string after a lead-in that was not
   // found, so that no earlier analysis's text stands as this one's result.

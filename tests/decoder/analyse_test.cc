@@ -105,6 +105,15 @@ TEST_P(AnalyseGoldenTest, DecodesTheRecordedBytes) {
     EXPECT_EQ(result.listing.back().rfind("1023 : ", 0), 0u) << result.listing.back();
   }
   EXPECT_EQ(result.listing, golden.listing);
+  ASSERT_EQ(result.token_texts.size() + 1, result.listing.size());
+  for (std::size_t k = 0; k < result.token_texts.size(); ++k) {
+    // Leading steps show no token; from step 1 on each line ends with its step's token text.
+    if (k < 8) {
+      EXPECT_EQ(result.token_texts[k], "") << "step " << k - 7;
+    }
+    EXPECT_TRUE(result.listing[k + 1].ends_with(" " + result.token_texts[k]))
+        << result.listing[k + 1];
+  }
   EXPECT_EQ(result.last_step, golden.last_step);
   EXPECT_EQ(result.program_text, golden.program_text);
   for (int step = -7; step <= golden.last_step; ++step) {
