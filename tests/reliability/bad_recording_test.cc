@@ -9,6 +9,7 @@
 #include "decoder/analyse.h"
 #include "tests/reliability/bad_recordings.h"
 #include "tests/support/counting_reader.h"
+#include "tests/support/open_handles.h"
 #include "tests/support/golden.h"
 #include "tests/support/temp_dir.h"
 #include "wave/format_check.h"

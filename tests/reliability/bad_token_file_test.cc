@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "tests/reliability/bad_token_files.h"
-#include "tests/support/counting_reader.h"
+#include "tests/support/open_handles.h"
 #include "tests/support/temp_dir.h"
 #include "tokens/token_file.h"
 #include "tokens/token_table.h"

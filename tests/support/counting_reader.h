@@ -36,9 +36,6 @@ constexpr std::uint64_t DecodingReadBound(std::uint64_t length) {
   return LeadInReadBound(length) + std::uint64_t{1031} * 12 * 2 * 46;
 }
 
-// The lowest free file descriptor: the same before and after a call unless it leaked a handle.
-int LowestFreeDescriptor();
-
 }  // namespace taperix::testing
 
 #endif  // TAPERIX_TESTS_SUPPORT_COUNTING_READER_H_

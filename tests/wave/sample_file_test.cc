@@ -8,7 +8,7 @@
 
 #include "synth/tape_synth.h"
 #include "tests/support/temp_dir.h"
-#include "tests/wave/open_handles.h"
+#include "tests/support/open_handles.h"
 
 namespace taperix {
 namespace {
@@ -134,20 +134,19 @@ TEST_F(SampleFileTest, AFailedReadBlockLeavesTheCallersBlockAlone) {
 
 TEST_F(SampleFileTest, LeavesNoHandleOpenAfterClose) {
   const auto name = dir_.Write("a.bin", RandomBytes(10, 6));
-  const auto before = testing::CountOpenHandles();
-  if (!before) GTEST_SKIP() << "no /proc/self/fd here";
+  const int before = testing::LowestFreeDescriptor();
   for (int i = 0; i < 20; ++i) {
     file_.OpenWave(name);
     file_.OpenWave(name);
     file_.ReadSample(3);
     file_.CloseWave();
   }
-  EXPECT_EQ(testing::CountOpenHandles(), before);
+  EXPECT_EQ(testing::LowestFreeDescriptor(), before);
   {
     SampleFile scoped;
     ASSERT_TRUE(scoped.OpenWave(name));
   }
-  EXPECT_EQ(testing::CountOpenHandles(), before) << "destruction closes the file";
+  EXPECT_EQ(testing::LowestFreeDescriptor(), before) << "destruction closes the file";
 }
 
 }  // namespace

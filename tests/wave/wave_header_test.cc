@@ -9,7 +9,7 @@
 
 #include "synth/tape_synth.h"
 #include "tests/support/temp_dir.h"
-#include "tests/wave/open_handles.h"
+#include "tests/support/open_handles.h"
 
 namespace taperix {
 namespace {
@@ -193,14 +193,13 @@ TEST(ReadWaveHeader, LeavesNoHandleOpenOnAnyPath) {
   TempDir dir;
   const auto good = dir.Write("good.wav", MakeWaveFile(std::vector<std::uint8_t>(10, 1)));
   const auto bad = dir.Write("bad.wav", std::vector<std::uint8_t>(30, 1));
-  const auto before = testing::CountOpenHandles();
-  if (!before) GTEST_SKIP() << "no /proc/self/fd here";
+  const int before = testing::LowestFreeDescriptor();
   for (int i = 0; i < 20; ++i) {
     ReadWaveHeader(good);
     ReadWaveHeader(bad);
     ReadWaveHeader(dir / "missing.wav");
   }
-  EXPECT_EQ(testing::CountOpenHandles(), before);
+  EXPECT_EQ(testing::LowestFreeDescriptor(), before);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tests/support/counting_reader.h"
+#include "tests/support/open_handles.h"
 
 #include <fcntl.h>
 #include <unistd.h>
