@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "synth/tape_synth.h"
-#include "tests/cli/cli_process.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tokens/token_table.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "synth/tape_synth.h"
-#include "tests/cli/cli_process.h"
+#include "tests/support/process.h"
 #include "tests/reliability/bad_recordings.h"
 #include "tests/reliability/bad_token_files.h"
 #include "tests/support/golden.h"

@@ -1,6 +1,6 @@
-// Running the built taperix-cli as a child process with its output captured.
-#ifndef TAPERIX_TESTS_CLI_CLI_PROCESS_H_
-#define TAPERIX_TESTS_CLI_CLI_PROCESS_H_
+// Running a program, such as the built taperix-cli, as a child process with its output captured.
+#ifndef TAPERIX_TESTS_SUPPORT_PROCESS_H_
+#define TAPERIX_TESTS_SUPPORT_PROCESS_H_
 
 #include <filesystem>
 #include <optional>
@@ -20,10 +20,14 @@ ProcessResult RunProcess(const std::filesystem::path& program, const std::vector
                          const std::filesystem::path& cwd,
                          const std::optional<std::filesystem::path>& stdin_file = std::nullopt);
 
-// Runs the built taperix-cli.
-ProcessResult RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                     const std::optional<std::filesystem::path>& stdin_file = std::nullopt);
+#ifdef TAPERIX_CLI_PATH
+// Runs the built taperix-cli (its path comes from the test target's compile definitions).
+inline ProcessResult RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                            const std::optional<std::filesystem::path>& stdin_file = std::nullopt) {
+  return RunProcess(TAPERIX_CLI_PATH, args, cwd, stdin_file);
+}
+#endif
 
 }  // namespace taperix::testing
 
-#endif  // TAPERIX_TESTS_CLI_CLI_PROCESS_H_
+#endif  // TAPERIX_TESTS_SUPPORT_PROCESS_H_

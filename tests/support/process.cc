@@ -1,4 +1,4 @@
-#include "tests/cli/cli_process.h"
+#include "tests/support/process.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -70,11 +70,6 @@ ProcessResult RunProcess(const std::filesystem::path& program, const std::vector
   result.out = ReadWholeFile(out_file);
   result.err = ReadWholeFile(err_file);
   return result;
-}
-
-ProcessResult RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                     const std::optional<std::filesystem::path>& stdin_file) {
-  return RunProcess(TAPERIX_CLI_PATH, args, cwd, stdin_file);
 }
 
 }  // namespace taperix::testing
