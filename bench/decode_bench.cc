@@ -38,10 +38,10 @@ class Recording {
             ("taperix-bench-" + std::to_string(std::random_device{}()) + ".wav");
     synth::WriteFileBytes(path_, file_bytes_);
     header_ = ReadWaveHeader(path_);
-    if (header_.Status != kHeaderOk) throw std::runtime_error("cannot read the recording back");
+    if (header_.status != HeaderStatus::kOk) throw std::runtime_error("cannot read the recording back");
     for (unsigned code = 0; code < 256; ++code) {
-      tokens_[code][kCodeTable].Text = "C" + std::to_string(code);
-      tokens_[code][kAlphaTable].Text = std::string(1, static_cast<char>('A' + code % 26));
+      tokens_[code][kCodeTable].text = "C" + std::to_string(code);
+      tokens_[code][kAlphaTable].text = std::string(1, static_cast<char>('A' + code % 26));
     }
   }
   ~Recording() {
@@ -52,15 +52,15 @@ class Recording {
   Recording& operator=(const Recording&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  const TWaveHeader& header() const { return header_; }
-  const TTokens& tokens() const { return tokens_; }
+  const WaveHeader& header() const { return header_; }
+  const TokenTables& tokens() const { return tokens_; }
   const std::vector<std::uint8_t>& file_bytes() const { return file_bytes_; }
 
  private:
   std::filesystem::path path_;
   std::vector<std::uint8_t> file_bytes_;
-  TWaveHeader header_;
-  TTokens tokens_{};
+  WaveHeader header_;
+  TokenTables tokens_{};
 };
 
 const Recording& TheRecording() {
@@ -126,7 +126,7 @@ void BM_AnalyseSampleFile(benchmark::State& state) {
     benchmark::DoNotOptimize(result);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          recording.header().DataSize);
+                          recording.header().data_size);
 }
 BENCHMARK(BM_AnalyseSampleFile)->Unit(benchmark::kMillisecond);
 
@@ -141,21 +141,21 @@ void BM_AnalyseSeekReadPerSample(benchmark::State& state) {
     benchmark::DoNotOptimize(result);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          recording.header().DataSize);
+                          recording.header().data_size);
 }
 BENCHMARK(BM_AnalyseSeekReadPerSample)->Unit(benchmark::kMillisecond);
 
 void BM_CrossingCountInMemory(benchmark::State& state) {
   const Recording& recording = TheRecording();
   MemoryReader reader(recording.file_bytes());
-  const TWaveHeader& header = recording.header();
+  const WaveHeader& header = recording.header();
   for (auto _ : state) {
     // Target 0 is never met: one pass over every sample of the data.
-    TCountWindow window{0, static_cast<std::int32_t>(header.DataSize) - 1, 0, 0};
+    CountWindow window{0, static_cast<std::int32_t>(header.data_size) - 1, 0, 0};
     window = CountCrossings(window, reader, header);
     benchmark::DoNotOptimize(window);
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * header.DataSize);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * header.data_size);
 }
 BENCHMARK(BM_CrossingCountInMemory)->Unit(benchmark::kMillisecond);
 

@@ -68,13 +68,13 @@ struct FileReport {
   std::string problem{};  // set when the file was skipped
 };
 
-FileReport AnalyseFile(std::string_view file, const AnalyseOptions& options, const TTokens& tokens,
+FileReport AnalyseFile(std::string_view file, const AnalyseOptions& options, const TokenTables& tokens,
                        SampleFile& sample_file) {
   const std::filesystem::path path(file);
-  const TWaveHeader header = ReadWaveHeader(path);
-  if (header.Status != kHeaderOk) {
+  const WaveHeader header = ReadWaveHeader(path);
+  if (header.status != HeaderStatus::kOk) {
     return {.exit_status = kExitFailure,
-            .problem = DescribeUnreadableRecording(path, header.Status)};
+            .problem = DescribeUnreadableRecording(path, header.status)};
   }
   if (const auto message = CheckWaveFormat(header)) {
     return {.exit_status = kExitFailure, .problem = std::string(*message)};
@@ -89,13 +89,13 @@ FileReport AnalyseFile(std::string_view file, const AnalyseOptions& options, con
   std::string program_text;
   if (result.lead_in_found) {
     // Without a byte at step 0 the window leaves its (freshly emptied) text view as it is.
-    program_text = BuildProgramText(state->Steps, tokens).value_or("");
+    program_text = BuildProgramText(state->steps, tokens).value_or("");
   }
   const DecodedRecording recording{.file = file,
                                    .header = header,
                                    .trigger_level = options.trigger_level,
                                    .result = result,
-                                   .steps = state->Steps,
+                                   .steps = state->steps,
                                    .program_text = program_text};
   FileReport report;
   report.exit_status = result.lead_in_found ? kExitOk : kExitNoProgram;
@@ -153,7 +153,7 @@ int RunAnalyse(std::span<const std::string_view> args) {
   const std::vector<std::string_view>& files = scanner.operands();
   if (files.empty()) throw UsageError("no FILE given");
 
-  const std::optional<TTokens> tokens = LoadTables(FindTableFolder(options.tables));
+  const std::optional<TokenTables> tokens = LoadTables(FindTableFolder(options.tables));
   if (!tokens) return kExitFailure;
 
   SampleFile sample_file;

@@ -52,14 +52,14 @@ std::string FormatJsonLine(const DecodedRecording& recording) {
   const auto& token_texts = recording.result.token_texts;
   for (std::size_t k = 0; k < token_texts.size(); ++k) {
     const int step = static_cast<int>(k) + StepTable::kFirstStep + 1;
-    const TStepEntry& entry = recording.steps[step];
+    const Step& entry = recording.steps[step];
     json.BeginObject();
     json.Key("step");
     json.Number(step);
     json.Key("code");
-    json.Number(entry.Code);
+    json.Number(entry.code);
     json.Key("table");
-    json.Number(entry.Table);
+    json.Number(entry.table);
     json.Key("token");
     json.String(token_texts[k]);
     json.EndObject();

@@ -15,7 +15,7 @@ namespace taperix::cli {
 // Everything known about one recording after its analysis.
 struct DecodedRecording {
   std::string_view file;
-  const TWaveHeader& header;
+  const WaveHeader& header;
   std::int32_t trigger_level;
   const AnalyseResult& result;
   const StepTable& steps;

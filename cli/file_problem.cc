@@ -17,10 +17,10 @@ struct FileCloser {
 
 }  // namespace
 
-std::string DescribeUnreadableRecording(const std::filesystem::path& file, std::uint16_t status) {
+std::string DescribeUnreadableRecording(const std::filesystem::path& file, HeaderStatus status) {
   std::error_code error;
   const auto kind = std::filesystem::status(file, error).type();
-  if (status == kHeaderNoFile) {
+  if (status == HeaderStatus::kNoFile) {
     if (kind == std::filesystem::file_type::directory) return "is a folder, not a recording";
     if (kind == std::filesystem::file_type::not_found || file.empty()) return "no such file";
     return "is not a regular file";

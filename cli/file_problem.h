@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <string>
 
+#include "wave/wave_header.h"
+
 namespace taperix::cli {
 
 // The reason behind a header Status other than 0, for a message that names the file:
 // "no such file", "is a folder", "cannot be opened for reading: Permission denied", ...
-std::string DescribeUnreadableRecording(const std::filesystem::path& file, std::uint16_t status);
+std::string DescribeUnreadableRecording(const std::filesystem::path& file, HeaderStatus status);
 
 }  // namespace taperix::cli
 

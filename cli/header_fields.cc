@@ -15,24 +15,24 @@ HeaderField Number(std::string_view name, std::uint32_t value) {
 
 }  // namespace
 
-std::vector<HeaderField> HeaderFields(const TWaveHeader& header) {
+std::vector<HeaderField> HeaderFields(const WaveHeader& header) {
   return {
-      Tag("RiffId", header.RiffId),
-      Number("RiffSize", header.RiffSize),
-      Tag("WaveId", header.WaveId),
-      Tag("FmtId", header.FmtId),
-      Number("FmtSize", header.FmtSize),
-      Number("FormatTag", header.FormatTag),
-      Number("Channels", header.Channels),
-      Number("SampleRate", header.SampleRate),
-      Number("ByteRate", header.ByteRate),
-      Number("BlockAlign", header.BlockAlign),
-      Number("BitsPerSample", header.BitsPerSample),
-      Number("Status", header.Status),
-      Tag("DataId", header.DataId),
-      Number("DataSize", header.DataSize),
-      Number("DataStart", header.DataStart),
-      Number("DataEnd", header.DataEnd),
+      Tag("RiffId", header.riff_id),
+      Number("RiffSize", header.riff_size),
+      Tag("WaveId", header.wave_id),
+      Tag("FmtId", header.fmt_id),
+      Number("FmtSize", header.fmt_size),
+      Number("FormatTag", header.format_tag),
+      Number("Channels", header.channels),
+      Number("SampleRate", header.sample_rate),
+      Number("ByteRate", header.byte_rate),
+      Number("BlockAlign", header.block_align),
+      Number("BitsPerSample", header.bits_per_sample),
+      Number("Status", static_cast<std::uint32_t>(header.status)),
+      Tag("DataId", header.data_id),
+      Number("DataSize", header.data_size),
+      Number("DataStart", header.data_start),
+      Number("DataEnd", header.data_end),
   };
 }
 

@@ -28,7 +28,7 @@ const std::string_view kInfoHelp =
 
 namespace {
 
-std::string FormatHeader(const TWaveHeader& header) {
+std::string FormatHeader(const WaveHeader& header) {
   std::string text;
   for (const HeaderField& field : HeaderFields(header)) {
     text += field.name;
@@ -57,9 +57,9 @@ int RunInfo(std::span<const std::string_view> args) {
   int exit_status = kExitOk;
   bool first_block = true;
   for (const std::string_view file : files) {
-    const TWaveHeader header = ReadWaveHeader(std::filesystem::path(file));
-    if (header.Status == kHeaderNoFile) {
-      PrintFileError(file, DescribeUnreadableRecording(file, header.Status));
+    const WaveHeader header = ReadWaveHeader(std::filesystem::path(file));
+    if (header.status == HeaderStatus::kNoFile) {
+      PrintFileError(file, DescribeUnreadableRecording(file, header.status));
       exit_status = kExitFailure;
       continue;
     }
@@ -71,8 +71,8 @@ int RunInfo(std::span<const std::string_view> args) {
     block += FormatHeader(header);
     WriteOut(block);
     first_block = false;
-    if (header.Status != kHeaderOk) {
-      PrintFileError(file, DescribeUnreadableRecording(file, header.Status));
+    if (header.status != HeaderStatus::kOk) {
+      PrintFileError(file, DescribeUnreadableRecording(file, header.status));
       exit_status = kExitFailure;
     }
   }

@@ -16,8 +16,8 @@ std::filesystem::path FindTableFolder(const std::optional<std::filesystem::path>
   return std::filesystem::path(TAPERIX_DATA_DIR) / "Daten";
 }
 
-std::optional<TTokens> LoadTables(const std::filesystem::path& folder) {
-  TTokens tokens;  // every entry starts empty (clang 14 crashes on "{}" here)
+std::optional<TokenTables> LoadTables(const std::filesystem::path& folder) {
+  TokenTables tokens;  // every entry starts empty (clang 14 crashes on "{}" here)
   std::filesystem::path file;
   try {
     file = folder / kCodeTableFile;

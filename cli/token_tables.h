@@ -18,7 +18,7 @@ std::filesystem::path FindTableFolder(const std::optional<std::filesystem::path>
 
 // Loads code.csv into the code table and Alpha.csv into the alphabet table. On a failure prints
 // the loader's message on standard error and returns std::nullopt.
-std::optional<TTokens> LoadTables(const std::filesystem::path& folder);
+std::optional<TokenTables> LoadTables(const std::filesystem::path& folder);
 
 }  // namespace taperix::cli
 

@@ -21,19 +21,19 @@ constexpr int kLastStep = StepTable::kLastStep;
 constexpr int kFirstEndStep = 9;
 
 // Counts the next bit window, starting one sample before where the last count stopped.
-void CountNextWindow(TCountWindow& window, SampleReader& reader, const TWaveHeader& header) {
-  window.First = window.Last - 1;
-  window.Last = window.First + (kBitWindow - 1);
+void CountNextWindow(CountWindow& window, SampleReader& reader, const WaveHeader& header) {
+  window.first = window.last - 1;
+  window.last = window.first + (kBitWindow - 1);
   window = CountCrossings(window, reader, header);
 }
 
 // One frame of twelve bits, first received in the most significant place.
-std::int32_t DecodeFrame(TCountWindow& window, SampleReader& reader, const TWaveHeader& header) {
+std::int32_t DecodeFrame(CountWindow& window, SampleReader& reader, const WaveHeader& header) {
   std::int32_t value = 0;
   for (int bit = 0; bit < kBitsPerFrame; ++bit) {
     CountNextWindow(window, reader, header);
     value *= 2;
-    if (window.Last - window.First < kOneBitSpan) {
+    if (window.last - window.first < kOneBitSpan) {
       value += 1;
       // A 1 bit lasts twice as many cycles: the second window only moves on.
       CountNextWindow(window, reader, header);
@@ -51,21 +51,21 @@ std::string FormatListingLine(int step, std::uint16_t code, const std::string& t
   return head + token_text;
 }
 
-AnalyseResult DecodeRecording(SampleReader& reader, const TWaveHeader& header,
-                              std::int32_t trigger_level, const TTokens& tokens,
+AnalyseResult DecodeRecording(SampleReader& reader, const WaveHeader& header,
+                              std::int32_t trigger_level, const TokenTables& tokens,
                               AnalyseState& state) {
   AnalyseResult result;
   result.file_found = true;
   result.listing.emplace_back(kListingHeader);
 
-  state.CountWindow.Cycles = 0;
+  state.count_window.cycles = 0;
   int step = kFirstStep;
-  const LeadInResult lead_in = SyncLeadIn(state.CountWindow, reader, header, trigger_level);
-  state.CountWindow = lead_in.window;
+  const LeadInResult lead_in = FindLeadInEnd(state.count_window, reader, header, trigger_level);
+  state.count_window = lead_in.window;
   result.trigger_start = lead_in.trigger_start;
   result.lead_in_found = lead_in.found;
-  state.CountWindow.Target = kBitTarget;
-  state.TableSel = kCodeTable;
+  state.count_window.target = kBitTarget;
+  state.table = kCodeTable;
   if (!lead_in.found) {
     // Nothing was decoded, so nothing this analysis could show: the view must not keep an
     // earlier analysis's text as if it were this one's.
@@ -78,27 +78,27 @@ AnalyseResult DecodeRecording(SampleReader& reader, const TWaveHeader& header,
   int byte = -1;
   while (true) {
     previous_byte = byte;
-    const std::int32_t value = DecodeFrame(state.CountWindow, reader, header);
+    const std::int32_t value = DecodeFrame(state.count_window, reader, header);
     ++step;
     // The first bit received and the last three are dropped; the rest arrive LSB first.
     byte = MirrorByte(value >> 3);
-    if (byte == kEscapeByte) state.TableSel ^= 1u;
+    if (byte == kAlphaSwitchCode) state.table ^= 1u;
     if (step > 0) {
-      token_text = tokens[static_cast<std::size_t>(byte)][state.TableSel].Text;
+      token_text = tokens[static_cast<std::size_t>(byte)][state.table].text;
     }
     const auto code = static_cast<std::uint16_t>(byte);
-    state.Steps[step] = {code, state.TableSel};
+    state.steps[step] = {code, state.table};
     result.token_texts.push_back(TokenTextToUtf8(token_text));
     result.listing.push_back(FormatListingLine(step, code, result.token_texts.back()));
     if (step >= kLastStep || (previous_byte == 255 && byte == 0 && step >= kFirstEndStep)) break;
   }
   result.last_step = step;
-  result.program_text = BuildProgramText(state.Steps, tokens);
+  result.program_text = BuildProgramText(state.steps, tokens);
   return result;
 }
 
-AnalyseResult Analyse(const std::filesystem::path& file_name, const TWaveHeader& header,
-                      std::int32_t trigger_level, const TTokens& tokens, SampleFile& sample_file,
+AnalyseResult Analyse(const std::filesystem::path& file_name, const WaveHeader& header,
+                      std::int32_t trigger_level, const TokenTables& tokens, SampleFile& sample_file,
                       AnalyseState& state) {
   if (!detail::IsExistingFile(file_name)) {
     AnalyseResult result;
@@ -106,9 +106,9 @@ AnalyseResult Analyse(const std::filesystem::path& file_name, const TWaveHeader&
     return result;
   }
   // A file that exists but will not open reads as silence, which the lead-in walk rejects.
-  sample_file.OpenWave(file_name);
+  sample_file.Open(file_name);
   AnalyseResult result = DecodeRecording(sample_file, header, trigger_level, tokens, state);
-  sample_file.CloseWave();
+  sample_file.Close();
   return result;
 }
 

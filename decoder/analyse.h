@@ -17,14 +17,14 @@
 
 namespace taperix {
 
-inline constexpr std::uint16_t kEscapeByte = 43;
+inline constexpr std::uint16_t kAlphaSwitchCode = 43;
 inline const char* const kListingHeader = "Step: Bin      Hex Code";
 
 // What persists from one analysis to the next (the window owns one of these).
 struct AnalyseState {
-  TCountWindow CountWindow;
-  std::uint8_t TableSel = 0;
-  StepTable Steps;
+  CountWindow count_window;
+  std::uint8_t table = 0;
+  StepTable steps;
 };
 
 struct AnalyseResult {
@@ -48,14 +48,14 @@ std::string FormatListingLine(int step, std::uint16_t code, const std::string& t
 
 // Runs the Analyse command on file_name with the header read by the Open command: tests that the
 // file exists, opens it as sample_file, decodes it and closes it again.
-AnalyseResult Analyse(const std::filesystem::path& file_name, const TWaveHeader& header,
-                      std::int32_t trigger_level, const TTokens& tokens, SampleFile& sample_file,
+AnalyseResult Analyse(const std::filesystem::path& file_name, const WaveHeader& header,
+                      std::int32_t trigger_level, const TokenTables& tokens, SampleFile& sample_file,
                       AnalyseState& state);
 
 // The decoding itself on a source that is already open: trigger search, lead-in walk, frames,
 // listing and program text. Analyse calls it; benchmarks and tests plug in other readers.
-AnalyseResult DecodeRecording(SampleReader& reader, const TWaveHeader& header,
-                              std::int32_t trigger_level, const TTokens& tokens,
+AnalyseResult DecodeRecording(SampleReader& reader, const WaveHeader& header,
+                              std::int32_t trigger_level, const TokenTables& tokens,
                               AnalyseState& state);
 
 }  // namespace taperix

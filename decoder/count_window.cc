@@ -15,31 +15,31 @@ constexpr std::int32_t kSlowCycleSpan = 7;
 // ... once more than this many upward crossings have been counted.
 constexpr std::int32_t kLeadInMinCycles = 50;
 
-std::uint32_t AbsolutePosition(const TWaveHeader& header, std::int64_t index) {
+std::uint32_t AbsolutePosition(const WaveHeader& header, std::int64_t index) {
   // Positions wrap like the 32-bit header fields they are built from.
-  return header.DataStart + static_cast<std::uint32_t>(index);
+  return header.data_start + static_cast<std::uint32_t>(index);
 }
 
 // One past the last data index worth walking: the end of the data as the header gives it, but
 // never past what the file really holds.
-std::int64_t DataIndexLimit(const TWaveHeader& header, const SampleReader& reader) {
+std::int64_t DataIndexLimit(const WaveHeader& header, const SampleReader& reader) {
   const std::uint64_t length = reader.Length();
-  const std::uint64_t in_file = length > header.DataStart ? length - header.DataStart : 0;
+  const std::uint64_t in_file = length > header.data_start ? length - header.data_start : 0;
   // Keeps the window arithmetic inside 32 bits even for a file larger than 2 GiB.
   constexpr std::uint64_t kIndexCap = std::numeric_limits<std::int32_t>::max() - 1024;
-  return static_cast<std::int64_t>(std::min({std::uint64_t{header.DataSize}, in_file, kIndexCap}));
+  return static_cast<std::int64_t>(std::min({std::uint64_t{header.data_size}, in_file, kIndexCap}));
 }
 
 }  // namespace
 
-TCountWindow CountCrossings(TCountWindow window, SampleReader& reader, const TWaveHeader& header) {
-  if (window.Last < window.First) {
-    window.Last = window.First;
+CountWindow CountCrossings(CountWindow window, SampleReader& reader, const WaveHeader& header) {
+  if (window.last < window.first) {
+    window.last = window.first;
     return window;
   }
   bool above = true;  // every count starts afresh, whatever the signal did before
   std::int32_t crossings = 0;
-  for (std::int64_t i = window.First; i <= window.Last; ++i) {
+  for (std::int64_t i = window.first; i <= window.last; ++i) {
     const std::uint16_t v = reader.ReadSample(AbsolutePosition(header, i));
     if (above) {
       if (v > kMidLevel) continue;
@@ -47,25 +47,25 @@ TCountWindow CountCrossings(TCountWindow window, SampleReader& reader, const TWa
     } else {
       if (v < kMidLevel) continue;
       above = true;
-      ++window.Cycles;
+      ++window.cycles;
     }
     ++crossings;
-    if (crossings == window.Target) {
-      window.Last = static_cast<std::int32_t>(i);
+    if (crossings == window.target) {
+      window.last = static_cast<std::int32_t>(i);
       return window;
     }
   }
-  window.Last = static_cast<std::int32_t>(std::int64_t{window.Last} + 1);
+  window.last = static_cast<std::int32_t>(std::int64_t{window.last} + 1);
   return window;
 }
 
-std::int32_t FindTriggerStart(SampleReader& reader, const TWaveHeader& header,
+std::int32_t FindTriggerStart(SampleReader& reader, const WaveHeader& header,
                               std::int32_t trigger_level) {
-  const std::uint64_t header_end = header.DataEnd;
+  const std::uint64_t header_end = header.data_end;
   // Past the end of the file nothing can be read, so the search stops there rather than
   // failing one read after the other up to what a lying header claims.
   const std::uint64_t end = std::min(header_end, reader.Length());
-  std::uint64_t p = header.DataStart;
+  std::uint64_t p = header.data_start;
   bool hit = false;
   for (; p < end; ++p) {
     const int v = reader.ReadSample(static_cast<std::uint32_t>(p));
@@ -75,15 +75,15 @@ std::int32_t FindTriggerStart(SampleReader& reader, const TWaveHeader& header,
     }
   }
   // Where the search over the header's whole range would have stopped without a hit.
-  if (!hit) p = std::max<std::uint64_t>(header.DataStart, header_end);
+  if (!hit) p = std::max<std::uint64_t>(header.data_start, header_end);
   // The last sample of the data never counts as a trigger point. The bound wraps like the
   // header fields: with DataStart and DataSize both 0 it is the largest value.
-  const std::uint32_t bound = header.DataStart + header.DataSize - 1u;
+  const std::uint32_t bound = header.data_start + header.data_size - 1u;
   if (p < bound) return static_cast<std::int32_t>(p);
   return -1;
 }
 
-LeadInResult SyncLeadIn(TCountWindow window, SampleReader& reader, const TWaveHeader& header,
+LeadInResult FindLeadInEnd(CountWindow window, SampleReader& reader, const WaveHeader& header,
                         std::int32_t trigger_level) {
   LeadInResult result;
   result.trigger_start = FindTriggerStart(reader, header, trigger_level);
@@ -91,16 +91,16 @@ LeadInResult SyncLeadIn(TCountWindow window, SampleReader& reader, const TWaveHe
       result.trigger_start == -1
           ? 0
           : static_cast<std::int32_t>(static_cast<std::uint32_t>(result.trigger_start) -
-                                      header.DataStart);
+                                      header.data_start);
   const std::int64_t limit = DataIndexLimit(header, reader);
-  window.Last = start + 1;
-  window.Target = kLeadInTarget;
+  window.last = start + 1;
+  window.target = kLeadInTarget;
   while (true) {
-    window.First = window.Last - 1;
-    if (window.First >= limit) break;  // the data ended inside the lead-in
-    window.Last = window.First + (kLeadInWindow - 1);
+    window.first = window.last - 1;
+    if (window.first >= limit) break;  // the data ended inside the lead-in
+    window.last = window.first + (kLeadInWindow - 1);
     window = CountCrossings(window, reader, header);
-    if (window.Last - window.First >= kSlowCycleSpan && window.Cycles > kLeadInMinCycles) {
+    if (window.last - window.first >= kSlowCycleSpan && window.cycles > kLeadInMinCycles) {
       result.found = true;
       break;
     }

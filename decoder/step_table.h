@@ -8,11 +8,11 @@
 
 namespace taperix {
 
-struct TStepEntry {
-  std::uint16_t Code = 0;  // the decoded byte
-  std::uint8_t Table = 0;  // the token table in force for it: 0 code, 1 alphabet
+struct Step {
+  std::uint16_t code = 0;  // the decoded byte
+  std::uint8_t table = 0;  // the token table in force for it: 0 code, 1 alphabet
 
-  friend bool operator==(const TStepEntry&, const TStepEntry&) = default;
+  friend bool operator==(const Step&, const Step&) = default;
 };
 
 // Steps -8..1023. Nothing clears it: an analysis overwrites the steps it decodes and leaves the
@@ -22,17 +22,17 @@ class StepTable {
   static constexpr int kFirstStep = -8;
   static constexpr int kLastStep = 1023;
 
-  TStepEntry& operator[](int step) {
+  Step& operator[](int step) {
     assert(step >= kFirstStep && step <= kLastStep);
     return entries_[static_cast<std::size_t>(step - kFirstStep)];
   }
-  const TStepEntry& operator[](int step) const {
+  const Step& operator[](int step) const {
     assert(step >= kFirstStep && step <= kLastStep);
     return entries_[static_cast<std::size_t>(step - kFirstStep)];
   }
 
  private:
-  std::array<TStepEntry, kLastStep - kFirstStep + 1> entries_{};
+  std::array<Step, kLastStep - kFirstStep + 1> entries_{};
 };
 
 }  // namespace taperix

@@ -25,8 +25,8 @@ using testing::LeadInReadBound;
 constexpr std::int32_t kTriggerLevel = 30;
 constexpr int kMaxStepLines = 1031;
 
-TTokens LoadShippedTables() {
-  TTokens loaded;
+TokenTables LoadShippedTables() {
+  TokenTables loaded;
   const std::filesystem::path daten(TAPERIX_DATEN_DIR);
   try {
     LoadTokenFile(daten / "code.csv", loaded, kCodeTable);
@@ -37,14 +37,14 @@ TTokens LoadShippedTables() {
   return loaded;
 }
 
-const TTokens& Tables() {
-  static const TTokens tokens = LoadShippedTables();
+const TokenTables& Tables() {
+  static const TokenTables tokens = LoadShippedTables();
   return tokens;
 }
 
 // The texts the listing may show: each table entry as the listing shows it.
-std::string ShownText(const TTokens& tokens, std::uint16_t code, std::uint8_t table) {
-  return TokenTextToUtf8(tokens[code][table].Text);
+std::string ShownText(const TokenTables& tokens, std::uint16_t code, std::uint8_t table) {
+  return TokenTextToUtf8(tokens[code][table].text);
 }
 
 int BinaryValue(std::string_view digits) {
@@ -76,7 +76,7 @@ int HexValue(std::string_view field) {
   return value;
 }
 
-void CheckListing(const AnalyseResult& result, const AnalyseState& state, const TTokens& tokens) {
+void CheckListing(const AnalyseResult& result, const AnalyseState& state, const TokenTables& tokens) {
   Check(!result.listing.empty() && result.listing[0] == kListingHeader,
         "listing does not start with its header line");
   const int step_lines = static_cast<int>(result.listing.size()) - 1;
@@ -105,15 +105,15 @@ void CheckListing(const AnalyseResult& result, const AnalyseState& state, const 
     Check(HexValue(rest.substr(9, 3)) == code, "hex value differs from the binary", text);
 
     // The escape byte switches the table before its own step is stored.
-    if (code == kEscapeByte) table ^= 1u;
-    const TStepEntry& entry = state.Steps[step];
-    Check(entry.Code == code, "stored code differs from the listing", text);
-    Check(entry.Table == table, "stored table differs from the escape rule", text);
+    if (code == kAlphaSwitchCode) table ^= 1u;
+    const Step& entry = state.steps[step];
+    Check(entry.code == code, "stored code differs from the listing", text);
+    Check(entry.table == table, "stored table differs from the escape rule", text);
     const std::string_view token = rest.substr(13);
     if (step <= 0) {
       Check(token.empty(), "a leading step with token text", text);
     } else {
-      Check(token == ShownText(tokens, entry.Code, entry.Table), "token text not the table's entry",
+      Check(token == ShownText(tokens, entry.code, entry.table), "token text not the table's entry",
             text);
     }
 
@@ -127,9 +127,9 @@ void CheckListing(const AnalyseResult& result, const AnalyseState& state, const 
 }
 
 void CheckProgramText(const AnalyseResult& result, const AnalyseState& state,
-                      const TTokens& tokens) {
+                      const TokenTables& tokens) {
   if (!result.lead_in_found) return;
-  if (state.Steps[0].Code == 0) {
+  if (state.steps[0].code == 0) {
     Check(!result.program_text.has_value(), "program text built although step 0 is 0");
     return;
   }
@@ -138,12 +138,12 @@ void CheckProgramText(const AnalyseResult& result, const AnalyseState& state,
   // marked ones; nothing else.
   std::string_view rest = *result.program_text;
   for (int step = 1; step <= StepTable::kLastStep; ++step) {
-    const TStepEntry& entry = state.Steps[step];
-    if (entry.Code == 255) break;
-    const TTokenListe& token = tokens[entry.Code][entry.Table];
-    std::string piece = ShownText(tokens, entry.Code, entry.Table);
-    if (entry.Table == kCodeTable) piece += ' ';
-    if (token.NewLine) piece += '\n';
+    const Step& entry = state.steps[step];
+    if (entry.code == 255) break;
+    const TokenEntry& token = tokens[entry.code][entry.table];
+    std::string piece = ShownText(tokens, entry.code, entry.table);
+    if (entry.table == kCodeTable) piece += ' ';
+    if (token.new_line) piece += '\n';
     Check(rest.starts_with(piece), "program text holds something that is no token text");
     rest.remove_prefix(piece.size());
   }
@@ -158,11 +158,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace taperix::fuzz;
   static const ScratchFile file("analyse");
   file.Write(Input(data, size));
-  const TTokens& tokens = Tables();
+  const TokenTables& tokens = Tables();
 
   const int free_before = LowestFreeDescriptor();
-  const TWaveHeader header = ReadWaveHeader(file.path());
-  Check(header.Status == kHeaderOk || header.Status == kHeaderReadFailed, "Status");
+  const WaveHeader header = ReadWaveHeader(file.path());
+  Check(header.status == HeaderStatus::kOk || header.status == HeaderStatus::kReadFailed, "Status");
 
   // The command as the window runs it, with the header whatever its Status (the window keeps it).
   SampleFile sample_file;
@@ -180,11 +180,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // data than the file holds could make it run on; the frames after a lead-in are at most 1031
   // by construction, and the time limit of the fuzzer watches them.
   if (!result.lead_in_found) {
-    Check(sample_file.OpenWave(file.path()), "OpenWave failed on an existing file");
+    Check(sample_file.Open(file.path()), "Open failed on an existing file");
     CountingReader reader(sample_file);
     const auto again = std::make_unique<AnalyseState>();
     const AnalyseResult counted = DecodeRecording(reader, header, kTriggerLevel, tokens, *again);
-    sample_file.CloseWave();
+    sample_file.Close();
     Check(reader.reads() <= LeadInReadBound(size), "too many sample reads for the file's length",
           std::to_string(reader.reads()));
     Check(counted.listing == result.listing, "a second decoding of the same file differs");

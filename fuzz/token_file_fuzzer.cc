@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Both tables, as start-up loads them: the code table from this file into table 0, and table 1
   // must stay as it was.
-  const auto tokens = std::make_unique<TTokens>();
+  const auto tokens = std::make_unique<TokenTables>();
   const int free_before = LowestFreeDescriptor();
   try {
     LoadTokenFile(file.path(), *tokens, kCodeTable);
@@ -50,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(LowestFreeDescriptor() == free_before, "LoadTokenFile left a handle open");
 
   for (const auto& entry : *tokens) {
-    Check(entry[kAlphaTable] == TTokenListe{}, "a table that was not asked for changed");
-    const TTokenListe& loaded = entry[kCodeTable];
-    Check(ComesFrom(loaded.Text, text), "a token text that is not in the file", loaded.Text);
-    Check(!loaded.NewLine || text.find('x') != std::string_view::npos,
+    Check(entry[kAlphaTable] == TokenEntry{}, "a table that was not asked for changed");
+    const TokenEntry& loaded = entry[kCodeTable];
+    Check(ComesFrom(loaded.text, text), "a token text that is not in the file", loaded.text);
+    Check(!loaded.new_line || text.find('x') != std::string_view::npos,
           "a line-break mark without an x in the file");
   }
   return 0;

@@ -42,7 +42,7 @@ class ExpectedHeader {
   std::span<const std::uint8_t> bytes_;
 };
 
-void CheckHeader(const TWaveHeader& header, std::span<const std::uint8_t> bytes) {
+void CheckHeader(const WaveHeader& header, std::span<const std::uint8_t> bytes) {
   const ExpectedHeader expected(bytes);
   // Fields in reading order; the first one that cannot be read makes Status 2.
   bool all_read = true;
@@ -65,41 +65,41 @@ void CheckHeader(const TWaveHeader& header, std::span<const std::uint8_t> bytes)
     }
     Check(field == *want, "number differs from its bytes", name);
   };
-  tag(0, header.RiffId, "RiffId");
-  number(4, 4, header.RiffSize, "RiffSize");
-  tag(8, header.WaveId, "WaveId");
-  tag(12, header.FmtId, "FmtId");
-  number(16, 4, header.FmtSize, "FmtSize");
-  number(20, 2, header.FormatTag, "FormatTag");
-  number(22, 2, header.Channels, "Channels");
-  number(24, 4, header.SampleRate, "SampleRate");
-  number(28, 4, header.ByteRate, "ByteRate");
-  number(32, 2, header.BlockAlign, "BlockAlign");
-  number(34, 2, header.BitsPerSample, "BitsPerSample");
-  const std::uint32_t fmt_size = header.FmtSize;
-  tag(static_cast<std::uint32_t>(fmt_size + 20u), header.DataId, "DataId");
-  number(static_cast<std::uint32_t>(fmt_size + 24u), 4, header.DataSize, "DataSize");
+  tag(0, header.riff_id, "RiffId");
+  number(4, 4, header.riff_size, "RiffSize");
+  tag(8, header.wave_id, "WaveId");
+  tag(12, header.fmt_id, "FmtId");
+  number(16, 4, header.fmt_size, "FmtSize");
+  number(20, 2, header.format_tag, "FormatTag");
+  number(22, 2, header.channels, "Channels");
+  number(24, 4, header.sample_rate, "SampleRate");
+  number(28, 4, header.byte_rate, "ByteRate");
+  number(32, 2, header.block_align, "BlockAlign");
+  number(34, 2, header.bits_per_sample, "BitsPerSample");
+  const std::uint32_t fmt_size = header.fmt_size;
+  tag(static_cast<std::uint32_t>(fmt_size + 20u), header.data_id, "DataId");
+  number(static_cast<std::uint32_t>(fmt_size + 24u), 4, header.data_size, "DataSize");
 
-  Check(header.Status <= kHeaderReadFailed, "Status outside 0..2");
-  Check(header.Status != kHeaderNoFile, "an existing file reported as missing");
-  Check((header.Status == kHeaderOk) == all_read, "Status does not match what was readable");
-  if (header.Status == kHeaderOk) {
-    Check(header.DataStart == static_cast<std::uint32_t>(fmt_size + 28u), "DataStart");
-    Check(header.DataEnd == static_cast<std::uint32_t>(header.DataStart + header.DataSize),
+  Check(header.status <= HeaderStatus::kReadFailed, "Status outside 0..2");
+  Check(header.status != HeaderStatus::kNoFile, "an existing file reported as missing");
+  Check((header.status == HeaderStatus::kOk) == all_read, "Status does not match what was readable");
+  if (header.status == HeaderStatus::kOk) {
+    Check(header.data_start == static_cast<std::uint32_t>(fmt_size + 28u), "DataStart");
+    Check(header.data_end == static_cast<std::uint32_t>(header.data_start + header.data_size),
           "DataEnd");
   }
 }
 
 // Reads positions in and around the data, the file's end and the positioning limit, in an order
 // that mixes failures with good reads.
-void CheckSamples(const std::filesystem::path& path, const TWaveHeader& header,
+void CheckSamples(const std::filesystem::path& path, const WaveHeader& header,
                   std::span<const std::uint8_t> bytes) {
   SampleFile sample_file;
-  Check(sample_file.OpenWave(path), "OpenWave failed on an existing file");
+  Check(sample_file.Open(path), "Open failed on an existing file");
   const std::uint64_t size = bytes.size();
   std::vector<std::uint32_t> positions;
   for (const std::uint64_t base :
-       {std::uint64_t{0}, std::uint64_t{header.DataStart}, std::uint64_t{header.DataEnd}, size,
+       {std::uint64_t{0}, std::uint64_t{header.data_start}, std::uint64_t{header.data_end}, size,
         kMaxPosition, std::uint64_t{0xFFFFFFFF}}) {
     for (const int delta : {-1, 0, 1}) {
       positions.push_back(static_cast<std::uint32_t>(base + static_cast<std::uint64_t>(delta)));
@@ -143,10 +143,10 @@ void CheckSamples(const std::filesystem::path& path, const TWaveHeader& header,
     }
   }
 
-  Check(sample_file.CloseWave(), "CloseWave of an open file failed");
-  Check(!sample_file.CloseWave(), "a second CloseWave reported success");
-  Check(sample_file.ReadSample(0) <= 255, "ReadSample after CloseWave outside 0..255");
-  Check(!sample_file.ReadBlock(0, 1, block), "ReadBlock after CloseWave succeeded");
+  Check(sample_file.Close(), "Close of an open file failed");
+  Check(!sample_file.Close(), "a second Close reported success");
+  Check(sample_file.ReadSample(0) <= 255, "ReadSample after Close outside 0..255");
+  Check(!sample_file.ReadBlock(0, 1, block), "ReadBlock after Close succeeded");
 }
 
 }  // namespace
@@ -160,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   file.Write(bytes);
 
   const int free_before = LowestFreeDescriptor();
-  const TWaveHeader header = ReadWaveHeader(file.path());
+  const WaveHeader header = ReadWaveHeader(file.path());
   Check(LowestFreeDescriptor() == free_before, "ReadWaveHeader left a handle open");
   CheckHeader(header, bytes);
 

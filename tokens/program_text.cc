@@ -4,16 +4,16 @@
 
 namespace taperix {
 
-std::optional<std::string> BuildProgramText(const StepTable& steps, const TTokens& tokens) {
-  if (steps[0].Code == 0) return std::nullopt;
+std::optional<std::string> BuildProgramText(const StepTable& steps, const TokenTables& tokens) {
+  if (steps[0].code == 0) return std::nullopt;
   std::string text;
   for (int step = 1; step <= StepTable::kLastStep; ++step) {
-    const TStepEntry& entry = steps[step];
-    if (entry.Code == 255) break;
-    const TTokenListe& token = tokens[entry.Code][entry.Table];
-    text += TokenTextToUtf8(token.Text);
-    if (entry.Table == kCodeTable) text += ' ';
-    if (token.NewLine) text += '\n';
+    const Step& entry = steps[step];
+    if (entry.code == 255) break;
+    const TokenEntry& token = tokens[entry.code][entry.table];
+    text += TokenTextToUtf8(token.text);
+    if (entry.table == kCodeTable) text += ' ';
+    if (token.new_line) text += '\n';
   }
   return text;
 }

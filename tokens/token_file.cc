@@ -59,7 +59,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-void LoadTokenFile(const std::filesystem::path& path, TTokens& tokens, std::uint8_t table_sel) {
+void LoadTokenFile(const std::filesystem::path& path, TokenTables& tokens, std::uint8_t table_sel) {
   // A caller's mistake, not a fault of the file: it must never write past the two tables.
   if (table_sel >= kTokenTables) throw std::invalid_argument("LoadTokenFile: no such table");
   const std::optional<std::string> text = ReadWholeFile(path);
@@ -73,10 +73,10 @@ void LoadTokenFile(const std::filesystem::path& path, TTokens& tokens, std::uint
     // A valid number that names no entry stops the load: storing it would write outside the
     // table, and skipping it silently would hide a typing error in the file.
     if (*code < 0 || *code >= kTokenCodes) throw NotATokenCode(fields[0]);
-    TTokenListe& entry = tokens[static_cast<std::size_t>(*code)][table_sel];
-    entry.Text = fields[2];
+    TokenEntry& entry = tokens[static_cast<std::size_t>(*code)][table_sel];
+    entry.text = fields[2];
     // The mark is only ever set: a code once marked stays marked.
-    if (fields[1] == "x") entry.NewLine = true;
+    if (fields[1] == "x") entry.new_line = true;
   }
 }
 

@@ -20,7 +20,7 @@ class TokenFileError : public std::runtime_error {
 
 // Fills table table_sel (0 or 1) of tokens from the file, line by line. Throws TokenFileError at
 // the first failing line; the entries stored from earlier lines stay.
-void LoadTokenFile(const std::filesystem::path& path, TTokens& tokens, std::uint8_t table_sel);
+void LoadTokenFile(const std::filesystem::path& path, TokenTables& tokens, std::uint8_t table_sel);
 
 // A token text as displayable UTF-8: valid UTF-8 stays as it is, anything else is read as
 // Windows-1252, the code page such files were written in.

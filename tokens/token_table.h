@@ -15,20 +15,20 @@ inline constexpr std::uint8_t kCodeTable = 0;
 inline constexpr std::uint8_t kAlphaTable = 1;
 
 // One table entry. Text holds the token file's bytes unchanged (see TokenTextToUtf8 for display).
-struct TTokenListe {
+struct TokenEntry {
   // Constructors of its own, so that it is no aggregate: clang 14 crashes when it value-initialises
-  // a nested std::array of aggregates holding a std::string (TTokens tokens{}).
-  TTokenListe() = default;
-  TTokenListe(std::string text, bool new_line) : Text(std::move(text)), NewLine(new_line) {}
+  // a nested std::array of aggregates holding a std::string (TokenTables tokens{}).
+  TokenEntry() = default;
+  TokenEntry(std::string text, bool new_line) : text(std::move(text)), new_line(new_line) {}
 
-  std::string Text;
-  bool NewLine = false;  // a line feed follows this token in the program text
+  std::string text;
+  bool new_line = false;  // a line feed follows this token in the program text
 
-  friend bool operator==(const TTokenListe&, const TTokenListe&) = default;
+  friend bool operator==(const TokenEntry&, const TokenEntry&) = default;
 };
 
 // Indexed Tokens[code][table]: 256 codes, table 0 the code table, 1 the alphabet table.
-using TTokens = std::array<std::array<TTokenListe, kTokenTables>, kTokenCodes>;
+using TokenTables = std::array<std::array<TokenEntry, kTokenTables>, kTokenCodes>;
 
 }  // namespace taperix
 

@@ -284,10 +284,10 @@ void TForm1::SetMemo2Lines(const std::vector<std::string>& lines) {
 
 void TForm1::FormCreate() {
   setWindowTitle(windowTitle() + QStringLiteral(" ") + QStringLiteral("Version 13.04.2005"));
-  AnalyseState.TableSel = kCodeTable;
-  LoadTokenFile(TokenFilePath(QStringLiteral("code.csv")), Tokens, AnalyseState.TableSel);
-  AnalyseState.TableSel = kAlphaTable;
-  LoadTokenFile(TokenFilePath(QStringLiteral("Alpha.csv")), Tokens, AnalyseState.TableSel);
+  AnalyseState.table = kCodeTable;
+  LoadTokenFile(TokenFilePath(QStringLiteral("code.csv")), Tokens, AnalyseState.table);
+  AnalyseState.table = kAlphaTable;
+  LoadTokenFile(TokenFilePath(QStringLiteral("Alpha.csv")), Tokens, AnalyseState.table);
   SpeedButton3->setEnabled(false);
 }
 

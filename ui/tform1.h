@@ -108,10 +108,10 @@ class TForm1 final : public QWidget {
   QLabel* Label1;
 
   // The program's state.
-  TWaveHeader WaveHeader;
+  taperix::WaveHeader wave_header;
   taperix::SampleFile SampleFile;
   taperix::AnalyseState AnalyseState;
-  TTokens Tokens{};
+  TokenTables Tokens{};
 
  private:
   void CreateControls();

@@ -15,7 +15,7 @@ constexpr int kTriggerStartPanel = 6;
 }  // namespace
 
 void TForm1::Button2Click() {
-  const AnalyseResult result = Analyse(ToPath(DialogFileName()), WaveHeader, Trigger->value(),
+  const AnalyseResult result = Analyse(ToPath(DialogFileName()), wave_header, Trigger->value(),
                                        Tokens, SampleFile, AnalyseState);
   SetMemo2Lines(result.listing);
   if (!result.file_found) return;
@@ -30,7 +30,7 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::TextOutClick() {
-  const std::optional<std::string> text = BuildProgramText(AnalyseState.Steps, Tokens);
+  const std::optional<std::string> text = BuildProgramText(AnalyseState.steps, Tokens);
   if (text) RichEdit1->setPlainText(QString::fromStdString(*text));
 }
 

@@ -44,18 +44,18 @@ bool TForm1::OpenChosenRecording() {
   Memo2->clear();
   setWindowTitle(QStringLiteral("Taperix ") + file_name);
 
-  WaveHeader = ReadWaveHeader(ToPath(file_name));
-  if (WaveHeader.Status != kHeaderOk) return true;
+  wave_header = ReadWaveHeader(ToPath(file_name));
+  if (wave_header.status != HeaderStatus::kOk) return true;
 
   StatusBar1->SetPanelText(kChannelsPanel,
-                           QStringLiteral("Kanäle: ") + QString::number(WaveHeader.Channels));
+                           QStringLiteral("Kanäle: ") + QString::number(wave_header.channels));
   StatusBar1->SetPanelText(kSampleRatePanel,
-                           QStringLiteral("Abtastrate: ") + QString::number(WaveHeader.SampleRate));
+                           QStringLiteral("Abtastrate: ") + QString::number(wave_header.sample_rate));
   StatusBar1->SetPanelText(kSampleSizePanel, QStringLiteral("Abtastgröße: ") +
-                                                 QString::number(WaveHeader.BitsPerSample));
+                                                 QString::number(wave_header.bits_per_sample));
   QCoreApplication::processEvents();
 
-  if (const std::optional<std::string_view> message = CheckWaveFormat(WaveHeader)) {
+  if (const std::optional<std::string_view> message = CheckWaveFormat(wave_header)) {
     boxes().ShowMessage(
         QString::fromUtf8(message->data(), static_cast<qsizetype>(message->size())));
     return false;
@@ -63,7 +63,7 @@ bool TForm1::OpenChosenRecording() {
 
   // Every recording in the accepted format gets a range the scroll bar takes, also one shorter
   // than the view or than the page size the previous recording left.
-  const ScrollSettings settings = OpenScrollSettings(WaveHeader.DataSize, Image1->width(),
+  const ScrollSettings settings = OpenScrollSettings(wave_header.data_size, Image1->width(),
                                                      ScrollBar1->width(), ScrollBar1->PageSize());
   ScrollBar1->SetMin(settings.minimum);
   if (settings.page_size < ScrollBar1->PageSize()) ScrollBar1->SetPageSize(settings.page_size);

@@ -54,19 +54,19 @@ void TForm1::ScrollBar1Scroll(int scroll_pos) {
   if (!detail::IsExistingFile(file_name)) return;
 
   // The file is held only while this drawing reads it.
-  SampleFile.OpenWave(file_name);
+  SampleFile.Open(file_name);
   Canvas& canvas = Image1->canvas();
   canvas.SetPenColor(kBlack);
   const int zoom = Zoom->value();
   const int mid = MidRow(height);
   const TraceSpan span =
-      SamplesToTrace(WaveHeader.DataStart, WaveHeader.DataEnd, scroll_pos, width, zoom);
+      SamplesToTrace(wave_header.data_start, wave_header.data_end, scroll_pos, width, zoom);
   for (std::int64_t k = 0; k < span.count; ++k) {
     const std::uint16_t value = SampleFile.ReadSample(span.first + static_cast<std::uint32_t>(k));
     const Point point = TracePoint(static_cast<int>(k), value, zoom, mid);
     canvas.LineTo(point.x, point.y);
   }
-  SampleFile.CloseWave();
+  SampleFile.Close();
 }
 
 void TForm1::TriggerChange() {

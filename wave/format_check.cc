@@ -2,10 +2,10 @@
 
 namespace taperix {
 
-std::optional<std::string_view> CheckWaveFormat(const TWaveHeader& header) {
-  if (header.BitsPerSample != 8) return kMessageNot8Bit;
-  if (header.SampleRate != 11025) return kMessageNot11025;
-  if (header.Channels != 1) return kMessageNotMono;
+std::optional<std::string_view> CheckWaveFormat(const WaveHeader& header) {
+  if (header.bits_per_sample != 8) return kMessageNot8Bit;
+  if (header.sample_rate != 11025) return kMessageNot11025;
+  if (header.channels != 1) return kMessageNotMono;
   return std::nullopt;
 }
 

@@ -17,11 +17,11 @@ void SampleFile::FileCloser::operator()(std::FILE* file) const { std::fclose(fil
 
 SampleFile::SampleFile() = default;
 
-SampleFile::~SampleFile() { CloseWave(); }
+SampleFile::~SampleFile() { Close(); }
 
-bool SampleFile::OpenWave(const std::filesystem::path& file_name) {
+bool SampleFile::Open(const std::filesystem::path& file_name) {
   if (!detail::IsExistingFile(file_name)) return false;
-  CloseWave();
+  Close();
   std::FILE* file = detail::OpenForReading(file_name);
   if (file == nullptr) return false;
   file_.reset(file);
@@ -36,7 +36,7 @@ bool SampleFile::OpenWave(const std::filesystem::path& file_name) {
   return true;
 }
 
-bool SampleFile::CloseWave() {
+bool SampleFile::Close() {
   DropWindow();
   length_ = 0;
   if (!file_) return false;

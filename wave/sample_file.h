@@ -17,7 +17,7 @@ namespace taperix {
 // operations throws or prints; every failure ends in a result.
 //
 // Reads go through a read-ahead window while the file is open, so a sample costs no system call
-// of its own; the window is dropped by CloseWave and by every OpenWave, so nothing read is kept
+// of its own; the window is dropped by Close and by every Open, so nothing read is kept
 // from one open to the next. The file's length is taken when it is opened; positions at or past
 // it fail without asking the file again. The read buffer itself, as callers of ReadBlock see it, keeps what
 // earlier reads left in it for the object's whole life.
@@ -32,7 +32,7 @@ class SampleFile final : public SampleReader {
 
   // Opens an existing file (not a folder) for reading, without locking out other openers.
   // A missing name leaves an open file open; any other outcome closes the earlier file first.
-  bool OpenWave(const std::filesystem::path& file_name);
+  bool Open(const std::filesystem::path& file_name);
 
   // Reads count bytes (1..2048) at position into the start of the read buffer; on success block
   // becomes a copy of the whole buffer (2048 bytes). On any failure block keeps what it held.
@@ -42,7 +42,7 @@ class SampleFile final : public SampleReader {
   std::uint16_t ReadSample(std::uint32_t position) override;
 
   // Closes the file; true if one was open and closed cleanly. Closed afterwards in every case.
-  bool CloseWave();
+  bool Close();
 
   bool IsOpen() const { return file_ != nullptr; }
   std::uint64_t Length() const override;

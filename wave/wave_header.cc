@@ -43,15 +43,15 @@ std::uint32_t BytesToInt(std::span<const std::uint8_t> bytes) {
   return result;
 }
 
-TWaveHeader ReadWaveHeader(const std::filesystem::path& file_name) {
-  TWaveHeader header;
+WaveHeader ReadWaveHeader(const std::filesystem::path& file_name) {
+  WaveHeader header;
   if (!detail::IsExistingFile(file_name)) {
-    header.Status = kHeaderNoFile;
+    header.status = HeaderStatus::kNoFile;
     return header;
   }
   HeaderFile file(file_name);
   if (!file.is_open()) {
-    header.Status = kHeaderReadFailed;
+    header.status = HeaderStatus::kReadFailed;
     return header;
   }
 
@@ -70,19 +70,19 @@ TWaveHeader ReadWaveHeader(const std::filesystem::path& file_name) {
 
   // The offsets behind the format chunk wrap around in 32 bits, as the field does.
   const bool all_read =
-      tag(0, header.RiffId) && number(4, 4, header.RiffSize) && tag(8, header.WaveId) &&
-      tag(12, header.FmtId) && number(16, 4, header.FmtSize) && number(20, 2, header.FormatTag) &&
-      number(22, 2, header.Channels) && number(24, 4, header.SampleRate) &&
-      number(28, 4, header.ByteRate) && number(32, 2, header.BlockAlign) &&
-      number(34, 2, header.BitsPerSample) &&
-      tag(static_cast<std::uint32_t>(header.FmtSize + 20u), header.DataId) &&
-      number(static_cast<std::uint32_t>(header.FmtSize + 24u), 4, header.DataSize);
+      tag(0, header.riff_id) && number(4, 4, header.riff_size) && tag(8, header.wave_id) &&
+      tag(12, header.fmt_id) && number(16, 4, header.fmt_size) && number(20, 2, header.format_tag) &&
+      number(22, 2, header.channels) && number(24, 4, header.sample_rate) &&
+      number(28, 4, header.byte_rate) && number(32, 2, header.block_align) &&
+      number(34, 2, header.bits_per_sample) &&
+      tag(static_cast<std::uint32_t>(header.fmt_size + 20u), header.data_id) &&
+      number(static_cast<std::uint32_t>(header.fmt_size + 24u), 4, header.data_size);
   if (!all_read || !file.Close()) {
-    header.Status = kHeaderReadFailed;
+    header.status = HeaderStatus::kReadFailed;
     return header;
   }
-  header.DataStart = header.FmtSize + 28u;
-  header.DataEnd = header.DataStart + header.DataSize;
+  header.data_start = header.fmt_size + 28u;
+  header.data_end = header.data_start + header.data_size;
   return header;
 }
 

@@ -9,38 +9,40 @@
 
 namespace taperix {
 
-// Values of TWaveHeader::Status.
-inline constexpr std::uint16_t kHeaderOk = 0;
-inline constexpr std::uint16_t kHeaderNoFile = 1;
-inline constexpr std::uint16_t kHeaderReadFailed = 2;
+// How far reading a header got. The numbers are the ones `taperix-cli info` prints.
+enum class HeaderStatus : std::uint16_t {
+  kOk = 0,          // every field read
+  kNoFile = 1,      // no such file (or not a regular file)
+  kReadFailed = 2,  // the file opened but a read failed
+};
 
 // The header fields of a recording, taken as they stand in the file: nothing is validated here.
 // Fields that were not read (Status 1, or after the first failed read with Status 2) hold 0 or
 // an empty tag, which makes the sample data empty for every caller.
-struct TWaveHeader {
-  std::string RiffId;  // exactly 4 bytes once read; zero bytes are ordinary characters
-  std::uint32_t RiffSize = 0;
-  std::string WaveId;
-  std::string FmtId;
-  std::uint32_t FmtSize = 0;
-  std::uint16_t FormatTag = 0;
-  std::uint16_t Channels = 0;
-  std::uint32_t SampleRate = 0;
-  std::uint32_t ByteRate = 0;
-  std::uint16_t BlockAlign = 0;
-  std::uint16_t BitsPerSample = 0;
-  std::uint16_t Status = kHeaderOk;
-  std::string DataId;
-  std::uint32_t DataSize = 0;
-  std::uint32_t DataStart = 0;  // absolute position of the first sample
-  std::uint32_t DataEnd = 0;    // absolute position one past the last sample
+struct WaveHeader {
+  std::string riff_id;  // exactly 4 bytes once read; zero bytes are ordinary characters
+  std::uint32_t riff_size = 0;
+  std::string wave_id;
+  std::string fmt_id;
+  std::uint32_t fmt_size = 0;
+  std::uint16_t format_tag = 0;
+  std::uint16_t channels = 0;
+  std::uint32_t sample_rate = 0;
+  std::uint32_t byte_rate = 0;
+  std::uint16_t block_align = 0;
+  std::uint16_t bits_per_sample = 0;
+  HeaderStatus status = HeaderStatus::kOk;
+  std::string data_id;
+  std::uint32_t data_size = 0;
+  std::uint32_t data_start = 0;  // absolute position of the first sample
+  std::uint32_t data_end = 0;    // absolute position one past the last sample
 
-  friend bool operator==(const TWaveHeader&, const TWaveHeader&) = default;
+  friend bool operator==(const WaveHeader&, const WaveHeader&) = default;
 };
 
 // Reads the header of the named file. Never throws; every outcome is in Status. Opens and closes
 // a handle of its own on every path.
-TWaveHeader ReadWaveHeader(const std::filesystem::path& file_name);
+WaveHeader ReadWaveHeader(const std::filesystem::path& file_name);
 
 // The little-endian value of bytes (the first byte least significant), modulo 2^32.
 std::uint32_t BytesToInt(std::span<const std::uint8_t> bytes);

@@ -16,7 +16,7 @@ namespace {
 using synth::SynthOptions;
 
 TEST_F(CliTest, TokenTableFilesOfTheFixtureLoadBackUnchanged) {
-  TTokens loaded;
+  TokenTables loaded;
   LoadTokenFile(dir_ / "Daten" / "code.csv", loaded, kCodeTable);
   LoadTokenFile(dir_ / "Daten" / "Alpha.csv", loaded, kAlphaTable);
   EXPECT_EQ(loaded, tokens_);
@@ -218,8 +218,8 @@ TEST_F(CliTest, TokenTableErrorsPrintTheLoadersMessageAndStop) {
 }
 
 TEST_F(CliTest, TablesOptionOverridesTheDatenFolder) {
-  TTokens other = tokens_;
-  other[0x41][0].Text = "OTHER";
+  TokenTables other = tokens_;
+  other[0x41][0].text = "OTHER";
   WriteTokenTables(dir_ / "other", other);
   const auto bytes = MakeProgram({0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48});
   const std::string file = Record("rec.wav", bytes);

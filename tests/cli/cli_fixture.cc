@@ -7,13 +7,13 @@
 
 namespace taperix::testing {
 
-void WriteTokenFile(const std::filesystem::path& file, const TTokens& tokens, std::uint8_t table) {
+void WriteTokenFile(const std::filesystem::path& file, const TokenTables& tokens, std::uint8_t table) {
   std::string text;
   for (int code = 0; code < kTokenCodes; ++code) {
-    const TTokenListe& entry = tokens[code][table];
+    const TokenEntry& entry = tokens[code][table];
     std::string quoted;
-    for (char c : entry.Text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    text += std::to_string(code) + "," + (entry.NewLine ? "x" : "-") + ",\"" + quoted + "\"\r\n";
+    for (char c : entry.text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    text += std::to_string(code) + "," + (entry.new_line ? "x" : "-") + ",\"" + quoted + "\"\r\n";
   }
   std::filesystem::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -21,7 +21,7 @@ void WriteTokenFile(const std::filesystem::path& file, const TTokens& tokens, st
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
-void WriteTokenTables(const std::filesystem::path& folder, const TTokens& tokens) {
+void WriteTokenTables(const std::filesystem::path& folder, const TokenTables& tokens) {
   WriteTokenFile(folder / "code.csv", tokens, kCodeTable);
   WriteTokenFile(folder / "Alpha.csv", tokens, kAlphaTable);
 }

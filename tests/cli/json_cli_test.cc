@@ -46,17 +46,17 @@ std::optional<std::filesystem::path> FindPython() {
   return std::nullopt;
 }
 
-std::string HeaderLine(const TWaveHeader& header) {
+std::string HeaderLine(const WaveHeader& header) {
   const auto tag = [](const std::string& bytes) { return Hex(bytes); };
   std::ostringstream line;
-  line << "header RiffId=" << tag(header.RiffId) << " RiffSize=" << header.RiffSize
-       << " WaveId=" << tag(header.WaveId) << " FmtId=" << tag(header.FmtId)
-       << " FmtSize=" << header.FmtSize << " FormatTag=" << header.FormatTag
-       << " Channels=" << header.Channels << " SampleRate=" << header.SampleRate
-       << " ByteRate=" << header.ByteRate << " BlockAlign=" << header.BlockAlign
-       << " BitsPerSample=" << header.BitsPerSample << " Status=" << header.Status
-       << " DataId=" << tag(header.DataId) << " DataSize=" << header.DataSize
-       << " DataStart=" << header.DataStart << " DataEnd=" << header.DataEnd << "\n";
+  line << "header RiffId=" << tag(header.riff_id) << " RiffSize=" << header.riff_size
+       << " WaveId=" << tag(header.wave_id) << " FmtId=" << tag(header.fmt_id)
+       << " FmtSize=" << header.fmt_size << " FormatTag=" << header.format_tag
+       << " Channels=" << header.channels << " SampleRate=" << header.sample_rate
+       << " ByteRate=" << header.byte_rate << " BlockAlign=" << header.block_align
+       << " BitsPerSample=" << header.bits_per_sample << " Status=" << static_cast<int>(header.status)
+       << " DataId=" << tag(header.data_id) << " DataSize=" << header.data_size
+       << " DataStart=" << header.data_start << " DataEnd=" << header.data_end << "\n";
   return line.str();
 }
 
@@ -88,11 +88,11 @@ TEST_F(CliTest, JsonLinesParseAndCarryEveryStep) {
   expected += "lead_in_found True\n";
   for (std::size_t i = 0; i < golden.steps.size(); ++i) {
     const int step = static_cast<int>(i) - 7;
-    const TStepEntry& entry = golden.steps[i];
+    const Step& entry = golden.steps[i];
     const std::string token =
-        step >= 1 ? TokenTextToUtf8(tokens_[entry.Code][entry.Table].Text) : std::string();
-    expected += "step " + std::to_string(step) + " " + std::to_string(entry.Code) + " " +
-                std::to_string(entry.Table) + " " + Hex(token) + "\n";
+        step >= 1 ? TokenTextToUtf8(tokens_[entry.code][entry.table].text) : std::string();
+    expected += "step " + std::to_string(step) + " " + std::to_string(entry.code) + " " +
+                std::to_string(entry.table) + " " + Hex(token) + "\n";
   }
   expected += "text " + Hex(golden.program_text.value()) + "\n";
 

@@ -77,8 +77,8 @@ TEST_F(SynthCliTest, OptionsShapeTheSignal) {
   // Two more seconds of lead-in at 11025 samples per second.
   const auto plain = ReadWaveHeader(dir_ / "plain.wav");
   const auto longer = ReadWaveHeader(dir_ / "long.wav");
-  EXPECT_EQ(plain.SampleRate, 11025u);
-  EXPECT_NEAR(static_cast<double>(longer.DataSize) - plain.DataSize, 2 * 11025.0, 2.0);
+  EXPECT_EQ(plain.sample_rate, 11025u);
+  EXPECT_NEAR(static_cast<double>(longer.data_size) - plain.data_size, 2 * 11025.0, 2.0);
 }
 
 TEST_F(SynthCliTest, FailuresLeaveNoRecordingBehind) {

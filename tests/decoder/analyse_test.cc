@@ -81,15 +81,15 @@ synth::SynthOptions With(void (*change)(synth::SynthOptions&)) {
 class AnalyseGoldenTest : public ::testing::TestWithParam<GoldenCase> {
  protected:
   TempDir dir_;
-  TTokens tokens_ = MakeGoldenTokens();
+  TokenTables tokens_ = MakeGoldenTokens();
 };
 
 TEST_P(AnalyseGoldenTest, DecodesTheRecordedBytes) {
   const GoldenCase& c = GetParam();
   const auto samples = synth::SynthesizeSamples(c.bytes, c.options);
   const auto file_name = dir_.Write("tape.wav", synth::MakeWaveFile(samples));
-  const TWaveHeader header = ReadWaveHeader(file_name);
-  ASSERT_EQ(header.Status, kHeaderOk);
+  const WaveHeader header = ReadWaveHeader(file_name);
+  ASSERT_EQ(header.status, HeaderStatus::kOk);
 
   SampleFile sample_file;
   AnalyseState state;
@@ -99,7 +99,7 @@ TEST_P(AnalyseGoldenTest, DecodesTheRecordedBytes) {
 
   EXPECT_TRUE(result.file_found);
   EXPECT_TRUE(result.lead_in_found);
-  EXPECT_EQ(result.trigger_start, ExpectedTriggerStart(samples, header.DataStart, kTriggerLevel));
+  EXPECT_EQ(result.trigger_start, ExpectedTriggerStart(samples, header.data_start, kTriggerLevel));
   EXPECT_EQ(result.listing.size(), c.want_step_lines + 1);
   if (c.want_step_lines == 1031) {
     EXPECT_EQ(result.listing.back().rfind("1023 : ", 0), 0u) << result.listing.back();
@@ -117,10 +117,10 @@ TEST_P(AnalyseGoldenTest, DecodesTheRecordedBytes) {
   EXPECT_EQ(result.last_step, golden.last_step);
   EXPECT_EQ(result.program_text, golden.program_text);
   for (int step = -7; step <= golden.last_step; ++step) {
-    EXPECT_EQ(state.Steps[step], golden.steps[static_cast<std::size_t>(step + 7)])
+    EXPECT_EQ(state.steps[step], golden.steps[static_cast<std::size_t>(step + 7)])
         << "step " << step;
   }
-  EXPECT_EQ(state.TableSel, golden.steps.back().Table);
+  EXPECT_EQ(state.table, golden.steps.back().table);
   EXPECT_FALSE(sample_file.IsOpen());
 }
 
@@ -187,7 +187,7 @@ class AnalyseTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  TTokens tokens_ = MakeGoldenTokens();
+  TokenTables tokens_ = MakeGoldenTokens();
   SampleFile sample_file_;
   AnalyseState state_;
 };
@@ -198,9 +198,9 @@ TEST_F(AnalyseTest, StepsAfterTheLastDecodedOneKeepEarlierValues) {
   const std::vector<std::uint8_t> short_bytes = MarkerAt(9, {});
   const AnalyseResult result = Run(Record("short.wav", short_bytes));
   ASSERT_EQ(result.last_step, 9);
-  EXPECT_EQ(state_.Steps[9].Code, 0);
-  EXPECT_EQ(state_.Steps[10].Code, long_bytes[17]);
-  EXPECT_EQ(state_.Steps[1023].Code, long_bytes[1030]);
+  EXPECT_EQ(state_.steps[9].code, 0);
+  EXPECT_EQ(state_.steps[10].code, long_bytes[17]);
+  EXPECT_EQ(state_.steps[1023].code, long_bytes[1030]);
   // The program text stops at this analysis's 255 and shows nothing of the earlier one.
   EXPECT_EQ(result.program_text, ExpectedDecoding(short_bytes, tokens_).program_text);
 }
@@ -213,10 +213,10 @@ TEST_F(AnalyseTest, AMissingFileOrAFolderChangesNothingButTheListing) {
     EXPECT_FALSE(result.file_found) << name;
     EXPECT_EQ(result.listing, std::vector<std::string>{"Step: Bin      Hex Code"}) << name;
     EXPECT_FALSE(result.program_text.has_value()) << name;
-    EXPECT_EQ(state_.CountWindow, before.CountWindow);
-    EXPECT_EQ(state_.TableSel, before.TableSel);
+    EXPECT_EQ(state_.count_window, before.count_window);
+    EXPECT_EQ(state_.table, before.table);
     for (int step = StepTable::kFirstStep; step <= StepTable::kLastStep; ++step) {
-      ASSERT_EQ(state_.Steps[step], before.Steps[step]) << "step " << step;
+      ASSERT_EQ(state_.steps[step], before.steps[step]) << "step " << step;
     }
   }
 }
@@ -225,7 +225,7 @@ TEST_F(AnalyseTest, ALeadInThatNeverEndsDecodesNothingAndEmptiesTheText) {
   const AnalyseResult first = Run(Record("program.wav", Program()));
   ASSERT_TRUE(first.program_text.has_value());
   ASSERT_FALSE(first.program_text->empty());
-  const StepTable steps_before = state_.Steps;
+  const StepTable steps_before = state_.steps;
 
   // Only the lead-in tone, then silence: no slow cycle ever follows.
   const auto samples = synth::SynthesizeSamples({});
@@ -239,7 +239,7 @@ TEST_F(AnalyseTest, ALeadInThatNeverEndsDecodesNothingAndEmptiesTheText) {
   EXPECT_EQ(result.last_step, -8);
   EXPECT_EQ(result.program_text, std::optional<std::string>(""));
   for (int step = StepTable::kFirstStep; step <= StepTable::kLastStep; ++step) {
-    ASSERT_EQ(state_.Steps[step], steps_before[step]) << "step " << step;
+    ASSERT_EQ(state_.steps[step], steps_before[step]) << "step " << step;
   }
   EXPECT_FALSE(sample_file_.IsOpen());
 }
@@ -280,7 +280,7 @@ TEST(DecodeRecording, TheBitDecisionSplitsBetween26And27Samples) {
   ASSERT_TRUE(result.lead_in_found);
   ASSERT_EQ(result.last_step, 9);
   for (int step = -7; step <= 9; ++step) {
-    EXPECT_EQ(state.Steps[step].Code, bytes[static_cast<std::size_t>(step + 7)]) << step;
+    EXPECT_EQ(state.steps[step].code, bytes[static_cast<std::size_t>(step + 7)]) << step;
   }
 }
 
@@ -290,14 +290,14 @@ TEST_F(AnalyseTest, AHeaderClaimingFourGigabytesReturnsAtOnce) {
   synth::WaveFormat format;
   format.data_size = 0xFFFF0000u;
   const auto file_name = dir_.Write("liar.wav", synth::MakeWaveFile(silence, format));
-  const TWaveHeader header = ReadWaveHeader(file_name);
-  ASSERT_EQ(header.DataSize, 0xFFFF0000u);
-  ASSERT_GT(header.DataEnd, header.DataStart);
+  const WaveHeader header = ReadWaveHeader(file_name);
+  ASSERT_EQ(header.data_size, 0xFFFF0000u);
+  ASSERT_GT(header.data_end, header.data_start);
 
-  ASSERT_TRUE(sample_file_.OpenWave(file_name));
+  ASSERT_TRUE(sample_file_.Open(file_name));
   testing::CountingReader reader(sample_file_);
   const AnalyseResult result = DecodeRecording(reader, header, kTriggerLevel, tokens_, state_);
-  sample_file_.CloseWave();
+  sample_file_.Close();
   EXPECT_EQ(result.trigger_start, -1);
   EXPECT_FALSE(result.lead_in_found);
   EXPECT_EQ(result.listing.size(), 1u);

@@ -34,10 +34,10 @@ class CountCrossingsTest : public ::testing::TestWithParam<CountCase> {};
 TEST_P(CountCrossingsTest, StopsWhereExpected) {
   const CountCase& c = GetParam();
   MemoryReader reader(WithHeaderBytes(kDataStart, c.samples));
-  const TCountWindow in{c.first, c.last, c.target, c.cycles};
-  const TCountWindow out = CountCrossings(
+  const CountWindow in{c.first, c.last, c.target, c.cycles};
+  const CountWindow out = CountCrossings(
       in, reader, HeaderFor(kDataStart, static_cast<std::uint32_t>(c.samples.size())));
-  EXPECT_EQ(out, (TCountWindow{c.first, c.want_last, c.target, c.want_cycles}));
+  EXPECT_EQ(out, (CountWindow{c.first, c.want_last, c.target, c.want_cycles}));
 }
 
 std::vector<std::uint8_t> Filled(std::size_t n, std::uint8_t value) {
@@ -119,9 +119,9 @@ void AppendTone(std::vector<std::uint8_t>& samples, int period, int cycles, std:
 LeadInResult Walk(const std::vector<std::uint8_t>& samples, std::int32_t cycles = 0,
                   std::uint32_t data_start = kDataStart, std::int32_t level = 30) {
   MemoryReader reader(WithHeaderBytes(data_start, samples));
-  TCountWindow window;
-  window.Cycles = cycles;
-  return SyncLeadIn(window, reader,
+  CountWindow window;
+  window.cycles = cycles;
+  return FindLeadInEnd(window, reader,
                     HeaderFor(data_start, static_cast<std::uint32_t>(samples.size())), level);
 }
 
@@ -135,48 +135,48 @@ std::vector<std::uint8_t> FastThenSlow(int fast_cycles, int slow_cycles = 10) {
   return samples;
 }
 
-TEST(SyncLeadIn, EndsOnTheFirstSlowCycleAfterTheLeadIn) {
+TEST(FindLeadInEnd, EndsOnTheFirstSlowCycleAfterTheLeadIn) {
   const LeadInResult result = Walk(FastThenSlow(300));
   EXPECT_TRUE(result.found);
   EXPECT_EQ(result.trigger_start, static_cast<std::int32_t>(kDataStart));
-  EXPECT_EQ(result.window.First, 1496);
-  EXPECT_EQ(result.window.Last, 1504);
-  EXPECT_EQ(result.window.Target, 3);
-  EXPECT_EQ(result.window.Cycles, 300);
+  EXPECT_EQ(result.window.first, 1496);
+  EXPECT_EQ(result.window.last, 1504);
+  EXPECT_EQ(result.window.target, 3);
+  EXPECT_EQ(result.window.cycles, 300);
 }
 
-TEST(SyncLeadIn, NeedsMoreThanFiftyUpwardCrossings) {
+TEST(FindLeadInEnd, NeedsMoreThanFiftyUpwardCrossings) {
   // Ten fast cycles: the first slow window brings Cycles to input + 10.
   const LeadInResult at_fifty = Walk(FastThenSlow(10), 40);
   EXPECT_TRUE(at_fifty.found);
-  EXPECT_EQ(at_fifty.window.Last, 62) << "a slow window at 50 cycles must not end the walk";
-  EXPECT_EQ(at_fifty.window.Cycles, 51);
+  EXPECT_EQ(at_fifty.window.last, 62) << "a slow window at 50 cycles must not end the walk";
+  EXPECT_EQ(at_fifty.window.cycles, 51);
 
   const LeadInResult at_fifty_one = Walk(FastThenSlow(10), 41);
   EXPECT_TRUE(at_fifty_one.found);
-  EXPECT_EQ(at_fifty_one.window.Last, 54);
-  EXPECT_EQ(at_fifty_one.window.Cycles, 51);
+  EXPECT_EQ(at_fifty_one.window.last, 54);
+  EXPECT_EQ(at_fifty_one.window.cycles, 51);
 }
 
-TEST(SyncLeadIn, ASpanOfSixNeverEndsTheWalk) {
+TEST(FindLeadInEnd, ASpanOfSixNeverEndsTheWalk) {
   // Cycles of 5 samples span 6 from one window's start to its third crossing.
   std::vector<std::uint8_t> samples;
   AppendTone(samples, 5, 400);
   const LeadInResult result = Walk(samples);
   EXPECT_FALSE(result.found);
-  EXPECT_GT(result.window.Cycles, 390);
+  EXPECT_GT(result.window.cycles, 390);
 }
 
-TEST(SyncLeadIn, ASpanOfSevenEndsTheWalk) {
+TEST(FindLeadInEnd, ASpanOfSevenEndsTheWalk) {
   std::vector<std::uint8_t> samples;
   AppendTone(samples, 6, 100);
   const LeadInResult result = Walk(samples);
   ASSERT_TRUE(result.found);
-  EXPECT_EQ(result.window.Last - result.window.First, 7);
-  EXPECT_EQ(result.window.Cycles, 51);
+  EXPECT_EQ(result.window.last - result.window.first, 7);
+  EXPECT_EQ(result.window.cycles, 51);
 }
 
-TEST(SyncLeadIn, StartsAtTheTriggerPoint) {
+TEST(FindLeadInEnd, StartsAtTheTriggerPoint) {
   // Slow cycles too quiet to trigger, then the fast tone: the walk must skip the quiet part.
   std::vector<std::uint8_t> samples;
   AppendTone(samples, 8, 20, 140, 116);
@@ -185,50 +185,50 @@ TEST(SyncLeadIn, StartsAtTheTriggerPoint) {
   const LeadInResult result = Walk(samples);
   EXPECT_EQ(result.trigger_start, static_cast<std::int32_t>(kDataStart + 160));
   ASSERT_TRUE(result.found);
-  EXPECT_EQ(result.window.Last, 160 + 1504);
+  EXPECT_EQ(result.window.last, 160 + 1504);
 }
 
-TEST(SyncLeadIn, WithoutATriggerPointStartsAtTheFirstSample) {
+TEST(FindLeadInEnd, WithoutATriggerPointStartsAtTheFirstSample) {
   std::vector<std::uint8_t> samples;
   AppendTone(samples, 5, 300, 140, 116);
   AppendTone(samples, 8, 10, 140, 116);
   const LeadInResult result = Walk(samples, 0, 44);
   EXPECT_EQ(result.trigger_start, -1);
   ASSERT_TRUE(result.found);
-  EXPECT_EQ(result.window.Last, 1504);
+  EXPECT_EQ(result.window.last, 1504);
 }
 
-TEST(SyncLeadIn, SamplesAllAtMidLevelRunToTheEndOfTheData) {
+TEST(FindLeadInEnd, SamplesAllAtMidLevelRunToTheEndOfTheData) {
   MemoryReader reader(WithHeaderBytes(kDataStart, Filled(500, 128)));
-  const LeadInResult result = SyncLeadIn({}, reader, HeaderFor(kDataStart, 500), 30);
+  const LeadInResult result = FindLeadInEnd({}, reader, HeaderFor(kDataStart, 500), 30);
   EXPECT_FALSE(result.found);
   EXPECT_EQ(result.trigger_start, -1);
-  EXPECT_GE(result.window.First, 500);
+  EXPECT_GE(result.window.first, 500);
   // Three reads per window, one window per sample: nothing near a runaway.
   EXPECT_LT(reader.reads(), 5 * 500);
 }
 
-TEST(SyncLeadIn, AHeaderClaimingFourGigabytesReturnsAtOnce) {
+TEST(FindLeadInEnd, AHeaderClaimingFourGigabytesReturnsAtOnce) {
   // A short recording of silence whose header claims nearly 4 GiB of samples.
   constexpr std::uint32_t kClaimed = 0xFFFF0000u;
   MemoryReader reader(WithHeaderBytes(44, Filled(1000, 128)));
-  const TWaveHeader header = HeaderFor(44, kClaimed);
-  ASSERT_GT(header.DataEnd, header.DataStart) << "the claim must not wrap";
+  const WaveHeader header = HeaderFor(44, kClaimed);
+  ASSERT_GT(header.data_end, header.data_start) << "the claim must not wrap";
 
   EXPECT_EQ(FindTriggerStart(reader, header, 30), -1);
   EXPECT_LE(reader.reads(), 1000);
 
-  const LeadInResult result = SyncLeadIn({}, reader, header, 30);
+  const LeadInResult result = FindLeadInEnd({}, reader, header, 30);
   EXPECT_FALSE(result.found);
   EXPECT_LT(reader.reads(), 10 * 1044);
 }
 
-TEST(SyncLeadIn, ATruncatedRecordingStopsAtTheEndOfTheFile) {
+TEST(FindLeadInEnd, ATruncatedRecordingStopsAtTheEndOfTheFile) {
   // The lead-in is cut off with the file; the header claims far more.
   std::vector<std::uint8_t> samples;
   AppendTone(samples, 5, 300);
   MemoryReader reader(WithHeaderBytes(kDataStart, samples));
-  const LeadInResult result = SyncLeadIn({}, reader, HeaderFor(kDataStart, 1u << 30), 30);
+  const LeadInResult result = FindLeadInEnd({}, reader, HeaderFor(kDataStart, 1u << 30), 30);
   EXPECT_FALSE(result.found);
   EXPECT_LT(reader.reads(), 4 * 1500 + 1500);
 }

@@ -29,11 +29,11 @@ class MemoryReader final : public SampleReader {
 };
 
 // A header whose data are the samples behind data_start bytes of anything.
-inline TWaveHeader HeaderFor(std::uint32_t data_start, std::uint32_t data_size) {
-  TWaveHeader header;
-  header.DataStart = data_start;
-  header.DataSize = data_size;
-  header.DataEnd = data_start + data_size;
+inline WaveHeader HeaderFor(std::uint32_t data_start, std::uint32_t data_size) {
+  WaveHeader header;
+  header.data_start = data_start;
+  header.data_size = data_size;
+  header.data_end = data_start + data_size;
   return header;
 }
 

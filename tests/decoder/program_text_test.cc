@@ -10,11 +10,11 @@ namespace taperix {
 namespace {
 
 // Steps from 1 on as given, step 0 non-zero; the rest of the table 0 unless the test sets it.
-StepTable StepsFrom(std::initializer_list<TStepEntry> program) {
+StepTable StepsFrom(std::initializer_list<Step> program) {
   StepTable steps;
   steps[0] = {1, 0};
   int step = 1;
-  for (const TStepEntry& entry : program) steps[step++] = entry;
+  for (const Step& entry : program) steps[step++] = entry;
   return steps;
 }
 
@@ -33,7 +33,7 @@ class BuildProgramTextTest : public ::testing::Test {
     tokens_[0x10][kAlphaTable] = {"p", false};
     tokens_[0x00][kCodeTable] = {"", false};
   }
-  TTokens tokens_{};
+  TokenTables tokens_{};
 };
 
 TEST_F(BuildProgramTextTest, ZeroAtStepZeroBuildsNothing) {

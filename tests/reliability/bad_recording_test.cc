@@ -25,7 +25,7 @@ constexpr std::size_t kMaxStepLines = 1031;
 class BadRecordingTest : public ::testing::TestWithParam<BadRecording> {
  protected:
   TempDir dir_;
-  TTokens tokens_ = MakeGoldenTokens();
+  TokenTables tokens_ = MakeGoldenTokens();
 };
 
 TEST_P(BadRecordingTest, GivesItsDefinedResultInBoundedReads) {
@@ -33,9 +33,9 @@ TEST_P(BadRecordingTest, GivesItsDefinedResultInBoundedReads) {
   const std::filesystem::path file = row.make(dir_);
   const int free_before = LowestFreeDescriptor();
 
-  const TWaveHeader header = ReadWaveHeader(file);
-  ASSERT_EQ(header.Status, row.header_status);
-  if (header.Status == kHeaderOk) {
+  const WaveHeader header = ReadWaveHeader(file);
+  ASSERT_EQ(header.status, row.header_status);
+  if (header.status == HeaderStatus::kOk) {
     EXPECT_EQ(CheckWaveFormat(header), row.rejected);
   }
 
@@ -60,11 +60,11 @@ TEST_P(BadRecordingTest, GivesItsDefinedResultInBoundedReads) {
   // The same decoding again through a counting reader: bounded by what the file really holds,
   // whatever its header claims.
   const std::uint64_t length = std::filesystem::file_size(file);
-  ASSERT_TRUE(sample_file.OpenWave(file));
+  ASSERT_TRUE(sample_file.Open(file));
   CountingReader reader(sample_file);
   const auto again = std::make_unique<AnalyseState>();
   const AnalyseResult counted = DecodeRecording(reader, header, kTriggerLevel, tokens_, *again);
-  sample_file.CloseWave();
+  sample_file.Close();
   EXPECT_EQ(counted.listing, result.listing);
   EXPECT_LE(reader.reads(), DecodingReadBound(length));
 

@@ -109,7 +109,7 @@ std::vector<BadRecording> BadRecordings() {
   std::vector<BadRecording> table = {
       {"Missing",
        [](const TempDir& dir) { return dir / "missing.wav"; },
-       kHeaderNoFile,
+       HeaderStatus::kNoFile,
        std::nullopt,
        Decoding::kFileNotFound,
        {},
@@ -119,28 +119,28 @@ std::vector<BadRecording> BadRecordings() {
          std::filesystem::create_directory(dir / "folder.wav");
          return dir / "folder.wav";
        },
-       kHeaderNoFile,
+       HeaderStatus::kNoFile,
        std::nullopt,
        Decoding::kFileNotFound,
        {},
        "is a folder"},
       {"Empty",
        File("empty.wav", [] { return Bytes(); }),
-       kHeaderReadFailed,
+       HeaderStatus::kReadFailed,
        std::nullopt,
        Decoding::kNoProgram,
        {},
        "the wave header could not be read in full"},
       {"OneByte",
        File("one.wav", [] { return Bytes{'R'}; }),
-       kHeaderReadFailed,
+       HeaderStatus::kReadFailed,
        std::nullopt,
        Decoding::kNoProgram,
        {},
        "the wave header could not be read in full"},
       {"ThirtyBytes",
        File("thirty.wav", [] { return FirstBytes(MakeWaveFile(ProgramSamples()), 30); }),
-       kHeaderReadFailed,
+       HeaderStatus::kReadFailed,
        std::nullopt,
        Decoding::kNoProgram,
        {},
@@ -154,12 +154,12 @@ std::vector<BadRecording> BadRecordings() {
               bytes.insert(bytes.end(), samples.begin(), samples.end());
               return bytes;
             }),
-       kHeaderOk, kMessageNot8Bit, Decoding::kNoProgram},
+       HeaderStatus::kOk, kMessageNot8Bit, Decoding::kNoProgram},
       // No pad byte is skipped: the data start right behind the 17 bytes.
       {"FmtSizeOdd",
        File("fmt17.wav",
             [=] { return MakeWaveFile(ProgramSamples(), With(&WaveFormat::fmt_size, 17u)); }),
-       kHeaderOk, std::nullopt, Decoding::kProgram, TableProgram()},
+       HeaderStatus::kOk, std::nullopt, Decoding::kProgram, TableProgram()},
       // The data tag's offset wraps round to 4: "data" starts at byte 12 and runs through the
       // header into the samples.
       {"FmtSizeWraps",
@@ -167,29 +167,29 @@ std::vector<BadRecording> BadRecordings() {
             [=] {
               return MakeWaveFile(ProgramSamples(), With(&WaveFormat::fmt_size, 0xFFFFFFF0u));
             }),
-       kHeaderOk, std::nullopt, Decoding::kProgram, TableProgram()},
+       HeaderStatus::kOk, std::nullopt, Decoding::kProgram, TableProgram()},
       {"DataSizeZero",
        File("data0.wav",
             [=] { return MakeWaveFile(ProgramSamples(), With(&WaveFormat::data_size, 0u)); }),
-       kHeaderOk, std::nullopt, Decoding::kNoProgram},
+       HeaderStatus::kOk, std::nullopt, Decoding::kNoProgram},
       {"DataSizeNear4GiB",
        File("data4g.wav",
             [=] {
               return MakeWaveFile(ProgramSamples(), With(&WaveFormat::data_size, 0xFFFFFFD0u));
             }),
-       kHeaderOk, std::nullopt, Decoding::kProgram, TableProgram()},
+       HeaderStatus::kOk, std::nullopt, Decoding::kProgram, TableProgram()},
       // DataStart + DataSize wraps round to 28, before the data's start.
       {"DataEndWraps",
        File("wraps.wav",
             [=] {
               return MakeWaveFile(ProgramSamples(), With(&WaveFormat::data_size, 0xFFFFFFF0u));
             }),
-       kHeaderOk, std::nullopt, Decoding::kProgram, TableProgram()},
+       HeaderStatus::kOk, std::nullopt, Decoding::kProgram, TableProgram()},
       {"Near4GiBClaimedNoData",
        File("claims.wav",
             [=] { return MakeWaveFile({}, With(&WaveFormat::data_size, 0xFFFFFFD0u)); }),
-       kHeaderOk, std::nullopt, Decoding::kNoProgram},
-      {"DataShorterThanHeader", File("cut.wav", [] { return CutAfterFrames(10); }), kHeaderOk,
+       HeaderStatus::kOk, std::nullopt, Decoding::kNoProgram},
+      {"DataShorterThanHeader", File("cut.wav", [] { return CutAfterFrames(10); }), HeaderStatus::kOk,
        std::nullopt, Decoding::kRunsOffTheEnd, TableProgram()},
       {"SixteenBit",
        File("16bit.wav",
@@ -197,31 +197,31 @@ std::vector<BadRecording> BadRecordings() {
               return MakeWaveFile(SixteenBit(ProgramSamples()),
                                   With(&WaveFormat::bits_per_sample, 16u));
             }),
-       kHeaderOk, kMessageNot8Bit, Decoding::kAnything},
+       HeaderStatus::kOk, kMessageNot8Bit, Decoding::kAnything},
       {"Stereo",
        File(
            "stereo.wav",
            [=] { return MakeWaveFile(Stereo(ProgramSamples()), With(&WaveFormat::channels, 2u)); }),
-       kHeaderOk, kMessageNotMono, Decoding::kAnything},
+       HeaderStatus::kOk, kMessageNotMono, Decoding::kAnything},
       {"Rate22050",
        File("22050.wav",
             [=] {
               return MakeWaveFile(ProgramSamples(rate22050),
                                   With(&WaveFormat::sample_rate, 22050u));
             }),
-       kHeaderOk, kMessageNot11025, Decoding::kAnything},
+       HeaderStatus::kOk, kMessageNot11025, Decoding::kAnything},
       {"AllSamples128", File("mid.wav", [=] { return MakeWaveFile(Bytes(2 * kRate, 128)); }),
-       kHeaderOk, std::nullopt, Decoding::kNoProgram},
+       HeaderStatus::kOk, std::nullopt, Decoding::kNoProgram},
       {"Silence", File("silence.wav", [=] { return MakeWaveFile(SynthesizeSamples({}, silence)); }),
-       kHeaderOk, std::nullopt, Decoding::kNoProgram},
+       HeaderStatus::kOk, std::nullopt, Decoding::kNoProgram},
       {"OnlyLeadIn",
        File("lead-in.wav", [=] { return MakeWaveFile(SynthesizeSamples({}, only_lead_in)); }),
-       kHeaderOk, std::nullopt, Decoding::kNoProgram},
+       HeaderStatus::kOk, std::nullopt, Decoding::kNoProgram},
       // The tone goes on to the file's last sample: no slow cycle ever comes.
       {"LeadInWithNoSlowCycle",
        File("endless.wav", [=] { return MakeWaveFile(SynthesizeSamples({}, endless_lead_in)); }),
-       kHeaderOk, std::nullopt, Decoding::kNoProgram},
-      {"PureNoise", File("noise.wav", [=] { return MakeWaveFile(Noise(3 * kRate)); }), kHeaderOk,
+       HeaderStatus::kOk, std::nullopt, Decoding::kNoProgram},
+      {"PureNoise", File("noise.wav", [=] { return MakeWaveFile(Noise(3 * kRate)); }), HeaderStatus::kOk,
        std::nullopt, Decoding::kAnything},
   };
   return table;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "wave/wave_header.h"
 
 namespace taperix::testing {
 
@@ -31,7 +32,7 @@ struct BadRecording {
   std::string name;
   // Writes the file (or makes the folder, or nothing) below dir and returns its name.
   std::function<std::filesystem::path(const TempDir& dir)> make;
-  std::uint16_t header_status;
+  HeaderStatus header_status;
   // The format check's message for a header read in full; std::nullopt: accepted.
   std::optional<std::string_view> rejected;
   Decoding decoding;

@@ -19,7 +19,7 @@ TEST_P(BadTokenFileTest, LoadsWhatItHoldsOrStopsWithItsMessage) {
   const BadTokenFile& row = GetParam();
   const TempDir dir;
   const auto file = dir.Write("code.csv", row.content);
-  const auto tokens = std::make_unique<TTokens>();
+  const auto tokens = std::make_unique<TokenTables>();
   const int free_before = LowestFreeDescriptor();
 
   std::optional<std::string> error;
@@ -34,10 +34,10 @@ TEST_P(BadTokenFileTest, LoadsWhatItHoldsOrStopsWithItsMessage) {
   for (int code = 0; code < kTokenCodes; ++code) {
     const auto& entry = (*tokens)[static_cast<std::size_t>(code)];
     const auto want = row.loaded.find(code);
-    EXPECT_EQ(entry[kCodeTable].Text, want == row.loaded.end() ? "" : want->second)
+    EXPECT_EQ(entry[kCodeTable].text, want == row.loaded.end() ? "" : want->second)
         << "code " << code;
-    EXPECT_FALSE(entry[kCodeTable].NewLine) << "code " << code;
-    EXPECT_EQ(entry[kAlphaTable], TTokenListe{}) << "code " << code;
+    EXPECT_FALSE(entry[kCodeTable].new_line) << "code " << code;
+    EXPECT_EQ(entry[kAlphaTable], TokenEntry{}) << "code " << code;
   }
 }
 

@@ -21,18 +21,18 @@ struct Decoded {
 };
 
 Decoded Decode(const std::string& name) {
-  TTokens tokens{};
+  TokenTables tokens{};
   LoadTokenFile(kSource / "Daten" / "code.csv", tokens, kCodeTable);
   LoadTokenFile(kSource / "Daten" / "Alpha.csv", tokens, kAlphaTable);
   const std::filesystem::path file = kSource / "wav" / name;
-  const TWaveHeader header = ReadWaveHeader(file);
-  EXPECT_EQ(header.Status, kHeaderOk);
+  const WaveHeader header = ReadWaveHeader(file);
+  EXPECT_EQ(header.status, HeaderStatus::kOk);
   EXPECT_EQ(CheckWaveFormat(header), std::nullopt);
   SampleFile sample_file;
   AnalyseState state;
   Decoded decoded;
   decoded.result = Analyse(file, header, 30, tokens, sample_file, state);
-  decoded.text = BuildProgramText(state.Steps, tokens).value_or("<no text>");
+  decoded.text = BuildProgramText(state.steps, tokens).value_or("<no text>");
   return decoded;
 }
 

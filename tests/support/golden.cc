@@ -30,22 +30,22 @@ std::string ListingLine(int step, unsigned code, const std::string& token_text) 
 
 }  // namespace
 
-TTokens MakeGoldenTokens() {
-  TTokens tokens{};
+TokenTables MakeGoldenTokens() {
+  TokenTables tokens{};
   for (unsigned code = 0; code < 256; ++code) {
-    tokens[code][0].Text = "T" + TwoHexDigits(code);
-    tokens[code][1].Text = code >= 0x41 && code <= 0x5A ? std::string(1, static_cast<char>(code))
+    tokens[code][0].text = "T" + TwoHexDigits(code);
+    tokens[code][1].text = code >= 0x41 && code <= 0x5A ? std::string(1, static_cast<char>(code))
                                                         : "a" + TwoHexDigits(code);
   }
-  tokens[0x0D][0].NewLine = true;
-  tokens[0x0A][1].NewLine = true;
-  tokens[0xFE][0].Text.clear();
-  tokens[0xFE][1].Text.clear();
-  tokens[0x5B][1].Text = "\xC3\x84";  // Ä
+  tokens[0x0D][0].new_line = true;
+  tokens[0x0A][1].new_line = true;
+  tokens[0xFE][0].text.clear();
+  tokens[0xFE][1].text.clear();
+  tokens[0x5B][1].text = "\xC3\x84";  // Ä
   return tokens;
 }
 
-GoldenDecoding ExpectedDecoding(std::span<const std::uint8_t> bytes, const TTokens& tokens) {
+GoldenDecoding ExpectedDecoding(std::span<const std::uint8_t> bytes, const TokenTables& tokens) {
   GoldenDecoding golden;
   golden.listing.emplace_back("Step: Bin      Hex Code");
   unsigned table = 0;
@@ -55,7 +55,7 @@ GoldenDecoding ExpectedDecoding(std::span<const std::uint8_t> bytes, const TToke
     const int step = static_cast<int>(i) - 7;
     const unsigned code = bytes[i];
     if (code == 43) table = 1 - table;
-    if (step >= 1) token_text = TokenTextToUtf8(tokens[code][table].Text);
+    if (step >= 1) token_text = TokenTextToUtf8(tokens[code][table].text);
     golden.steps.push_back({static_cast<std::uint16_t>(code), static_cast<std::uint8_t>(table)});
     golden.listing.push_back(ListingLine(step, code, token_text));
     golden.last_step = step;
@@ -64,14 +64,14 @@ GoldenDecoding ExpectedDecoding(std::span<const std::uint8_t> bytes, const TToke
   }
 
   // Step 0 is at index 7 of the steps, the program starts at index 8.
-  if (golden.steps[7].Code == 0) return golden;
+  if (golden.steps[7].code == 0) return golden;
   std::string text;
-  for (std::size_t i = 8; i < golden.steps.size() && golden.steps[i].Code != 255; ++i) {
-    const TStepEntry& step = golden.steps[i];
-    const TTokenListe& token = tokens[step.Code][step.Table];
-    text += TokenTextToUtf8(token.Text);
-    if (step.Table == 0) text += " ";
-    if (token.NewLine) text += "\n";
+  for (std::size_t i = 8; i < golden.steps.size() && golden.steps[i].code != 255; ++i) {
+    const Step& step = golden.steps[i];
+    const TokenEntry& token = tokens[step.code][step.table];
+    text += TokenTextToUtf8(token.text);
+    if (step.table == 0) text += " ";
+    if (token.new_line) text += "\n";
   }
   golden.program_text = text;
   return golden;

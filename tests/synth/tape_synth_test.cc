@@ -150,17 +150,17 @@ TEST(WriteRecording, WritesAnEightBitMonoRecordingThatReadsBackSampleBySample) {
   WriteRecording(name, bytes);
   const auto samples = SynthesizeSamples(bytes);
 
-  const TWaveHeader header = ReadWaveHeader(name);
-  EXPECT_EQ(header.Status, kHeaderOk);
-  EXPECT_EQ(header.Channels, 1u);
-  EXPECT_EQ(header.SampleRate, 11025u);
-  EXPECT_EQ(header.BitsPerSample, 8u);
-  EXPECT_EQ(header.DataSize, samples.size());
+  const WaveHeader header = ReadWaveHeader(name);
+  EXPECT_EQ(header.status, HeaderStatus::kOk);
+  EXPECT_EQ(header.channels, 1u);
+  EXPECT_EQ(header.sample_rate, 11025u);
+  EXPECT_EQ(header.bits_per_sample, 8u);
+  EXPECT_EQ(header.data_size, samples.size());
 
   SampleFile file;
-  ASSERT_TRUE(file.OpenWave(name));
+  ASSERT_TRUE(file.Open(name));
   for (std::uint32_t i = 0; i < samples.size(); ++i) {
-    ASSERT_EQ(file.ReadSample(header.DataStart + i), samples[i]) << i;
+    ASSERT_EQ(file.ReadSample(header.data_start + i), samples[i]) << i;
   }
 
   // A standard tool agrees on the format, where one is installed.
@@ -181,18 +181,18 @@ TEST(MakeWaveFile, WritesWhateverHeaderTheCallerAsksFor) {
   format.bits_per_sample = 16;
   format.data_size = 0xFFFFFFF0u;
   TempDir dir;
-  const TWaveHeader header = ReadWaveHeader(
+  const WaveHeader header = ReadWaveHeader(
       dir.Write("odd.wav", MakeWaveFile(std::vector<std::uint8_t>(8, 128), format)));
-  EXPECT_EQ(header.Status, kHeaderOk);
-  EXPECT_EQ(header.FmtSize, 18u);
-  EXPECT_EQ(header.Channels, 2u);
-  EXPECT_EQ(header.SampleRate, 22050u);
-  EXPECT_EQ(header.ByteRate, 22050u * 4);
-  EXPECT_EQ(header.BlockAlign, 4u);
-  EXPECT_EQ(header.BitsPerSample, 16u);
-  EXPECT_EQ(header.DataId, "data");
-  EXPECT_EQ(header.DataSize, 0xFFFFFFF0u);
-  EXPECT_EQ(header.DataStart, 46u);
+  EXPECT_EQ(header.status, HeaderStatus::kOk);
+  EXPECT_EQ(header.fmt_size, 18u);
+  EXPECT_EQ(header.channels, 2u);
+  EXPECT_EQ(header.sample_rate, 22050u);
+  EXPECT_EQ(header.byte_rate, 22050u * 4);
+  EXPECT_EQ(header.block_align, 4u);
+  EXPECT_EQ(header.bits_per_sample, 16u);
+  EXPECT_EQ(header.data_id, "data");
+  EXPECT_EQ(header.data_size, 0xFFFFFFF0u);
+  EXPECT_EQ(header.data_start, 46u);
 }
 
 }  // namespace

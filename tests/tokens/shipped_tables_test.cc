@@ -43,12 +43,12 @@ class ShippedTablesTest : public ::testing::Test {
     ASSERT_NO_THROW(LoadTokenFile(kDaten / "Alpha.csv", tokens_, kAlphaTable));
   }
 
-  TTokens tokens_{};
+  TokenTables tokens_{};
 };
 
 TEST_F(ShippedTablesTest, EveryCodeOfTheCodeTableShowsSomething) {
   for (int code = 0; code < kTokenCodes; ++code) {
-    const std::string& text = tokens_[code][kCodeTable].Text;
+    const std::string& text = tokens_[code][kCodeTable].text;
     ASSERT_TRUE(HasVisibleCharacter(TokenTextToUtf8(text))) << "code " << code;
     // The program text adds the blank after each code-table token; the text brings none.
     EXPECT_NE(text.front(), ' ') << "code " << code;
@@ -60,7 +60,7 @@ TEST_F(ShippedTablesTest, EveryCodeOfTheCodeTableShowsSomething) {
 TEST_F(ShippedTablesTest, EveryCodeOfTheAlphaTableShowsSomethingOrIsASpaceCode) {
   const std::set<int> space_codes = {0x0F, 0x4F, 0x7F, 0x8F, 0xCF, 0xDF, 0xEF};
   for (int code = 0; code < kTokenCodes; ++code) {
-    const std::string& text = tokens_[code][kAlphaTable].Text;
+    const std::string& text = tokens_[code][kAlphaTable].text;
     if (space_codes.contains(code)) {
       EXPECT_EQ(text, " ") << "code " << code;
     } else {
@@ -71,15 +71,15 @@ TEST_F(ShippedTablesTest, EveryCodeOfTheAlphaTableShowsSomethingOrIsASpaceCode) 
 
 TEST_F(ShippedTablesTest, TextsAreUtf8) {
   for (const auto& entry : tokens_) {
-    for (const TTokenListe& token : entry) EXPECT_EQ(TokenTextToUtf8(token.Text), token.Text);
+    for (const TokenEntry& token : entry) EXPECT_EQ(TokenTextToUtf8(token.text), token.text);
   }
 }
 
 TEST_F(ShippedTablesTest, LineBreaksFollowLabelsJumpsHaltAndExeOnly) {
   std::set<int> marked;
   for (int code = 0; code < kTokenCodes; ++code) {
-    if (tokens_[code][kCodeTable].NewLine) marked.insert(code);
-    EXPECT_FALSE(tokens_[code][kAlphaTable].NewLine) << "alpha code " << code;
+    if (tokens_[code][kCodeTable].new_line) marked.insert(code);
+    EXPECT_FALSE(tokens_[code][kAlphaTable].new_line) << "alpha code " << code;
   }
   std::set<int> expected = {0x2A, 0x5F};                                         // HLT, EXE
   for (int i = 0; i < 10; ++i) expected.insert({0x00 + i, 0x20 + i, 0x30 + i});  // P, LBL, GOTO
@@ -110,7 +110,7 @@ TEST_F(ShippedTablesTest, DocumentedCodesHaveTheirNames) {
            Expected{0x5F, kAlphaTable, "EXE"},    Expected{0xBF, kAlphaTable, "SEXE"},
            Expected{0x00, kAlphaTable, "[00]"},   Expected{0xFF, kAlphaTable, "[FF]"},
        }) {
-    EXPECT_EQ(tokens_[code][table].Text, text) << "code " << code << " table " << int{table};
+    EXPECT_EQ(tokens_[code][table].text, text) << "code " << code << " table " << int{table};
   }
 }
 

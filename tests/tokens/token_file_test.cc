@@ -27,16 +27,16 @@ class TokenFileTest : public ::testing::Test {
     return "";
   }
 
-  const TTokenListe& Code(int code) const { return tokens_[code][kCodeTable]; }
+  const TokenEntry& Code(int code) const { return tokens_[code][kCodeTable]; }
 
   testing::TempDir dir_;
-  TTokens tokens_{};
+  TokenTables tokens_{};
 };
 
 TEST_F(TokenFileTest, FillsOnlyTheChosenTable) {
   ASSERT_EQ(Load("65,x,A\n", kAlphaTable), "");
-  EXPECT_EQ(tokens_[65][kAlphaTable], (TTokenListe{"A", true}));
-  EXPECT_EQ(Code(65), TTokenListe{});
+  EXPECT_EQ(tokens_[65][kAlphaTable], (TokenEntry{"A", true}));
+  EXPECT_EQ(Code(65), TokenEntry{});
 }
 
 TEST_F(TokenFileTest, RejectsANumberOfTablesItDoesNotHave) {
@@ -59,10 +59,10 @@ TEST_P(TokenFileCodeTest, NamesTheEntryOrStopsWithTheMessage) {
   const std::string message = Load(std::string(c.field) + ",,T\n");
   if (c.code < 0) {
     EXPECT_EQ(message, c.message);
-    for (const auto& entry : tokens_) EXPECT_EQ(entry[kCodeTable].Text, "");
+    for (const auto& entry : tokens_) EXPECT_EQ(entry[kCodeTable].text, "");
   } else {
     EXPECT_EQ(message, "");
-    EXPECT_EQ(Code(c.code).Text, "T");
+    EXPECT_EQ(Code(c.code).text, "T");
   }
 }
 
@@ -103,17 +103,17 @@ TEST_F(TokenFileTest, StoresTheThirdFieldAndIgnoresTheRest) {
                  "10,,T,extra,\"and more\"\n"
                  "11,,X\xE2\x86\x94M00\n"),
             "");
-  EXPECT_EQ(Code(1).Text, "GSB P0");
-  EXPECT_EQ(Code(2), (TTokenListe{"GOTO2", true}));
-  EXPECT_EQ(Code(3).Text, "GSB");
-  EXPECT_EQ(Code(4).Text, "\"");
-  EXPECT_EQ(Code(5).Text, "a\"b, c");
-  EXPECT_EQ(Code(6).Text, "ab");
-  EXPECT_EQ(Code(7), TTokenListe{});
-  EXPECT_EQ(Code(8), TTokenListe{});
-  EXPECT_EQ(Code(9).Text, "open, text ");
-  EXPECT_EQ(Code(10).Text, "T");
-  EXPECT_EQ(Code(11).Text, "X\xE2\x86\x94M00");
+  EXPECT_EQ(Code(1).text, "GSB P0");
+  EXPECT_EQ(Code(2), (TokenEntry{"GOTO2", true}));
+  EXPECT_EQ(Code(3).text, "GSB");
+  EXPECT_EQ(Code(4).text, "\"");
+  EXPECT_EQ(Code(5).text, "a\"b, c");
+  EXPECT_EQ(Code(6).text, "ab");
+  EXPECT_EQ(Code(7), TokenEntry{});
+  EXPECT_EQ(Code(8), TokenEntry{});
+  EXPECT_EQ(Code(9).text, "open, text ");
+  EXPECT_EQ(Code(10).text, "T");
+  EXPECT_EQ(Code(11).text, "X\xE2\x86\x94M00");
 }
 
 TEST_F(TokenFileTest, SetsTheMarkOnlyForExactlyLowerCaseX) {
@@ -125,20 +125,20 @@ TEST_F(TokenFileTest, SetsTheMarkOnlyForExactlyLowerCaseX) {
                  "6,,A\n"
                  "7,\"x \",A\n"),
             "");
-  EXPECT_TRUE(Code(1).NewLine);
-  EXPECT_FALSE(Code(2).NewLine);
-  EXPECT_FALSE(Code(3).NewLine);
-  EXPECT_TRUE(Code(4).NewLine);
-  EXPECT_FALSE(Code(5).NewLine);
-  EXPECT_FALSE(Code(6).NewLine);
-  EXPECT_FALSE(Code(7).NewLine);
+  EXPECT_TRUE(Code(1).new_line);
+  EXPECT_FALSE(Code(2).new_line);
+  EXPECT_FALSE(Code(3).new_line);
+  EXPECT_TRUE(Code(4).new_line);
+  EXPECT_FALSE(Code(5).new_line);
+  EXPECT_FALSE(Code(6).new_line);
+  EXPECT_FALSE(Code(7).new_line);
 }
 
 TEST_F(TokenFileTest, ALaterLineReplacesTheTextButNeverClearsTheMark) {
   ASSERT_EQ(Load("1,x,first\n1,,second\n2,,first\n2,x,second\n3,,first\n3,,second\n"), "");
-  EXPECT_EQ(Code(1), (TTokenListe{"second", true}));
-  EXPECT_EQ(Code(2), (TTokenListe{"second", true}));
-  EXPECT_EQ(Code(3), (TTokenListe{"second", false}));
+  EXPECT_EQ(Code(1), (TokenEntry{"second", true}));
+  EXPECT_EQ(Code(2), (TokenEntry{"second", true}));
+  EXPECT_EQ(Code(3), (TokenEntry{"second", false}));
 }
 
 TEST_F(TokenFileTest, SkipsEmptyLinesAndLinesWithoutCode) {
@@ -150,9 +150,9 @@ TEST_F(TokenFileTest, SkipsEmptyLinesAndLinesWithoutCode) {
                  ", 2,,not loaded\n"
                  "3,,C\n"),
             "");
-  EXPECT_EQ(Code(1).Text, "A");
-  EXPECT_EQ(Code(2), TTokenListe{});
-  EXPECT_EQ(Code(3).Text, "C");
+  EXPECT_EQ(Code(1).text, "A");
+  EXPECT_EQ(Code(2), TokenEntry{});
+  EXPECT_EQ(Code(3).text, "C");
 }
 
 struct LineCase {
@@ -167,8 +167,8 @@ class TokenFileLineTest : public TokenFileTest, public ::testing::WithParamInter
 // Every break style loads the same two entries; the text of the last line is never lost.
 TEST_P(TokenFileLineTest, LoadsEveryBreakStyle) {
   ASSERT_EQ(Load(GetParam().text), "");
-  EXPECT_EQ(Code(1), (TTokenListe{"A", true}));
-  EXPECT_EQ(Code(2), (TTokenListe{"B", false}));
+  EXPECT_EQ(Code(1), (TokenEntry{"A", true}));
+  EXPECT_EQ(Code(2), (TokenEntry{"B", false}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Breaks, TokenFileLineTest,
@@ -182,9 +182,9 @@ INSTANTIATE_TEST_SUITE_P(Breaks, TokenFileLineTest,
 
 TEST_F(TokenFileTest, StopsAtTheFirstZeroByte) {
   ASSERT_EQ(Load("1,,A\n2,,B\0\n3,,C\n"sv), "");
-  EXPECT_EQ(Code(1).Text, "A");
-  EXPECT_EQ(Code(2).Text, "B");
-  EXPECT_EQ(Code(3), TTokenListe{});
+  EXPECT_EQ(Code(1).text, "A");
+  EXPECT_EQ(Code(2).text, "B");
+  EXPECT_EQ(Code(3), TokenEntry{});
 }
 
 TEST_F(TokenFileTest, AByteOrderMarkIsPartOfTheFirstField) {
@@ -192,15 +192,15 @@ TEST_F(TokenFileTest, AByteOrderMarkIsPartOfTheFirstField) {
                  "1,,A\n2,,B\n"),
             "'\xEF\xBB\xBF"
             "1' ist kein gültiger Integerwert");
-  EXPECT_EQ(Code(1), TTokenListe{});
-  EXPECT_EQ(Code(2), TTokenListe{});
+  EXPECT_EQ(Code(1), TokenEntry{});
+  EXPECT_EQ(Code(2), TokenEntry{});
 }
 
 TEST_F(TokenFileTest, AnEmptyFileChangesNothing) {
-  tokens_[5][kCodeTable] = TTokenListe{"kept", true};
+  tokens_[5][kCodeTable] = TokenEntry{"kept", true};
   EXPECT_EQ(Load(""), "");
   EXPECT_EQ(Load("\r\n\n,comment only\n"), "");
-  EXPECT_EQ(Code(5), (TTokenListe{"kept", true}));
+  EXPECT_EQ(Code(5), (TokenEntry{"kept", true}));
 }
 
 struct FailureCase {
@@ -216,13 +216,13 @@ class TokenFileFailureTest : public TokenFileTest,
 
 // The load stops at the failing line: what came before stays, nothing after is read.
 TEST_P(TokenFileFailureTest, KeepsEarlierEntriesAndReadsNoFurther) {
-  tokens_[200][kCodeTable] = TTokenListe{"before", false};
+  tokens_[200][kCodeTable] = TokenEntry{"before", false};
   const std::string text = "1,x,A\n" + std::string(GetParam().failing_line) + "\n3,,C\n";
   EXPECT_EQ(Load(text), GetParam().message);
-  EXPECT_EQ(Code(1), (TTokenListe{"A", true}));
-  EXPECT_EQ(Code(2), TTokenListe{});
-  EXPECT_EQ(Code(3), TTokenListe{});
-  EXPECT_EQ(Code(200).Text, "before");
+  EXPECT_EQ(Code(1), (TokenEntry{"A", true}));
+  EXPECT_EQ(Code(2), TokenEntry{});
+  EXPECT_EQ(Code(3), TokenEntry{});
+  EXPECT_EQ(Code(200).text, "before");
 }
 
 INSTANTIATE_TEST_SUITE_P(

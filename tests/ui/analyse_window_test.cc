@@ -32,7 +32,7 @@ const QString kProgramText = QStringLiteral("PRINT \nGOTO PRINT \nA GOTO PRINT \
 // Opens the recording the way the Open command leaves things: dialog name and header.
 void ChooseRecording(TForm1& form, const std::filesystem::path& file_name) {
   form.SetDialogFileName(QString::fromStdString(file_name.string()));
-  form.WaveHeader = taperix::ReadWaveHeader(file_name);
+  form.wave_header = taperix::ReadWaveHeader(file_name);
   form.SpeedButton3->setEnabled(true);
 }
 
@@ -69,8 +69,8 @@ class AnalyseWindowTest : public QObject {
     QVERIFY2(trigger_start >= silence_end && trigger_start < silence_end + 5, qPrintable(panel));
     QVERIFY(form.StatusBar1->PanelText(5).isEmpty());
     QVERIFY(fixture.presenter().boxes.empty());
-    QCOMPARE(form.AnalyseState.Steps[4].Table, 1);
-    QCOMPARE(form.AnalyseState.TableSel, 0);
+    QCOMPARE(form.AnalyseState.steps[4].table, 1);
+    QCOMPARE(form.AnalyseState.table, 0);
   }
 
   void analyseAfterTheOpenCommand() {
@@ -137,18 +137,18 @@ class AnalyseWindowTest : public QObject {
     form.Memo2->setPlainText(QStringLiteral("old line 1\nold line 2"));
     form.RichEdit1->setPlainText(QStringLiteral("old text"));
     form.StatusBar1->SetPanelText(6, QStringLiteral("TriggerStartPos : 77"));
-    form.AnalyseState.Steps[0].Code = 9;
-    form.AnalyseState.CountWindow.Cycles = 123;
-    const auto table_sel = form.AnalyseState.TableSel;
+    form.AnalyseState.steps[0].code = 9;
+    form.AnalyseState.count_window.cycles = 123;
+    const auto table_sel = form.AnalyseState.table;
 
     form.Button2Click();
 
     QCOMPARE(form.Memo2Lines(), QStringList{kHeaderLine});
     QCOMPARE(form.RichEdit1->toPlainText(), QStringLiteral("old text"));
     QCOMPARE(form.StatusBar1->PanelText(6), QStringLiteral("TriggerStartPos : 77"));
-    QCOMPARE(form.AnalyseState.Steps[0].Code, 9);
-    QCOMPARE(form.AnalyseState.CountWindow.Cycles, 123);
-    QCOMPARE(form.AnalyseState.TableSel, table_sel);
+    QCOMPARE(form.AnalyseState.steps[0].code, 9);
+    QCOMPARE(form.AnalyseState.count_window.cycles, 123);
+    QCOMPARE(form.AnalyseState.table, table_sel);
     QVERIFY(fixture.presenter().boxes.empty());
   }
 

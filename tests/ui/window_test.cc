@@ -72,9 +72,9 @@ void Drag(QWidget* widget, QPoint from, int dx, int dy) {
   SendMouse(widget, QEvent::MouseButtonRelease, from + QPoint(dx, dy), Qt::NoButton);
 }
 
-bool AllTextsEmpty(const taperix::TTokens& tokens, int table) {
+bool AllTextsEmpty(const taperix::TokenTables& tokens, int table) {
   for (const auto& entry : tokens) {
-    if (!entry[static_cast<std::size_t>(table)].Text.empty()) return false;
+    if (!entry[static_cast<std::size_t>(table)].text.empty()) return false;
   }
   return true;
 }
@@ -92,10 +92,10 @@ class WindowTest : public QObject {
     QVERIFY(fixture.presenter().boxes.empty());
     QVERIFY(!form.SpeedButton3->isEnabled());
     QVERIFY(form.SpeedButton2->isEnabled());
-    QCOMPARE(form.AnalyseState.TableSel, 1);
-    QCOMPARE(form.Tokens[65][0].Text, std::string("PRINT"));
-    QVERIFY(form.Tokens[65][0].NewLine);
-    QCOMPARE(form.Tokens[66][1].Text, std::string("B"));
+    QCOMPARE(form.AnalyseState.table, 1);
+    QCOMPARE(form.Tokens[65][0].text, std::string("PRINT"));
+    QVERIFY(form.Tokens[65][0].new_line);
+    QCOMPARE(form.Tokens[66][1].text, std::string("B"));
     QCOMPARE(form.Memo2Lines(), QStringList{QStringLiteral("Step: Bin      Hex Code")});
     QVERIFY(form.RichEdit1->toPlainText().isEmpty());
     QCOMPARE(form.Trigger->value(), 30);
@@ -124,7 +124,7 @@ class WindowTest : public QObject {
     QCOMPARE(form.windowTitle(), kStartCaption);
     QVERIFY(AllTextsEmpty(form.Tokens, 0));
     QVERIFY(AllTextsEmpty(form.Tokens, 1));
-    QCOMPARE(form.AnalyseState.TableSel, 0);
+    QCOMPARE(form.AnalyseState.table, 0);
     QVERIFY(form.SpeedButton3->isEnabled());
   }
 
@@ -136,7 +136,7 @@ class WindowTest : public QObject {
     QCOMPARE(boxes[0].kind, BoxKind::kError);
     QCOMPARE(boxes[0].text, QStringLiteral("Datei %1/Daten/Alpha.csv kann nicht geöffnet werden.")
                                 .arg(QDir::currentPath()));
-    QCOMPARE(form.Tokens[66][0].Text, std::string("GOTO"));
+    QCOMPARE(form.Tokens[66][0].text, std::string("GOTO"));
     QVERIFY(AllTextsEmpty(form.Tokens, 1));
     QVERIFY(form.SpeedButton3->isEnabled());
   }
@@ -149,7 +149,7 @@ class WindowTest : public QObject {
     const auto& boxes = fixture.presenter().boxes;
     QCOMPARE(boxes.size(), std::size_t{2});
     QCOMPARE(boxes[1].text, QStringLiteral("'zwei' ist kein gültiger Integerwert."));
-    QCOMPARE(again.Tokens[65][0].Text, std::string("PRINT"));
+    QCOMPARE(again.Tokens[65][0].text, std::string("PRINT"));
     QVERIFY(again.SpeedButton3->isEnabled());
   }
 

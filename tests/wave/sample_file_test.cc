@@ -30,7 +30,7 @@ class SampleFileTest : public ::testing::Test {
 
 TEST_F(SampleFileTest, ReadsHeaderBytesAndTheLastByteLikeAnyOther) {
   const auto bytes = synth::MakeWaveFile(std::vector<std::uint8_t>{10, 20, 30});
-  ASSERT_TRUE(file_.OpenWave(dir_.Write("a.wav", bytes)));
+  ASSERT_TRUE(file_.Open(dir_.Write("a.wav", bytes)));
   EXPECT_EQ(file_.ReadSample(0), 82);  // 'R'
   EXPECT_EQ(file_.ReadSample(static_cast<std::uint32_t>(bytes.size() - 1)), 30);
   EXPECT_EQ(file_.Length(), bytes.size());
@@ -41,40 +41,40 @@ TEST_F(SampleFileTest, FailedReadsGiveTheMidLevelAndLeaveTheFileUsable) {
   const auto name = dir_.Write("a.bin", bytes);
   EXPECT_EQ(file_.ReadSample(5), kMidLevel) << "before any open";
 
-  ASSERT_TRUE(file_.OpenWave(name));
+  ASSERT_TRUE(file_.Open(name));
   EXPECT_EQ(file_.ReadSample(100), kMidLevel) << "at the file's length";
   EXPECT_EQ(file_.ReadSample(0xFFFFFFFFu), kMidLevel) << "a position that cannot be reached";
   EXPECT_EQ(file_.ReadSample(0x80000000u), kMidLevel);
   EXPECT_EQ(file_.ReadSample(99), bytes[99]) << "a valid read after failures";
 
-  EXPECT_TRUE(file_.CloseWave());
+  EXPECT_TRUE(file_.Close());
   EXPECT_EQ(file_.ReadSample(0), kMidLevel) << "after close";
   EXPECT_EQ(file_.Length(), 0u);
 }
 
 TEST_F(SampleFileTest, FollowsTheOpenAndCloseStateTable) {
   const auto first = dir_.Write("first.bin", std::vector<std::uint8_t>{1, 2, 3});
-  EXPECT_FALSE(file_.CloseWave()) << "nothing open yet";
-  EXPECT_FALSE(file_.OpenWave(dir_ / "missing.bin"));
+  EXPECT_FALSE(file_.Close()) << "nothing open yet";
+  EXPECT_FALSE(file_.Open(dir_ / "missing.bin"));
   EXPECT_FALSE(file_.IsOpen());
-  EXPECT_FALSE(file_.OpenWave(dir_.path())) << "a folder is not a file";
+  EXPECT_FALSE(file_.Open(dir_.path())) << "a folder is not a file";
 
-  ASSERT_TRUE(file_.OpenWave(first));
-  EXPECT_FALSE(file_.OpenWave(dir_ / "missing.bin"));
+  ASSERT_TRUE(file_.Open(first));
+  EXPECT_FALSE(file_.Open(dir_ / "missing.bin"));
   EXPECT_TRUE(file_.IsOpen()) << "a missing name leaves the open file open";
   EXPECT_EQ(file_.ReadSample(2), 3);
 
   const auto second = dir_.Write("second.bin", std::vector<std::uint8_t>{7, 8, 9});
-  ASSERT_TRUE(file_.OpenWave(second)) << "opening another file closes the first";
+  ASSERT_TRUE(file_.Open(second)) << "opening another file closes the first";
   EXPECT_EQ(file_.ReadSample(0), 7);
 
-  EXPECT_TRUE(file_.CloseWave());
-  EXPECT_FALSE(file_.CloseWave()) << "closing twice";
+  EXPECT_TRUE(file_.Close());
+  EXPECT_FALSE(file_.Close()) << "closing twice";
 }
 
 TEST_F(SampleFileTest, ReadsEveryPositionInAnyOrderAcrossTheReadAheadWindow) {
   const auto bytes = RandomBytes(200'000, 2);
-  ASSERT_TRUE(file_.OpenWave(dir_.Write("big.bin", bytes)));
+  ASSERT_TRUE(file_.Open(dir_.Write("big.bin", bytes)));
   std::vector<std::uint32_t> positions(bytes.size());
   for (std::uint32_t i = 0; i < positions.size(); ++i) positions[i] = i;
   std::shuffle(positions.begin(), positions.end(), std::mt19937(3));
@@ -86,17 +86,17 @@ TEST_F(SampleFileTest, ReadsEveryPositionInAnyOrderAcrossTheReadAheadWindow) {
 
 TEST_F(SampleFileTest, KeepsNothingReadAcrossCloseAndReopen) {
   const auto name = dir_.Write("changing.bin", std::vector<std::uint8_t>(10, 1));
-  ASSERT_TRUE(file_.OpenWave(name));
+  ASSERT_TRUE(file_.Open(name));
   EXPECT_EQ(file_.ReadSample(4), 1);
-  file_.CloseWave();
+  file_.Close();
   dir_.Write("changing.bin", std::vector<std::uint8_t>(10, 2));
-  ASSERT_TRUE(file_.OpenWave(name));
+  ASSERT_TRUE(file_.Open(name));
   EXPECT_EQ(file_.ReadSample(4), 2);
 }
 
 TEST_F(SampleFileTest, ReadBlockHandsOutTheWholeReadBuffer) {
   const auto bytes = RandomBytes(50, 4);
-  ASSERT_TRUE(file_.OpenWave(dir_.Write("a.bin", bytes)));
+  ASSERT_TRUE(file_.Open(dir_.Write("a.bin", bytes)));
   std::vector<std::uint8_t> block;
   ASSERT_TRUE(file_.ReadBlock(7, 1, block));
   ASSERT_EQ(block.size(), SampleFile::kReadBufferSize);
@@ -114,7 +114,7 @@ TEST_F(SampleFileTest, ReadBlockHandsOutTheWholeReadBuffer) {
 
 TEST_F(SampleFileTest, AFailedReadBlockLeavesTheCallersBlockAlone) {
   const auto bytes = RandomBytes(50, 5);
-  ASSERT_TRUE(file_.OpenWave(dir_.Write("a.bin", bytes)));
+  ASSERT_TRUE(file_.Open(dir_.Write("a.bin", bytes)));
   const std::vector<std::uint8_t> sentinel = {42, 43};
   for (std::int32_t count : {0, -1, 2049}) {
     auto block = sentinel;
@@ -136,15 +136,15 @@ TEST_F(SampleFileTest, LeavesNoHandleOpenAfterClose) {
   const auto name = dir_.Write("a.bin", RandomBytes(10, 6));
   const int before = testing::LowestFreeDescriptor();
   for (int i = 0; i < 20; ++i) {
-    file_.OpenWave(name);
-    file_.OpenWave(name);
+    file_.Open(name);
+    file_.Open(name);
     file_.ReadSample(3);
-    file_.CloseWave();
+    file_.Close();
   }
   EXPECT_EQ(testing::LowestFreeDescriptor(), before);
   {
     SampleFile scoped;
-    ASSERT_TRUE(scoped.OpenWave(name));
+    ASSERT_TRUE(scoped.Open(name));
   }
   EXPECT_EQ(testing::LowestFreeDescriptor(), before) << "destruction closes the file";
 }

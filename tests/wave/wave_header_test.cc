@@ -25,9 +25,9 @@ std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
 }
 
 // A header with nothing read: every field zero or empty.
-TWaveHeader OnlyStatus(std::uint16_t status) {
-  TWaveHeader header;
-  header.Status = status;
+WaveHeader OnlyStatus(HeaderStatus status) {
+  WaveHeader header;
+  header.status = status;
   return header;
 }
 
@@ -46,23 +46,23 @@ TEST(ReadWaveHeader, ReadsACanonicalRecording) {
   TempDir dir;
   const std::vector<std::uint8_t> samples(100, 128);
   const auto file = dir.Write("a.wav", MakeWaveFile(samples));
-  const TWaveHeader header = ReadWaveHeader(file);
-  EXPECT_EQ(header.Status, kHeaderOk);
-  EXPECT_EQ(header.RiffId, "RIFF");
-  EXPECT_EQ(header.RiffSize, 44u + 100u - 8u);
-  EXPECT_EQ(header.WaveId, "WAVE");
-  EXPECT_EQ(header.FmtId, "fmt ");
-  EXPECT_EQ(header.FmtSize, 16u);
-  EXPECT_EQ(header.FormatTag, 1u);
-  EXPECT_EQ(header.Channels, 1u);
-  EXPECT_EQ(header.SampleRate, 11025u);
-  EXPECT_EQ(header.ByteRate, 11025u);
-  EXPECT_EQ(header.BlockAlign, 1u);
-  EXPECT_EQ(header.BitsPerSample, 8u);
-  EXPECT_EQ(header.DataId, "data");
-  EXPECT_EQ(header.DataSize, 100u);
-  EXPECT_EQ(header.DataStart, 44u);
-  EXPECT_EQ(header.DataEnd, 144u);
+  const WaveHeader header = ReadWaveHeader(file);
+  EXPECT_EQ(header.status, HeaderStatus::kOk);
+  EXPECT_EQ(header.riff_id, "RIFF");
+  EXPECT_EQ(header.riff_size, 44u + 100u - 8u);
+  EXPECT_EQ(header.wave_id, "WAVE");
+  EXPECT_EQ(header.fmt_id, "fmt ");
+  EXPECT_EQ(header.fmt_size, 16u);
+  EXPECT_EQ(header.format_tag, 1u);
+  EXPECT_EQ(header.channels, 1u);
+  EXPECT_EQ(header.sample_rate, 11025u);
+  EXPECT_EQ(header.byte_rate, 11025u);
+  EXPECT_EQ(header.block_align, 1u);
+  EXPECT_EQ(header.bits_per_sample, 8u);
+  EXPECT_EQ(header.data_id, "data");
+  EXPECT_EQ(header.data_size, 100u);
+  EXPECT_EQ(header.data_start, 44u);
+  EXPECT_EQ(header.data_end, 144u);
 }
 
 // Where the data chunk's header is looked for follows FmtSize exactly: no pad byte, no search.
@@ -76,12 +76,12 @@ TEST(ReadWaveHeader, PlacesTheDataChunkBehindTheFormatBody) {
     WaveFormat format;
     format.fmt_size = c.fmt_size;
     const auto file = dir.Write("a.wav", MakeWaveFile(std::vector<std::uint8_t>(10, 1), format));
-    const TWaveHeader header = ReadWaveHeader(file);
-    EXPECT_EQ(header.Status, kHeaderOk) << c.fmt_size;
-    EXPECT_EQ(header.DataId, "data") << c.fmt_size;
-    EXPECT_EQ(header.DataSize, 10u) << c.fmt_size;
-    EXPECT_EQ(header.DataStart, c.data_start) << c.fmt_size;
-    EXPECT_EQ(header.DataEnd, c.data_start + 10) << c.fmt_size;
+    const WaveHeader header = ReadWaveHeader(file);
+    EXPECT_EQ(header.status, HeaderStatus::kOk) << c.fmt_size;
+    EXPECT_EQ(header.data_id, "data") << c.fmt_size;
+    EXPECT_EQ(header.data_size, 10u) << c.fmt_size;
+    EXPECT_EQ(header.data_start, c.data_start) << c.fmt_size;
+    EXPECT_EQ(header.data_end, c.data_start + 10) << c.fmt_size;
   }
 }
 
@@ -90,24 +90,24 @@ TEST(ReadWaveHeader, TakesAChunkInFrontOfTheDataAsIfItWereTheData) {
   const auto list = Bytes({'L', 'I', 'S', 'T', 6, 0, 0, 0, 1, 2, 3, 4, 5, 6});
   file_bytes.insert(file_bytes.begin() + 36, list.begin(), list.end());
   TempDir dir;
-  const TWaveHeader header = ReadWaveHeader(dir.Write("list.wav", file_bytes));
-  EXPECT_EQ(header.Status, kHeaderOk);
-  EXPECT_EQ(header.DataId, "LIST");
-  EXPECT_EQ(header.DataSize, 6u);
-  EXPECT_EQ(header.DataStart, 44u);
-  EXPECT_EQ(header.DataEnd, 50u);
+  const WaveHeader header = ReadWaveHeader(dir.Write("list.wav", file_bytes));
+  EXPECT_EQ(header.status, HeaderStatus::kOk);
+  EXPECT_EQ(header.data_id, "LIST");
+  EXPECT_EQ(header.data_size, 6u);
+  EXPECT_EQ(header.data_start, 44u);
+  EXPECT_EQ(header.data_end, 50u);
 }
 
 TEST(ReadWaveHeader, WrapsTheDataOffsetsAroundInThirtyTwoBits) {
   auto file_bytes = MakeWaveFile(std::vector<std::uint8_t>(10, 0));
   PutLe32(file_bytes, 16, 0xFFFFFFF0u);
   TempDir dir;
-  const TWaveHeader header = ReadWaveHeader(dir.Write("wrap.wav", file_bytes));
-  EXPECT_EQ(header.Status, kHeaderOk);
-  EXPECT_EQ(header.FmtSize, 0xFFFFFFF0u);
-  EXPECT_EQ(header.DataId, std::string(file_bytes.begin() + 4, file_bytes.begin() + 8));
-  EXPECT_EQ(header.DataSize, BytesToInt(std::span(file_bytes).subspan(8, 4)));
-  EXPECT_EQ(header.DataStart, 12u);
+  const WaveHeader header = ReadWaveHeader(dir.Write("wrap.wav", file_bytes));
+  EXPECT_EQ(header.status, HeaderStatus::kOk);
+  EXPECT_EQ(header.fmt_size, 0xFFFFFFF0u);
+  EXPECT_EQ(header.data_id, std::string(file_bytes.begin() + 4, file_bytes.begin() + 8));
+  EXPECT_EQ(header.data_size, BytesToInt(std::span(file_bytes).subspan(8, 4)));
+  EXPECT_EQ(header.data_start, 12u);
 }
 
 TEST(ReadWaveHeader, ChecksNoTagAndKeepsZeroBytesInTags) {
@@ -115,49 +115,49 @@ TEST(ReadWaveHeader, ChecksNoTagAndKeepsZeroBytesInTags) {
   PutLe32(file_bytes, 16, 16);
   PutLe32(file_bytes, 40, 4);
   TempDir dir;
-  const TWaveHeader header = ReadWaveHeader(dir.Write("zeros.bin", file_bytes));
-  EXPECT_EQ(header.Status, kHeaderOk);
-  EXPECT_EQ(header.RiffId, std::string(4, '\0'));
-  EXPECT_EQ(header.DataId, std::string(4, '\0'));
-  EXPECT_EQ(header.DataSize, 4u);
-  EXPECT_EQ(header.DataEnd, 48u);
+  const WaveHeader header = ReadWaveHeader(dir.Write("zeros.bin", file_bytes));
+  EXPECT_EQ(header.status, HeaderStatus::kOk);
+  EXPECT_EQ(header.riff_id, std::string(4, '\0'));
+  EXPECT_EQ(header.data_id, std::string(4, '\0'));
+  EXPECT_EQ(header.data_size, 4u);
+  EXPECT_EQ(header.data_end, 48u);
 }
 
 TEST(ReadWaveHeader, TakesSizesAsTheyStandEvenBeyondTheFile) {
   WaveFormat format;
   format.data_size = 0xFFFFFFF0u;
   TempDir dir;
-  const TWaveHeader header =
+  const WaveHeader header =
       ReadWaveHeader(dir.Write("huge.wav", MakeWaveFile(std::vector<std::uint8_t>(4), format)));
-  EXPECT_EQ(header.Status, kHeaderOk);
-  EXPECT_EQ(header.DataSize, 0xFFFFFFF0u);
-  EXPECT_EQ(header.DataEnd, 28u);  // 44 + 0xFFFFFFF0, modulo 2^32
+  EXPECT_EQ(header.status, HeaderStatus::kOk);
+  EXPECT_EQ(header.data_size, 0xFFFFFFF0u);
+  EXPECT_EQ(header.data_end, 28u);  // 44 + 0xFFFFFFF0, modulo 2^32
 }
 
 TEST(ReadWaveHeader, ReportsMissingNamesAndFoldersAsNoFile) {
   TempDir dir;
   for (const auto& name : {std::filesystem::path(), dir / "missing.wav", dir.path()}) {
-    const TWaveHeader header = ReadWaveHeader(name);
-    EXPECT_EQ(header.Status, kHeaderNoFile) << name;
-    EXPECT_EQ(header, OnlyStatus(kHeaderNoFile)) << name;
+    const WaveHeader header = ReadWaveHeader(name);
+    EXPECT_EQ(header.status, HeaderStatus::kNoFile) << name;
+    EXPECT_EQ(header, OnlyStatus(HeaderStatus::kNoFile)) << name;
   }
 }
 
 TEST(ReadWaveHeader, KeepsTheFieldsReadBeforeAShortFileEnds) {
   const auto full = MakeWaveFile(std::vector<std::uint8_t>(10, 1));
   TempDir dir;
-  const TWaveHeader header =
+  const WaveHeader header =
       ReadWaveHeader(dir.Write("short.wav", std::span(full).first(30)));
-  EXPECT_EQ(header.Status, kHeaderReadFailed);
-  EXPECT_EQ(header.RiffId, "RIFF");
-  EXPECT_EQ(header.SampleRate, 11025u);
-  EXPECT_EQ(header.ByteRate, 0u);
-  EXPECT_EQ(header.BitsPerSample, 0u);
-  EXPECT_EQ(header.DataStart, 0u);
-  EXPECT_EQ(header.DataEnd, 0u);
+  EXPECT_EQ(header.status, HeaderStatus::kReadFailed);
+  EXPECT_EQ(header.riff_id, "RIFF");
+  EXPECT_EQ(header.sample_rate, 11025u);
+  EXPECT_EQ(header.byte_rate, 0u);
+  EXPECT_EQ(header.bits_per_sample, 0u);
+  EXPECT_EQ(header.data_start, 0u);
+  EXPECT_EQ(header.data_end, 0u);
 
-  const TWaveHeader empty = ReadWaveHeader(dir.Write("empty.wav", std::span(full).first(0)));
-  EXPECT_EQ(empty, OnlyStatus(kHeaderReadFailed));
+  const WaveHeader empty = ReadWaveHeader(dir.Write("empty.wav", std::span(full).first(0)));
+  EXPECT_EQ(empty, OnlyStatus(HeaderStatus::kReadFailed));
 }
 
 TEST(ReadWaveHeader, FailsWhenTheDataTagLiesBeyondTheFileOrPositionTwoGiB) {
@@ -168,25 +168,25 @@ TEST(ReadWaveHeader, FailsWhenTheDataTagLiesBeyondTheFileOrPositionTwoGiB) {
     auto file_bytes = MakeWaveFile(std::vector<std::uint8_t>(10, 1));
     PutLe32(file_bytes, 16, c.fmt_size);
     TempDir dir;
-    const TWaveHeader header = ReadWaveHeader(dir.Write("far.wav", file_bytes));
-    EXPECT_EQ(header.Status, kHeaderReadFailed) << c.fmt_size;
-    EXPECT_EQ(header.FmtSize, c.fmt_size);
-    EXPECT_EQ(header.BitsPerSample, 8u);
-    EXPECT_EQ(header.DataId, "");
-    EXPECT_EQ(header.DataSize, 0u);
+    const WaveHeader header = ReadWaveHeader(dir.Write("far.wav", file_bytes));
+    EXPECT_EQ(header.status, HeaderStatus::kReadFailed) << c.fmt_size;
+    EXPECT_EQ(header.fmt_size, c.fmt_size);
+    EXPECT_EQ(header.bits_per_sample, 8u);
+    EXPECT_EQ(header.data_id, "");
+    EXPECT_EQ(header.data_size, 0u);
   }
 }
 
 TEST(ReadWaveHeader, ReportsAnUnreadableFileAsReadingFailed) {
 #ifdef __linux__
   // Opening succeeds but reading at offset 0 fails: the read failure path, even as root.
-  EXPECT_EQ(ReadWaveHeader("/proc/self/mem"), OnlyStatus(kHeaderReadFailed));
+  EXPECT_EQ(ReadWaveHeader("/proc/self/mem"), OnlyStatus(HeaderStatus::kReadFailed));
 #endif
   if (geteuid() == 0) GTEST_SKIP() << "root can open a file without read permission";
   TempDir dir;
   const auto file = dir.Write("locked.wav", MakeWaveFile(std::vector<std::uint8_t>(10, 1)));
   std::filesystem::permissions(file, std::filesystem::perms::none);
-  EXPECT_EQ(ReadWaveHeader(file), OnlyStatus(kHeaderReadFailed));
+  EXPECT_EQ(ReadWaveHeader(file), OnlyStatus(HeaderStatus::kReadFailed));
 }
 
 TEST(ReadWaveHeader, LeavesNoHandleOpenOnAnyPath) {

@@ -164,7 +164,7 @@ class OpenCommandTest : public QObject {
     QVERIFY(f.form().RichEdit1->toPlainText().isEmpty());
     QVERIFY(f.form().Memo2->toPlainText().isEmpty());
     QCOMPARE(Panel(f, 1), QStringLiteral("Abtastrate: 11025"));  // the previous texts
-    QCOMPARE(f.form().WaveHeader.Status, taperix::kHeaderNoFile);
+    QCOMPARE(f.form().wave_header.status, taperix::HeaderStatus::kNoFile);
     QVERIFY(f.Texts(BoxKind::kMessage).empty());
     QVERIFY(f.form().SpeedButton3->isEnabled());
     QVERIFY(f.PlayerPrepared());

@@ -111,7 +111,7 @@ class ViewWindowTest : public QObject {
 
     // Every trace point inside the frame is black; the line starts on the mid line.
     const taperix::ui::TraceSpan span = taperix::ui::SamplesToTrace(
-        f.form().WaveHeader.DataStart, f.form().WaveHeader.DataEnd, first_index, 655, zoom);
+        f.form().wave_header.data_start, f.form().wave_header.data_end, first_index, 655, zoom);
     QCOMPARE(span.count, std::int64_t{(655 + zoom - 1) / zoom + 1});
     int checked = 0;
     for (int k = 0; k < span.count; ++k) {
