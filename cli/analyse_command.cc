@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "cli/analyse_output.h"
 #include "cli/arguments.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
 #include "cli/file_problem.h"
 #include "cli/token_tables.h"
-#include "decoder/analyse.h"
-#include "tokens/program_text.h"
 #include "wave/format_check.h"
 #include "wave/sample_file.h"
 #include "wave/wave_header.h"
@@ -68,8 +67,8 @@ struct FileReport {
   std::string problem{};  // set when the file was skipped
 };
 
-FileReport AnalyseFile(std::string_view file, const AnalyseOptions& options, const TokenTables& tokens,
-                       SampleFile& sample_file) {
+FileReport AnalyseFile(std::string_view file, const AnalyseOptions& options,
+                       const TokenTables& tokens, SampleFile& sample_file) {
   const std::filesystem::path path(file);
   const WaveHeader header = ReadWaveHeader(path);
   if (header.status != HeaderStatus::kOk) {
@@ -86,11 +85,8 @@ FileReport AnalyseFile(std::string_view file, const AnalyseOptions& options, con
       Analyse(path, header, options.trigger_level, tokens, sample_file, *state);
   if (!result.file_found) return {.exit_status = kExitFailure, .problem = "no such file"};
 
-  std::string program_text;
-  if (result.lead_in_found) {
-    // Without a byte at step 0 the window leaves its (freshly emptied) text view as it is.
-    program_text = BuildProgramText(state->steps, tokens).value_or("");
-  }
+  // Without a byte at step 0 there is no new text to show: the output's text stays empty.
+  const std::string program_text = result.program_text.value_or("");
   const DecodedRecording recording{.file = file,
                                    .header = header,
                                    .trigger_level = options.trigger_level,

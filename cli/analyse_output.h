@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "decoder/analyse.h"
+#include "analysis/analysis.h"
 #include "decoder/step_table.h"
 #include "wave/wave_header.h"
 

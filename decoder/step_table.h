@@ -1,22 +1,18 @@
-// The decoded steps of a recording.
+// The decoded steps of a recording, kept from one analysis to the next.
 #ifndef TAPERIX_DECODER_STEP_TABLE_H_
 #define TAPERIX_DECODER_STEP_TABLE_H_
 
 #include <array>
 #include <cassert>
-#include <cstdint>
+#include <cstddef>
+#include <span>
+
+#include "decoder/step.h"
 
 namespace taperix {
 
-struct Step {
-  std::uint16_t code = 0;  // the decoded byte
-  std::uint8_t table = 0;  // the token table in force for it: 0 code, 1 alphabet
-
-  friend bool operator==(const Step&, const Step&) = default;
-};
-
 // Steps -8..1023. Nothing clears it: an analysis overwrites the steps it decodes and leaves the
-// rest as an earlier one stored them.
+// rest as an earlier one stored them, and the program text reads them all.
 class StepTable {
  public:
   static constexpr int kFirstStep = -8;
@@ -29,6 +25,12 @@ class StepTable {
   const Step& operator[](int step) const {
     assert(step >= kFirstStep && step <= kLastStep);
     return entries_[static_cast<std::size_t>(step - kFirstStep)];
+  }
+
+  // Steps first..kLastStep; element 0 is step first.
+  std::span<const Step> From(int first) const {
+    assert(first >= kFirstStep && first <= kLastStep);
+    return std::span<const Step>(entries_).subspan(static_cast<std::size_t>(first - kFirstStep));
   }
 
  private:

@@ -9,10 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "decoder/analyse.h"
+#include "analysis/analysis.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/counting_reader.h"
 #include "tokens/token_file.h"
+#include "tokens/token_text.h"
 #include "wave/sample_file.h"
 #include "wave/wave_header.h"
 
@@ -76,7 +77,8 @@ int HexValue(std::string_view field) {
   return value;
 }
 
-void CheckListing(const AnalyseResult& result, const AnalyseState& state, const TokenTables& tokens) {
+void CheckListing(const AnalyseResult& result, const AnalyseState& state,
+                  const TokenTables& tokens) {
   Check(!result.listing.empty() && result.listing[0] == kListingHeader,
         "listing does not start with its header line");
   const int step_lines = static_cast<int>(result.listing.size()) - 1;

@@ -3,17 +3,19 @@
 #define TAPERIX_TOKENS_PROGRAM_TEXT_H_
 
 #include <optional>
+#include <span>
 #include <string>
 
-#include "decoder/step_table.h"
+#include "decoder/step.h"
 #include "tokens/token_table.h"
 
 namespace taperix {
 
-// The program text of steps 1..1023 up to the first code 255, as UTF-8: each token's text, a
-// blank after code-table tokens, a lone line feed after marked ones. std::nullopt when the byte
-// at step 0 is 0 (the view then keeps what it shows).
-std::optional<std::string> BuildProgramText(const StepTable& steps, const TokenTables& tokens);
+// The program text of steps, where steps[0] is step 0 and steps[k] step k: the steps from 1 on up
+// to the first code 255, as UTF-8: each token's text, a blank after code-table tokens, a lone line
+// feed after marked ones. std::nullopt when the byte at step 0 is 0 (or there is no step 0), so
+// that a view keeps what it shows.
+std::optional<std::string> BuildProgramText(std::span<const Step> steps, const TokenTables& tokens);
 
 }  // namespace taperix
 

@@ -11,6 +11,7 @@
 #include "tokens/token_fields.h"
 #include "tokens/token_lines.h"
 #include "tokens/token_number.h"
+#include "tokens/token_text.h"
 
 namespace taperix {
 namespace {

@@ -22,10 +22,6 @@ class TokenFileError : public std::runtime_error {
 // the first failing line; the entries stored from earlier lines stay.
 void LoadTokenFile(const std::filesystem::path& path, TokenTables& tokens, std::uint8_t table_sel);
 
-// A token text as displayable UTF-8: valid UTF-8 stays as it is, anything else is read as
-// Windows-1252, the code page such files were written in.
-std::string TokenTextToUtf8(std::string_view text);
-
 }  // namespace taperix
 
 #endif  // TAPERIX_TOKENS_TOKEN_FILE_H_

@@ -7,14 +7,15 @@
 #include <string>
 #include <utility>
 
+#include "decoder/step.h"
+
 namespace taperix {
 
 inline constexpr int kTokenCodes = 256;
+// Indexed by kCodeTable and kAlphaTable, the table a decoded step names.
 inline constexpr int kTokenTables = 2;
-inline constexpr std::uint8_t kCodeTable = 0;
-inline constexpr std::uint8_t kAlphaTable = 1;
 
-// One table entry. Text holds the token file's bytes unchanged (see TokenTextToUtf8 for display).
+// One table entry. text holds the token file's bytes unchanged (see TokenTextToUtf8 for display).
 struct TokenEntry {
   // Constructors of its own, so that it is no aggregate: clang 14 crashes when it value-initialises
   // a nested std::array of aggregates holding a std::string (TokenTables tokens{}).
@@ -27,7 +28,7 @@ struct TokenEntry {
   friend bool operator==(const TokenEntry&, const TokenEntry&) = default;
 };
 
-// Indexed Tokens[code][table]: 256 codes, table 0 the code table, 1 the alphabet table.
+// Indexed tokens[code][table]: 256 codes, table 0 the code table, 1 the alphabet table.
 using TokenTables = std::array<std::array<TokenEntry, kTokenTables>, kTokenCodes>;
 
 }  // namespace taperix

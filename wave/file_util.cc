@@ -2,13 +2,17 @@
 
 #include <system_error>
 
-namespace taperix::detail {
+namespace taperix {
 
 bool IsExistingFile(const std::filesystem::path& file_name) {
   if (file_name.empty()) return false;
   std::error_code error;
   return std::filesystem::is_regular_file(file_name, error);
 }
+
+}  // namespace taperix
+
+namespace taperix::detail {
 
 std::FILE* OpenForReading(const std::filesystem::path& file_name) {
 #ifdef _WIN32

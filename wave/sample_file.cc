@@ -20,7 +20,7 @@ SampleFile::SampleFile() = default;
 SampleFile::~SampleFile() { Close(); }
 
 bool SampleFile::Open(const std::filesystem::path& file_name) {
-  if (!detail::IsExistingFile(file_name)) return false;
+  if (!IsExistingFile(file_name)) return false;
   Close();
   std::FILE* file = detail::OpenForReading(file_name);
   if (file == nullptr) return false;

@@ -45,7 +45,7 @@ std::uint32_t BytesToInt(std::span<const std::uint8_t> bytes) {
 
 WaveHeader ReadWaveHeader(const std::filesystem::path& file_name) {
   WaveHeader header;
-  if (!detail::IsExistingFile(file_name)) {
+  if (!IsExistingFile(file_name)) {
     header.status = HeaderStatus::kNoFile;
     return header;
   }
@@ -71,10 +71,10 @@ WaveHeader ReadWaveHeader(const std::filesystem::path& file_name) {
   // The offsets behind the format chunk wrap around in 32 bits, as the field does.
   const bool all_read =
       tag(0, header.riff_id) && number(4, 4, header.riff_size) && tag(8, header.wave_id) &&
-      tag(12, header.fmt_id) && number(16, 4, header.fmt_size) && number(20, 2, header.format_tag) &&
-      number(22, 2, header.channels) && number(24, 4, header.sample_rate) &&
-      number(28, 4, header.byte_rate) && number(32, 2, header.block_align) &&
-      number(34, 2, header.bits_per_sample) &&
+      tag(12, header.fmt_id) && number(16, 4, header.fmt_size) &&
+      number(20, 2, header.format_tag) && number(22, 2, header.channels) &&
+      number(24, 4, header.sample_rate) && number(28, 4, header.byte_rate) &&
+      number(32, 2, header.block_align) && number(34, 2, header.bits_per_sample) &&
       tag(static_cast<std::uint32_t>(header.fmt_size + 20u), header.data_id) &&
       number(static_cast<std::uint32_t>(header.fmt_size + 24u), 4, header.data_size);
   if (!all_read || !file.Close()) {

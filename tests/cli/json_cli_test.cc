@@ -10,6 +10,7 @@
 #include "tests/cli/cli_fixture.h"
 #include "tests/support/golden.h"
 #include "tokens/token_file.h"
+#include "tokens/token_text.h"
 #include "wave/wave_header.h"
 
 namespace taperix::testing {
@@ -54,9 +55,10 @@ std::string HeaderLine(const WaveHeader& header) {
        << " FmtSize=" << header.fmt_size << " FormatTag=" << header.format_tag
        << " Channels=" << header.channels << " SampleRate=" << header.sample_rate
        << " ByteRate=" << header.byte_rate << " BlockAlign=" << header.block_align
-       << " BitsPerSample=" << header.bits_per_sample << " Status=" << static_cast<int>(header.status)
-       << " DataId=" << tag(header.data_id) << " DataSize=" << header.data_size
-       << " DataStart=" << header.data_start << " DataEnd=" << header.data_end << "\n";
+       << " BitsPerSample=" << header.bits_per_sample
+       << " Status=" << static_cast<int>(header.status) << " DataId=" << tag(header.data_id)
+       << " DataSize=" << header.data_size << " DataStart=" << header.data_start
+       << " DataEnd=" << header.data_end << "\n";
   return line.str();
 }
 

@@ -6,12 +6,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "decoder/analyse.h"
-#include "tests/reliability/bad_recordings.h"
+#include "analysis/analysis.h"
+#include "tests/support/bad_recordings.h"
 #include "tests/support/counting_reader.h"
-#include "tests/support/open_handles.h"
 #include "tests/support/golden.h"
+#include "tests/support/open_handles.h"
 #include "tests/support/temp_dir.h"
+#include "tokens/listing.h"
 #include "wave/format_check.h"
 #include "wave/sample_file.h"
 #include "wave/wave_header.h"

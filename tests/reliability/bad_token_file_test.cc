@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "tests/reliability/bad_token_files.h"
+#include "tests/support/bad_token_files.h"
 #include "tests/support/open_handles.h"
 #include "tests/support/temp_dir.h"
 #include "tokens/token_file.h"

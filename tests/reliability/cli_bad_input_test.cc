@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "synth/tape_synth.h"
-#include "tests/support/process.h"
-#include "tests/reliability/bad_recordings.h"
-#include "tests/reliability/bad_token_files.h"
+#include "tests/support/bad_recordings.h"
+#include "tests/support/bad_token_files.h"
 #include "tests/support/golden.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tokens/token_file.h"
 #include "wave/wave_header.h"

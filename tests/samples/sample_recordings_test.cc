@@ -4,8 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "decoder/analyse.h"
-#include "tokens/program_text.h"
+#include "analysis/analysis.h"
 #include "tokens/token_file.h"
 #include "wave/format_check.h"
 #include "wave/wave_header.h"
@@ -32,7 +31,7 @@ Decoded Decode(const std::string& name) {
   AnalyseState state;
   Decoded decoded;
   decoded.result = Analyse(file, header, 30, tokens, sample_file, state);
-  decoded.text = BuildProgramText(state.steps, tokens).value_or("<no text>");
+  decoded.text = decoded.result.program_text.value_or("<no text>");
   return decoded;
 }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "tokens/token_file.h"
+#include "tokens/token_text.h"
 
 namespace taperix::testing {
 namespace {

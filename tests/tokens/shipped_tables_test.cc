@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tokens/token_file.h"
+#include "tokens/token_text.h"
 
 namespace taperix {
 namespace {

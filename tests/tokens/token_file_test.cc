@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/printable.h"
 #include "tests/support/temp_dir.h"
-#include "tests/tokens/printable.h"
 
 namespace taperix {
 namespace {

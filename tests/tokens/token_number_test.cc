@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "tests/tokens/printable.h"
+#include "tests/support/printable.h"
 
 namespace taperix {
 namespace {

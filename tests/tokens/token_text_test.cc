@@ -1,10 +1,11 @@
+#include "tokens/token_text.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string_view>
 
-#include "tests/tokens/printable.h"
-#include "tokens/token_file.h"
+#include "tests/support/printable.h"
 
 namespace taperix {
 namespace {

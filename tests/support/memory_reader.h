@@ -1,6 +1,6 @@
 // An in-memory recording for decoder tests: the bytes of a whole file, with a count of reads.
-#ifndef TAPERIX_TESTS_DECODER_MEMORY_READER_H_
-#define TAPERIX_TESTS_DECODER_MEMORY_READER_H_
+#ifndef TAPERIX_TESTS_SUPPORT_MEMORY_READER_H_
+#define TAPERIX_TESTS_SUPPORT_MEMORY_READER_H_
 
 #include <cstdint>
 #include <utility>
@@ -48,4 +48,4 @@ inline std::vector<std::uint8_t> WithHeaderBytes(std::uint32_t data_start,
 
 }  // namespace taperix::testing
 
-#endif  // TAPERIX_TESTS_DECODER_MEMORY_READER_H_
+#endif  // TAPERIX_TESTS_SUPPORT_MEMORY_READER_H_

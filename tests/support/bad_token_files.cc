@@ -1,4 +1,4 @@
-#include "tests/reliability/bad_token_files.h"
+#include "tests/support/bad_token_files.h"
 
 #include <string_view>
 

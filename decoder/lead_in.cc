@@ -1,4 +1,4 @@
-#include "decoder/count_window.h"
+#include "decoder/lead_in.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,11 +15,6 @@ constexpr std::int32_t kSlowCycleSpan = 7;
 // ... once more than this many upward crossings have been counted.
 constexpr std::int32_t kLeadInMinCycles = 50;
 
-std::uint32_t AbsolutePosition(const WaveHeader& header, std::int64_t index) {
-  // Positions wrap like the 32-bit header fields they are built from.
-  return header.data_start + static_cast<std::uint32_t>(index);
-}
-
 // One past the last data index worth walking: the end of the data as the header gives it, but
 // never past what the file really holds.
 std::int64_t DataIndexLimit(const WaveHeader& header, const SampleReader& reader) {
@@ -31,33 +26,6 @@ std::int64_t DataIndexLimit(const WaveHeader& header, const SampleReader& reader
 }
 
 }  // namespace
-
-CountWindow CountCrossings(CountWindow window, SampleReader& reader, const WaveHeader& header) {
-  if (window.last < window.first) {
-    window.last = window.first;
-    return window;
-  }
-  bool above = true;  // every count starts afresh, whatever the signal did before
-  std::int32_t crossings = 0;
-  for (std::int64_t i = window.first; i <= window.last; ++i) {
-    const std::uint16_t v = reader.ReadSample(AbsolutePosition(header, i));
-    if (above) {
-      if (v > kMidLevel) continue;
-      above = false;
-    } else {
-      if (v < kMidLevel) continue;
-      above = true;
-      ++window.cycles;
-    }
-    ++crossings;
-    if (crossings == window.target) {
-      window.last = static_cast<std::int32_t>(i);
-      return window;
-    }
-  }
-  window.last = static_cast<std::int32_t>(std::int64_t{window.last} + 1);
-  return window;
-}
 
 std::int32_t FindTriggerStart(SampleReader& reader, const WaveHeader& header,
                               std::int32_t trigger_level) {
@@ -77,14 +45,14 @@ std::int32_t FindTriggerStart(SampleReader& reader, const WaveHeader& header,
   // Where the search over the header's whole range would have stopped without a hit.
   if (!hit) p = std::max<std::uint64_t>(header.data_start, header_end);
   // The last sample of the data never counts as a trigger point. The bound wraps like the
-  // header fields: with DataStart and DataSize both 0 it is the largest value.
+  // header fields: with data_start and data_size both 0 it is the largest value.
   const std::uint32_t bound = header.data_start + header.data_size - 1u;
   if (p < bound) return static_cast<std::int32_t>(p);
   return -1;
 }
 
 LeadInResult FindLeadInEnd(CountWindow window, SampleReader& reader, const WaveHeader& header,
-                        std::int32_t trigger_level) {
+                           std::int32_t trigger_level) {
   LeadInResult result;
   result.trigger_start = FindTriggerStart(reader, header, trigger_level);
   const std::int32_t start =
@@ -107,10 +75,6 @@ LeadInResult FindLeadInEnd(CountWindow window, SampleReader& reader, const WaveH
   }
   result.window = window;
   return result;
-}
-
-std::string TriggerStatusText(std::int32_t trigger_start) {
-  return "TriggerStartPos : " + std::to_string(trigger_start);
 }
 
 }  // namespace taperix

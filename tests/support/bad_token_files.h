@@ -1,8 +1,8 @@
 // Token table files broken in the ways real ones are (edited by hand, saved by the wrong editor,
 // cut off, or not token files at all), with what loading each must give. Shared by the core
 // table test and the command-line table test.
-#ifndef TAPERIX_TESTS_RELIABILITY_BAD_TOKEN_FILES_H_
-#define TAPERIX_TESTS_RELIABILITY_BAD_TOKEN_FILES_H_
+#ifndef TAPERIX_TESTS_SUPPORT_BAD_TOKEN_FILES_H_
+#define TAPERIX_TESTS_SUPPORT_BAD_TOKEN_FILES_H_
 
 #include <map>
 #include <optional>
@@ -27,4 +27,4 @@ std::vector<BadTokenFile> BadTokenFiles();
 
 }  // namespace taperix::testing
 
-#endif  // TAPERIX_TESTS_RELIABILITY_BAD_TOKEN_FILES_H_
+#endif  // TAPERIX_TESTS_SUPPORT_BAD_TOKEN_FILES_H_

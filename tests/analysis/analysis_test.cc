@@ -1,16 +1,15 @@
-#include "decoder/analyse.h"
+#include "analysis/analysis.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "synth/tape_synth.h"
-#include "tests/decoder/memory_reader.h"
+#include "tests/support/memory_reader.h"
 #include "tests/support/counting_reader.h"
 #include "tests/support/golden.h"
 #include "tests/support/temp_dir.h"
@@ -117,8 +116,9 @@ TEST_P(AnalyseGoldenTest, DecodesTheRecordedBytes) {
   EXPECT_EQ(result.last_step, golden.last_step);
   EXPECT_EQ(result.program_text, golden.program_text);
   for (int step = -7; step <= golden.last_step; ++step) {
-    EXPECT_EQ(state.steps[step], golden.steps[static_cast<std::size_t>(step + 7)])
-        << "step " << step;
+    const Step& want = golden.steps[static_cast<std::size_t>(step + 7)];
+    EXPECT_EQ(state.steps[step].code, want.code) << "step " << step;
+    EXPECT_EQ(state.steps[step].table, want.table) << "step " << step;
   }
   EXPECT_EQ(state.table, golden.steps.back().table);
   EXPECT_FALSE(sample_file.IsOpen());
@@ -165,14 +165,6 @@ INSTANTIATE_TEST_SUITE_P(
                    17},
         GoldenCase{"NoEndMarker", NoEndMarker(), {}, 1031}),
     [](const auto& info) { return info.param.name; });
-
-TEST(FormatListingLine, LaysOutTheFields) {
-  EXPECT_EQ(FormatListingLine(-7, 0, ""), " -7 : 00000000   0 ");
-  EXPECT_EQ(FormatListingLine(-7, 0, "").size(), 19u);
-  EXPECT_EQ(FormatListingLine(12, 43, "T2B"), " 12 : 00101011  2B T2B");
-  EXPECT_EQ(FormatListingLine(5, 255, "x"), "  5 : 11111111  FF x");
-  EXPECT_EQ(FormatListingLine(1023, 0xAC, "\xC3\x84"), "1023 : 10101100  AC \xC3\x84");
-}
 
 class AnalyseTest : public ::testing::Test {
  protected:
@@ -244,46 +236,6 @@ TEST_F(AnalyseTest, ALeadInThatNeverEndsDecodesNothingAndEmptiesTheText) {
   EXPECT_FALSE(sample_file_.IsOpen());
 }
 
-// Square cycles of the given lengths, each three samples high, then low.
-void AppendCycles(std::vector<std::uint8_t>& samples, std::initializer_list<int> lengths) {
-  for (int length : lengths) {
-    for (int i = 0; i < length; ++i) samples.push_back(i < 3 ? 200 : 60);
-  }
-}
-
-TEST(DecodeRecording, TheBitDecisionSplitsBetween26And27Samples) {
-  // A bit window spans its four cycles plus one sample: cycles adding up to 25 samples make a
-  // span of 26, a 1 bit; 26 samples make 27, a 0 bit.
-  std::vector<std::uint8_t> samples;
-  for (int i = 0; i < 60; ++i) AppendCycles(samples, {5});
-  AppendCycles(samples, {10});  // the slow cycle that ends the lead-in walk
-  std::vector<std::uint8_t> bytes = {0xA5, 0x3C, 0x00, 0xFF, 0x5A, 0x01, 0x80, 0x7E, 0x81,
-                                     0x42, 0x24, 0x99, 0x66, 0xC3, 0x18, 0xFF, 0x00};
-  for (std::uint8_t byte : bytes) {
-    std::vector<bool> bits = {false};
-    for (int bit = 0; bit < 8; ++bit) bits.push_back(((byte >> bit) & 1) != 0);
-    bits.insert(bits.end(), {false, true, true});
-    for (bool one : bits) {
-      if (one) {
-        AppendCycles(samples, {6, 6, 6, 7, 5, 5, 5, 5});
-      } else {
-        AppendCycles(samples, {6, 6, 7, 7});
-      }
-    }
-  }
-  for (int i = 0; i < 10; ++i) AppendCycles(samples, {5});
-  testing::MemoryReader reader(testing::WithHeaderBytes(44, samples));
-  AnalyseState state;
-  const AnalyseResult result =
-      DecodeRecording(reader, testing::HeaderFor(44, static_cast<std::uint32_t>(samples.size())),
-                      kTriggerLevel, MakeGoldenTokens(), state);
-  ASSERT_TRUE(result.lead_in_found);
-  ASSERT_EQ(result.last_step, 9);
-  for (int step = -7; step <= 9; ++step) {
-    EXPECT_EQ(state.steps[step].code, bytes[static_cast<std::size_t>(step + 7)]) << step;
-  }
-}
-
 TEST_F(AnalyseTest, AHeaderClaimingFourGigabytesReturnsAtOnce) {
   // A recording of silence whose header claims nearly 4 GiB of samples.
   const std::vector<std::uint8_t> silence(5000, 128);
@@ -303,6 +255,11 @@ TEST_F(AnalyseTest, AHeaderClaimingFourGigabytesReturnsAtOnce) {
   EXPECT_EQ(result.listing.size(), 1u);
   EXPECT_EQ(result.program_text, std::optional<std::string>(""));
   EXPECT_LT(reader.reads(), 10u * 5044);
+}
+
+TEST(TriggerStatusText, ShowsTheResultInDecimal) {
+  EXPECT_EQ(TriggerStatusText(1147), "TriggerStartPos : 1147");
+  EXPECT_EQ(TriggerStatusText(-1), "TriggerStartPos : -1");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "decoder/step_table.h"
+
 namespace taperix {
 namespace {
 
@@ -33,13 +35,18 @@ class BuildProgramTextTest : public ::testing::Test {
     tokens_[0x10][kAlphaTable] = {"p", false};
     tokens_[0x00][kCodeTable] = {"", false};
   }
+  // The text of the table's steps from step 0 on, as the analysis asks for it.
+  std::optional<std::string> Render(const StepTable& steps) const {
+    return BuildProgramText(steps.From(0), tokens_);
+  }
+
   TokenTables tokens_{};
 };
 
 TEST_F(BuildProgramTextTest, ZeroAtStepZeroBuildsNothing) {
   StepTable steps = StepsFrom({{0x10, 0}, {255, 0}});
   steps[0] = {0, 0};
-  EXPECT_EQ(BuildProgramText(steps, tokens_), std::nullopt);
+  EXPECT_EQ(Render(steps), std::nullopt);
 }
 
 TEST_F(BuildProgramTextTest, BlanksFollowCodeTokensOnlyAndLineFeedsFollowMarkedOnes) {
@@ -52,23 +59,23 @@ TEST_F(BuildProgramTextTest, BlanksFollowCodeTokensOnlyAndLineFeedsFollowMarkedO
                                      {0x43, 1},
                                      {0x10, 1},
                                      {255, 0}});
-  EXPECT_EQ(BuildProgramText(steps, tokens_), "PRINT A NEXT \nAC\np");
+  EXPECT_EQ(Render(steps), "PRINT A NEXT \nAC\np");
 }
 
 TEST_F(BuildProgramTextTest, StopsBeforeTheFirst255WhateverFollows) {
-  EXPECT_EQ(BuildProgramText(StepsFrom({{255, 0}, {0x10, 0}}), tokens_), "");
-  EXPECT_EQ(BuildProgramText(StepsFrom({{0x10, 0}, {255, 1}, {0x10, 0}, {255, 0}}), tokens_),
+  EXPECT_EQ(Render(StepsFrom({{255, 0}, {0x10, 0}})), "");
+  EXPECT_EQ(Render(StepsFrom({{0x10, 0}, {255, 1}, {0x10, 0}, {255, 0}})),
             "PRINT ");
 }
 
 TEST_F(BuildProgramTextTest, UsesTheTableStoredWithEachStep) {
   // The escape byte is rendered with the table it switched to.
-  EXPECT_EQ(BuildProgramText(StepsFrom({{43, 1}, {0x41, 1}, {43, 0}, {255, 0}}), tokens_),
+  EXPECT_EQ(Render(StepsFrom({{43, 1}, {0x41, 1}, {43, 0}, {255, 0}})),
             "<alpha esc>A<code esc> ");
 }
 
 TEST_F(BuildProgramTextTest, ConvertsTokenTextsForDisplay) {
-  EXPECT_EQ(BuildProgramText(StepsFrom({{0x44, 1}, {255, 0}}), tokens_), "\xC3\x84");
+  EXPECT_EQ(Render(StepsFrom({{0x44, 1}, {255, 0}})), "\xC3\x84");
 }
 
 TEST_F(BuildProgramTextTest, WithoutA255RendersAllStepsUpTo1023) {
@@ -76,7 +83,7 @@ TEST_F(BuildProgramTextTest, WithoutA255RendersAllStepsUpTo1023) {
   steps[0] = {1, 0};
   for (int step = 1; step <= StepTable::kLastStep; ++step) steps[step] = {0x41, 1};
   steps[StepTable::kLastStep] = {0x10, 0};
-  const std::optional<std::string> text = BuildProgramText(steps, tokens_);
+  const std::optional<std::string> text = Render(steps);
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(*text, std::string(1022, 'A') + "PRINT ");
 }

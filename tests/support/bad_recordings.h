@@ -1,8 +1,8 @@
 // Recordings that users may find on old tapes and on the internet, broken in every way the
 // program must survive, with what each one must give. The core table test and the command-line
 // table test both go through this one table.
-#ifndef TAPERIX_TESTS_RELIABILITY_BAD_RECORDINGS_H_
-#define TAPERIX_TESTS_RELIABILITY_BAD_RECORDINGS_H_
+#ifndef TAPERIX_TESTS_SUPPORT_BAD_RECORDINGS_H_
+#define TAPERIX_TESTS_SUPPORT_BAD_RECORDINGS_H_
 
 #include <cstdint>
 #include <filesystem>
@@ -52,4 +52,4 @@ std::vector<BadRecording> BadRecordings();
 
 }  // namespace taperix::testing
 
-#endif  // TAPERIX_TESTS_RELIABILITY_BAD_RECORDINGS_H_
+#endif  // TAPERIX_TESTS_SUPPORT_BAD_RECORDINGS_H_

@@ -1,6 +1,8 @@
-#include "wave/bit_helpers.h"
+#include "tokens/listing.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace taperix {
 namespace {
@@ -15,16 +17,12 @@ TEST(ByteToBin, WritesBitSevenFirstAndIgnoresHighBits) {
   for (const auto& c : cases) EXPECT_EQ(ByteToBin(c.value), c.bits) << c.value;
 }
 
-TEST(MirrorByte, ReversesTheLowEightBitsAndDropsTheRest) {
-  const struct {
-    std::int32_t value;
-    std::int32_t mirrored;
-  } cases[] = {{0, 0}, {1, 128}, {11, 208}, {200, 19}, {257, 128}, {511, 255}, {128, 1}};
-  for (const auto& c : cases) EXPECT_EQ(MirrorByte(c.value), c.mirrored) << c.value;
-}
-
-TEST(MirrorByte, IsItsOwnInverseOnEveryByte) {
-  for (int value = 0; value < 256; ++value) EXPECT_EQ(MirrorByte(MirrorByte(value)), value);
+TEST(FormatListingLine, LaysOutTheFields) {
+  EXPECT_EQ(FormatListingLine(-7, 0, ""), " -7 : 00000000   0 ");
+  EXPECT_EQ(FormatListingLine(-7, 0, "").size(), 19u);
+  EXPECT_EQ(FormatListingLine(12, 43, "T2B"), " 12 : 00101011  2B T2B");
+  EXPECT_EQ(FormatListingLine(5, 255, "x"), "  5 : 11111111  FF x");
+  EXPECT_EQ(FormatListingLine(1023, 0xAC, "\xC3\x84"), "1023 : 10101100  AC \xC3\x84");
 }
 
 }  // namespace

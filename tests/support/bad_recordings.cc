@@ -1,4 +1,4 @@
-#include "tests/reliability/bad_recordings.h"
+#include "tests/support/bad_recordings.h"
 
 #include <random>
 #include <utility>

@@ -1,6 +1,6 @@
 // Test parameters as plain ASCII, so that test names stay readable for GoogleTest and ctest.
-#ifndef TAPERIX_TESTS_TOKENS_PRINTABLE_H_
-#define TAPERIX_TESTS_TOKENS_PRINTABLE_H_
+#ifndef TAPERIX_TESTS_SUPPORT_PRINTABLE_H_
+#define TAPERIX_TESTS_SUPPORT_PRINTABLE_H_
 
 #include <cstdio>
 #include <string>
@@ -28,4 +28,4 @@ inline std::string Printable(std::string_view bytes) {
 
 }  // namespace taperix
 
-#endif  // TAPERIX_TESTS_TOKENS_PRINTABLE_H_
+#endif  // TAPERIX_TESTS_SUPPORT_PRINTABLE_H_

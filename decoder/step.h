@@ -1,0 +1,27 @@
+// One decoded step: the small type that the decoder writes and the token side reads.
+#ifndef TAPERIX_DECODER_STEP_H_
+#define TAPERIX_DECODER_STEP_H_
+
+#include <cstdint>
+
+namespace taperix {
+
+// The token table a step is read with. An escape code switches between them.
+inline constexpr std::uint8_t kCodeTable = 0;
+inline constexpr std::uint8_t kAlphaTable = 1;
+
+struct Step {
+  std::uint16_t code = 0;  // the decoded byte
+  std::uint8_t table = 0;  // the token table in force for it: kCodeTable or kAlphaTable
+  // The frame's samples as data indices (index i is the sample at absolute position
+  // data_start + i): where the count of its first bit began and where the count of its last bit
+  // stopped. A view marks the byte in the waveform with them.
+  std::int32_t first_sample = 0;
+  std::int32_t last_sample = 0;
+
+  friend bool operator==(const Step&, const Step&) = default;
+};
+
+}  // namespace taperix
+
+#endif  // TAPERIX_DECODER_STEP_H_
