@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <exception>
 
+#include "tokens/listing.h"
 #include "tokens/token_file.h"
 #include "ui/align_layout.h"
 #include "ui/app_title.h"

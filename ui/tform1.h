@@ -19,8 +19,10 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
-#include "decoder/analyse.h"
+#include "analysis/analysis.h"
 #include "tokens/token_table.h"
 #include "ui/boxes.h"
 #include "ui/open_dialog.h"
@@ -79,7 +81,7 @@ class TForm1 final : public QWidget {
   void TriggerChange();
   void Button2Click();
   void FormCreate();
-  void TextOutClick();
+  void TextOutClick(const std::optional<std::string>& text);
   void MediaPlayer1Click();
   void DrawScope();
 

@@ -3,7 +3,6 @@
 #include <QSlider>
 #include <QTextEdit>
 
-#include "tokens/program_text.h"
 #include "ui/app_title.h"
 #include "ui/status_bar.h"
 #include "ui/tform1.h"
@@ -19,18 +18,17 @@ void TForm1::Button2Click() {
                                        Tokens, SampleFile, AnalyseState);
   SetMemo2Lines(result.listing);
   if (!result.file_found) return;
-  StatusBar1->SetPanelText(kTriggerStartPanel, QStringLiteral("TriggerStartPos : ") +
-                                                   QString::number(result.trigger_start));
+  StatusBar1->SetPanelText(kTriggerStartPanel,
+                           QString::fromStdString(TriggerStatusText(result.trigger_start)));
   if (!result.lead_in_found) {
     // No frame was decoded: the text of an earlier analysis must not stand as this one's.
     RichEdit1->clear();
     return;
   }
-  TextOutClick();
+  TextOutClick(result.program_text);
 }
 
-void TForm1::TextOutClick() {
-  const std::optional<std::string> text = BuildProgramText(AnalyseState.steps, Tokens);
+void TForm1::TextOutClick(const std::optional<std::string>& text) {
   if (text) RichEdit1->setPlainText(QString::fromStdString(*text));
 }
 

@@ -51,7 +51,7 @@ void TForm1::ScrollBar1Scroll(int scroll_pos) {
 
   DrawScope();
   const std::filesystem::path file_name = ToPath(DialogFileName());
-  if (!detail::IsExistingFile(file_name)) return;
+  if (!IsExistingFile(file_name)) return;
 
   // The file is held only while this drawing reads it.
   SampleFile.Open(file_name);

@@ -5,10 +5,9 @@
 
 #include <cstdint>
 
-namespace taperix::ui {
+#include "wave/sample_reader.h"
 
-// The sample value drawn on the mid line.
-inline constexpr int kMidValue = 128;
+namespace taperix::ui {
 
 struct Point {
   int x = 0;
@@ -24,9 +23,9 @@ constexpr int LowerTriggerRow(int height, int trigger) { return MidRow(height) +
 constexpr int UpperTriggerRow(int height, int trigger) { return MidRow(height) - trigger; }
 
 // Where the k-th sample of a drawing, of value value, is drawn: one sample every zoom pixels,
-// values above the mid level below the mid line.
+// values above the mid level below the mid line; kMidLevel is drawn on the mid line.
 constexpr Point TracePoint(int k, int value, int zoom, int mid_row) {
-  return {k * zoom, mid_row + value - kMidValue};
+  return {k * zoom, mid_row + value - static_cast<int>(kMidLevel)};
 }
 
 // The samples one drawing reads: absolute positions first, first + 1, ..., count of them.
