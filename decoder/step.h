@@ -15,7 +15,7 @@ struct Step {
   std::uint8_t table = 0;  // the token table in force for it: kCodeTable or kAlphaTable
   // The frame's samples as data indices (index i is the sample at absolute position
   // data_start + i): where the count of its first bit began and where the count of its last bit
-  // stopped. A view marks the byte in the waveform with them.
+  // stopped, so that the byte can be found again among the samples.
   std::int32_t first_sample = 0;
   std::int32_t last_sample = 0;
 

@@ -60,9 +60,9 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-void LoadTokenFile(const std::filesystem::path& path, TokenTables& tokens, std::uint8_t table_sel) {
+void LoadTokenFile(const std::filesystem::path& path, TokenTables& tokens, std::uint8_t table) {
   // A caller's mistake, not a fault of the file: it must never write past the two tables.
-  if (table_sel >= kTokenTables) throw std::invalid_argument("LoadTokenFile: no such table");
+  if (table >= kTokenTables) throw std::invalid_argument("LoadTokenFile: no such table");
   const std::optional<std::string> text = ReadWholeFile(path);
   if (!text) throw CannotOpen(path);
   for (const std::string_view line : SplitTokenLines(*text)) {
@@ -74,7 +74,7 @@ void LoadTokenFile(const std::filesystem::path& path, TokenTables& tokens, std::
     // A valid number that names no entry stops the load: storing it would write outside the
     // table, and skipping it silently would hide a typing error in the file.
     if (*code < 0 || *code >= kTokenCodes) throw NotATokenCode(fields[0]);
-    TokenEntry& entry = tokens[static_cast<std::size_t>(*code)][table_sel];
+    TokenEntry& entry = tokens[static_cast<std::size_t>(*code)][table];
     entry.text = fields[2];
     // The mark is only ever set: a code once marked stays marked.
     if (fields[1] == "x") entry.new_line = true;

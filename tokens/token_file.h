@@ -18,9 +18,9 @@ class TokenFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Fills table table_sel (0 or 1) of tokens from the file, line by line. Throws TokenFileError at
-// the first failing line; the entries stored from earlier lines stay.
-void LoadTokenFile(const std::filesystem::path& path, TokenTables& tokens, std::uint8_t table_sel);
+// Fills the given table (kCodeTable or kAlphaTable) of tokens from the file, line by line. Throws
+// TokenFileError at the first failing line; the entries stored from earlier lines stay.
+void LoadTokenFile(const std::filesystem::path& path, TokenTables& tokens, std::uint8_t table);
 
 }  // namespace taperix
 

@@ -16,7 +16,7 @@ inline constexpr std::string_view kMessageNotMono = "Wave ist nicht in Mono!";
 
 // Checks sample size, then sample rate, then channel count, and returns the message of the first
 // check that fails, or std::nullopt for an accepted recording. Only meaningful for a header read
-// with Status 0.
+// with status kOk.
 std::optional<std::string_view> CheckWaveFormat(const WaveHeader& header);
 
 }  // namespace taperix

@@ -9,8 +9,8 @@ namespace taperix {
 // The mid level of the signal; also what a failed read yields, so that a failure reads as silence.
 inline constexpr std::uint16_t kMidLevel = 128;
 
-// What the decoder and the waveform view read samples through. SampleFile is the program's own
-// reader; benchmarks and tests plug in others.
+// What the decoder, and anything else that reads a recording, reads samples through. SampleFile
+// is the program's own reader; benchmarks and tests plug in others.
 class SampleReader {
  public:
   virtual ~SampleReader() = default;

@@ -17,7 +17,7 @@ enum class HeaderStatus : std::uint16_t {
 };
 
 // The header fields of a recording, taken as they stand in the file: nothing is validated here.
-// Fields that were not read (Status 1, or after the first failed read with Status 2) hold 0 or
+// Fields that were not read (kNoFile, or after the first failed read with kReadFailed) hold 0 or
 // an empty tag, which makes the sample data empty for every caller.
 struct WaveHeader {
   std::string riff_id;  // exactly 4 bytes once read; zero bytes are ordinary characters
@@ -40,7 +40,7 @@ struct WaveHeader {
   friend bool operator==(const WaveHeader&, const WaveHeader&) = default;
 };
 
-// Reads the header of the named file. Never throws; every outcome is in Status. Opens and closes
+// Reads the header of the named file. Never throws; every outcome is in status. Opens and closes
 // a handle of its own on every path.
 WaveHeader ReadWaveHeader(const std::filesystem::path& file_name);
 
