@@ -7,9 +7,9 @@
 
 namespace taperix {
 
-AnalyseResult DecodeRecording(SampleReader& reader, const WaveHeader& header,
-                              std::int32_t trigger_level, const TokenTables& tokens,
-                              AnalyseState& state) {
+AnalyseResult AnalyseSamples(SampleReader& reader, const WaveHeader& header,
+                             std::int32_t trigger_level, const TokenTables& tokens,
+                             AnalyseState& state) {
   AnalyseResult result;
   result.file_found = true;
   result.listing.emplace_back(kListingHeader);
@@ -48,7 +48,7 @@ AnalyseResult Analyse(const std::filesystem::path& file_name, const WaveHeader& 
   }
   // A file that exists but will not open reads as silence, which the lead-in walk rejects.
   sample_file.Open(file_name);
-  AnalyseResult result = DecodeRecording(sample_file, header, trigger_level, tokens, state);
+  AnalyseResult result = AnalyseSamples(sample_file, header, trigger_level, tokens, state);
   sample_file.Close();
   return result;
 }

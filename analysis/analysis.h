@@ -41,9 +41,9 @@ AnalyseResult Analyse(const std::filesystem::path& file_name, const WaveHeader& 
 
 // The analysis on a source that is already open: trigger search, lead-in walk, frames, listing
 // and program text. Analyse calls it; benchmarks, tests and fuzz targets plug in other readers.
-AnalyseResult DecodeRecording(SampleReader& reader, const WaveHeader& header,
-                              std::int32_t trigger_level, const TokenTables& tokens,
-                              AnalyseState& state);
+AnalyseResult AnalyseSamples(SampleReader& reader, const WaveHeader& header,
+                             std::int32_t trigger_level, const TokenTables& tokens,
+                             AnalyseState& state);
 
 // The status text for a trigger search result: "TriggerStartPos : " and the value.
 std::string TriggerStatusText(std::int32_t trigger_start);

@@ -136,8 +136,8 @@ void BM_AnalyseSeekReadPerSample(benchmark::State& state) {
   AnalyseState analyse_state;
   for (auto _ : state) {
     SeekReadReader reader(recording.path());
-    AnalyseResult result = DecodeRecording(reader, recording.header(), kTriggerLevel,
-                                           recording.tokens(), analyse_state);
+    AnalyseResult result = AnalyseSamples(reader, recording.header(), kTriggerLevel,
+                                          recording.tokens(), analyse_state);
     CheckFullDecoding(state, result);
     benchmark::DoNotOptimize(result);
   }

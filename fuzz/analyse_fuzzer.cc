@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(sample_file.Open(file.path()), "Open failed on an existing file");
     CountingReader reader(sample_file);
     const auto again = std::make_unique<AnalyseState>();
-    const AnalyseResult counted = DecodeRecording(reader, header, kTriggerLevel, tokens, *again);
+    const AnalyseResult counted = AnalyseSamples(reader, header, kTriggerLevel, tokens, *again);
     sample_file.Close();
     Check(reader.reads() <= LeadInReadBound(size), "too many sample reads for the file's length",
           std::to_string(reader.reads()));

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "synth/tape_synth.h"
-#include "tests/support/memory_reader.h"
 #include "tests/support/counting_reader.h"
 #include "tests/support/golden.h"
+#include "tests/support/memory_reader.h"
 #include "tests/support/temp_dir.h"
 
 namespace taperix {
@@ -248,7 +248,7 @@ TEST_F(AnalyseTest, AHeaderClaimingFourGigabytesReturnsAtOnce) {
 
   ASSERT_TRUE(sample_file_.Open(file_name));
   testing::CountingReader reader(sample_file_);
-  const AnalyseResult result = DecodeRecording(reader, header, kTriggerLevel, tokens_, state_);
+  const AnalyseResult result = AnalyseSamples(reader, header, kTriggerLevel, tokens_, state_);
   sample_file_.Close();
   EXPECT_EQ(result.trigger_start, -1);
   EXPECT_FALSE(result.lead_in_found);

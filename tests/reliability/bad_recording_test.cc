@@ -64,7 +64,7 @@ TEST_P(BadRecordingTest, GivesItsDefinedResultInBoundedReads) {
   ASSERT_TRUE(sample_file.Open(file));
   CountingReader reader(sample_file);
   const auto again = std::make_unique<AnalyseState>();
-  const AnalyseResult counted = DecodeRecording(reader, header, kTriggerLevel, tokens_, *again);
+  const AnalyseResult counted = AnalyseSamples(reader, header, kTriggerLevel, tokens_, *again);
   sample_file.Close();
   EXPECT_EQ(counted.listing, result.listing);
   EXPECT_LE(reader.reads(), DecodingReadBound(length));
