@@ -10,6 +10,7 @@
 #include <string>
 
 #include "analysis/analysis.h"
+#include "tokens/listing.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/counting_reader.h"
 #include "tokens/token_file.h"
