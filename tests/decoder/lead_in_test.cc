@@ -99,7 +99,7 @@ TEST(FindLeadInEnd, EndsOnTheFirstSlowCycleAfterTheLeadIn) {
 }
 
 TEST(FindLeadInEnd, NeedsMoreThanFiftyUpwardCrossings) {
-  // Ten fast cycles: the first slow window brings Cycles to input + 10.
+  // Ten fast cycles: the first slow window brings cycles to input + 10.
   const LeadInResult at_fifty = Walk(FastThenSlow(10), 40);
   EXPECT_TRUE(at_fifty.found);
   EXPECT_EQ(at_fifty.window.last, 62) << "a slow window at 50 cycles must not end the walk";
