@@ -10,9 +10,9 @@
 #include <string>
 
 #include "analysis/analysis.h"
-#include "tokens/listing.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/counting_reader.h"
+#include "tokens/listing.h"
 #include "tokens/token_file.h"
 #include "tokens/token_text.h"
 #include "wave/sample_file.h"

@@ -189,8 +189,8 @@ std::vector<BadRecording> BadRecordings() {
        File("claims.wav",
             [=] { return MakeWaveFile({}, With(&WaveFormat::data_size, 0xFFFFFFD0u)); }),
        HeaderStatus::kOk, std::nullopt, Decoding::kNoProgram},
-      {"DataShorterThanHeader", File("cut.wav", [] { return CutAfterFrames(10); }), HeaderStatus::kOk,
-       std::nullopt, Decoding::kRunsOffTheEnd, TableProgram()},
+      {"DataShorterThanHeader", File("cut.wav", [] { return CutAfterFrames(10); }),
+       HeaderStatus::kOk, std::nullopt, Decoding::kRunsOffTheEnd, TableProgram()},
       {"SixteenBit",
        File("16bit.wav",
             [=] {
@@ -221,8 +221,8 @@ std::vector<BadRecording> BadRecordings() {
       {"LeadInWithNoSlowCycle",
        File("endless.wav", [=] { return MakeWaveFile(SynthesizeSamples({}, endless_lead_in)); }),
        HeaderStatus::kOk, std::nullopt, Decoding::kNoProgram},
-      {"PureNoise", File("noise.wav", [=] { return MakeWaveFile(Noise(3 * kRate)); }), HeaderStatus::kOk,
-       std::nullopt, Decoding::kAnything},
+      {"PureNoise", File("noise.wav", [=] { return MakeWaveFile(Noise(3 * kRate)); }),
+       HeaderStatus::kOk, std::nullopt, Decoding::kAnything},
   };
   return table;
 }

@@ -11,9 +11,8 @@ TEST(ByteToBin, WritesBitSevenFirstAndIgnoresHighBits) {
   const struct {
     std::uint16_t value;
     const char* bits;
-  } cases[] = {{0, "00000000"},   {255, "11111111"}, {128, "10000000"},
-               {5, "00000101"},   {200, "11001000"}, {261, "00000101"},
-               {0xFF00, "00000000"}};
+  } cases[] = {{0, "00000000"},   {255, "11111111"}, {128, "10000000"},   {5, "00000101"},
+               {200, "11001000"}, {261, "00000101"}, {0xFF00, "00000000"}};
   for (const auto& c : cases) EXPECT_EQ(ByteToBin(c.value), c.bits) << c.value;
 }
 

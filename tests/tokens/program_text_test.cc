@@ -64,14 +64,12 @@ TEST_F(BuildProgramTextTest, BlanksFollowCodeTokensOnlyAndLineFeedsFollowMarkedO
 
 TEST_F(BuildProgramTextTest, StopsBeforeTheFirst255WhateverFollows) {
   EXPECT_EQ(Render(StepsFrom({{255, 0}, {0x10, 0}})), "");
-  EXPECT_EQ(Render(StepsFrom({{0x10, 0}, {255, 1}, {0x10, 0}, {255, 0}})),
-            "PRINT ");
+  EXPECT_EQ(Render(StepsFrom({{0x10, 0}, {255, 1}, {0x10, 0}, {255, 0}})), "PRINT ");
 }
 
 TEST_F(BuildProgramTextTest, UsesTheTableStoredWithEachStep) {
   // The escape byte is rendered with the table it switched to.
-  EXPECT_EQ(Render(StepsFrom({{43, 1}, {0x41, 1}, {43, 0}, {255, 0}})),
-            "<alpha esc>A<code esc> ");
+  EXPECT_EQ(Render(StepsFrom({{43, 1}, {0x41, 1}, {43, 0}, {255, 0}})), "<alpha esc>A<code esc> ");
 }
 
 TEST_F(BuildProgramTextTest, ConvertsTokenTextsForDisplay) {
