@@ -10,12 +10,12 @@
 #include <QTimer>
 #include <vector>
 
-#include "ui/align_layout.h"
 #include "ui/app_title.h"
-#include "ui/boxes.h"
 #include "ui/pictures.h"
-#include "ui/splitter.h"
-#include "ui/status_bar.h"
+#include "ui/widgets/align_layout.h"
+#include "ui/widgets/boxes.h"
+#include "ui/widgets/splitter.h"
+#include "ui/widgets/status_bar.h"
 
 using taperix::ui::Align;
 using taperix::ui::AlignedExtent;
