@@ -45,7 +45,7 @@ void ChooseRecording(MainWindowFixture& fixture, const std::filesystem::path& fi
 
 }  // namespace
 
-class AnalyseWindowTest : public QObject {
+class MainWindowAnalyseTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -188,5 +188,5 @@ class AnalyseWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(AnalyseWindowTest)
+QTEST_MAIN(MainWindowAnalyseTest)
 #include "main_window_analyse_test.moc"

@@ -33,7 +33,7 @@ QString Panel(ViewFixture& f, int panel) { return f.controls().status_bar->Panel
 
 }  // namespace
 
-class OpenCommandTest : public QObject {
+class MainWindowOpenTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -267,5 +267,5 @@ class OpenCommandTest : public QObject {
   }
 };
 
-QTEST_MAIN(OpenCommandTest)
+QTEST_MAIN(MainWindowOpenTest)
 #include "main_window_open_test.moc"

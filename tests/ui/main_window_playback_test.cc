@@ -28,7 +28,7 @@ constexpr int kEndTimeoutMs = 15000;
 
 }  // namespace
 
-class WindowPlaybackTest : public QObject {
+class MainWindowPlaybackTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -56,12 +56,12 @@ class WindowPlaybackTest : public QObject {
   QString second_;
 };
 
-void WindowPlaybackTest::initTestCase() {
+void MainWindowPlaybackTest::initTestCase() {
   const QString reason = taperix::testing::MissingAudioOutputReason();
   if (!reason.isEmpty()) QSKIP(qPrintable(reason));
 }
 
-void WindowPlaybackTest::init() {
+void MainWindowPlaybackTest::init() {
   fixture_ = std::make_unique<MainWindowFixture>();
   fixture_->window().show();
   QVERIFY(boxes().empty());
@@ -69,14 +69,14 @@ void WindowPlaybackTest::init() {
   second_ = taperix::testing::WriteShortRecording(fixture_->folder() / "second.wav");
 }
 
-void WindowPlaybackTest::cleanup() { fixture_.reset(); }
+void MainWindowPlaybackTest::cleanup() { fixture_.reset(); }
 
-void WindowPlaybackTest::RunOpenCommand(std::optional<QString> name) {
+void MainWindowPlaybackTest::RunOpenCommand(std::optional<QString> name) {
   fixture_->window().SetFileChooser([name](const OpenDialog&) { return name; });
   QTest::mouseClick(fixture_->controls().open_button, Qt::LeftButton);
 }
 
-void WindowPlaybackTest::playBeforeAnyRecordingShowsTheDeviceError() {
+void MainWindowPlaybackTest::playBeforeAnyRecordingShowsTheDeviceError() {
   QCOMPARE(player().objectName(), QStringLiteral("player"));
   QCOMPARE(player().geometry(), QRect(73, 2, 57, 22));
   QCOMPARE(Usable(player()), QString());
@@ -98,7 +98,7 @@ void WindowPlaybackTest::playBeforeAnyRecordingShowsTheDeviceError() {
   QCOMPARE(Usable(player()), QString());
 }
 
-void WindowPlaybackTest::chosenRecordingPlaysAndStops() {
+void MainWindowPlaybackTest::chosenRecordingPlaysAndStops() {
   RunOpenCommand(first_);
   QCOMPARE(Usable(player()), QStringLiteral("Play"));
   QSignalSpy ended(&player(), &MediaPlayer::PlaybackEnded);
@@ -133,7 +133,7 @@ void WindowPlaybackTest::chosenRecordingPlaysAndStops() {
   QCOMPARE(Usable(player()), QString());
 }
 
-void WindowPlaybackTest::openCommandEndsAPlaybackUnlessItRejectsTheFormat() {
+void MainWindowPlaybackTest::openCommandEndsAPlaybackUnlessItRejectsTheFormat() {
   const std::vector<std::uint8_t> samples(22050, 128);
   taperix::synth::WaveFormat sixteen_bits;
   sixteen_bits.bits_per_sample = 16;
@@ -167,5 +167,5 @@ void WindowPlaybackTest::openCommandEndsAPlaybackUnlessItRejectsTheFormat() {
   QCOMPARE(boxes().size(), 1u);
 }
 
-QTEST_MAIN(WindowPlaybackTest)
+QTEST_MAIN(MainWindowPlaybackTest)
 #include "main_window_playback_test.moc"

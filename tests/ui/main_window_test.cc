@@ -86,7 +86,7 @@ bool AllTextsEmpty(const taperix::TokenTables& tokens, int table) {
 
 }  // namespace
 
-class WindowTest : public QObject {
+class MainWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -345,5 +345,5 @@ class WindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(WindowTest)
+QTEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"
