@@ -183,7 +183,7 @@ void MainWindow::CreateControls() {
   listing_view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   listing_view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   listing_view_->setPlainText(QString::fromUtf8(kListingHeader));
-  // Tab moves on to the next control, as in every single-window form; it types no tab.
+  // Tab moves on to the next control, as in every dialog-like window; it types no tab.
   listing_view_->setTabChangesFocus(true);
 
   tool_bar_ = new ToolBar(QStringLiteral("tool_bar"), this);

@@ -3,15 +3,14 @@
 #ifndef TAPERIX_TESTS_UI_MAIN_WINDOW_FIXTURE_H_
 #define TAPERIX_TESTS_UI_MAIN_WINDOW_FIXTURE_H_
 
-#include <QString>
-#include <memory>
-#include <vector>
-
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QString>
 #include <QTextEdit>
 #include <QToolButton>
+#include <memory>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 #include "ui/main_window.h"

@@ -69,7 +69,7 @@ class ViewFixture {
     return texts;
   }
 
-  // After step 8 of the Open command: the player is on the wave-audio output, and it is open
+  // At the end of the Open command: the player is on the wave-audio output, and it is open
   // unless the machine has no audio output, which the one error box then reports.
   bool PlayerPrepared() {
     const ui::MediaPlayer& player = *controls().player;

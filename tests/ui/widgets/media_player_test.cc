@@ -53,7 +53,7 @@ class MediaPlayerTest : public QObject {
   void destroyingThePlayerClosesItsDevice();
 
  private:
-  // Opens the recording as the window's click handler does and checks the buttons of a player
+  // Opens the recording as the window's Play command does and checks the buttons of a player
   // that can play.
   void OpenRecording();
 
