@@ -99,7 +99,7 @@ QSlider* MakeTrackBar(const QString& name, int minimum, int maximum, int positio
   track_bar->setTickPosition(ticks);
   track_bar->setInvertedAppearance(true);
   track_bar->setInvertedControls(true);
-  // Track bars and labels paint their whole area, covering the caption of the panel below.
+  // Track bars and labels paint their whole area over the panel below.
   track_bar->setAutoFillBackground(true);
   return track_bar;
 }
@@ -157,9 +157,9 @@ void MainWindow::CreateControls() {
   waveform_scroll_->SetSmallChange(8);
   waveform_scroll_->setFocusPolicy(Qt::StrongFocus);  // a tab stop, unlike Qt's default scroll bar
 
-  waveform_panel_ = new Panel(QStringLiteral("waveform_panel"), QString(), this);
-  trigger_panel_ = new Panel(QStringLiteral("trigger_panel"), QString(), waveform_panel_);
-  zoom_panel_ = new Panel(QStringLiteral("zoom_panel"), QString(), waveform_panel_);
+  waveform_panel_ = new Panel(QStringLiteral("waveform_panel"), this);
+  trigger_panel_ = new Panel(QStringLiteral("trigger_panel"), waveform_panel_);
+  zoom_panel_ = new Panel(QStringLiteral("zoom_panel"), waveform_panel_);
 
   // Blank until the waveform view is drawn on: the panel behind it shows through.
   waveform_ = new WaveImage(waveform_panel_);
@@ -204,7 +204,7 @@ void MainWindow::CreateControls() {
   player_->setGeometry(73, 2, 57, 22);
   player_->setFocusPolicy(Qt::StrongFocus);
 
-  program_text_panel_ = new Panel(QStringLiteral("program_text_panel"), QString(), this);
+  program_text_panel_ = new Panel(QStringLiteral("program_text_panel"), this);
   program_text_view_ = new QTextEdit(program_text_panel_);
   program_text_view_->setObjectName(QStringLiteral("program_text_view"));
   SetBaseColour(program_text_view_, kMoneyGreen);

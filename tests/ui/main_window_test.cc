@@ -254,11 +254,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(controls.trigger_label->text(), QStringLiteral("Trigger"));
     QCOMPARE(controls.zoom_label->text(), QStringLiteral("Zoom"));
     QVERIFY(controls.zoom_label->alignment() & Qt::AlignHCenter);
-    // The panels' children cover them whole: none shows a caption.
-    QVERIFY(controls.program_text_panel->caption().isEmpty());
-    QVERIFY(controls.zoom_panel->caption().isEmpty());
-    QVERIFY(controls.waveform_panel->caption().isEmpty());
-    QVERIFY(controls.trigger_panel->caption().isEmpty());
     QCOMPARE(window.palette().color(QPalette::Window), QColor(166, 202, 240));
     QCOMPARE(controls.listing_view->palette().color(QPalette::Base), QColor(192, 220, 192));
     QCOMPARE(controls.program_text_view->palette().color(QPalette::Base), QColor(192, 220, 192));

@@ -9,22 +9,16 @@
 
 namespace taperix::ui {
 
-// A panel with a raised 1-pixel bevel and a caption centred in it (children usually cover the
-// caption). Its children are placed by edge alignment inside the bevel.
+// A panel with a raised 1-pixel bevel; its children are placed by edge alignment inside it.
 class Panel final : public QFrame {
   Q_OBJECT
 
  public:
-  Panel(const QString& name, const QString& caption, QWidget* parent);
+  Panel(const QString& name, QWidget* parent);
 
   AlignLayout* aligned() const { return layout_; }
-  const QString& caption() const { return caption_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
 
  private:
-  QString caption_;
   AlignLayout* layout_;
 };
 
