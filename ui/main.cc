@@ -1,15 +1,15 @@
 // The program's entry: the application, the main window and the message loop.
 #include <QApplication>
 
+#include "ui/main_window.h"
 #include "ui/pictures.h"
-#include "ui/tform1.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setDesktopFileName(QStringLiteral("taperix"));
   QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
   QApplication::setWindowIcon(taperix::ui::ApplicationIcon());
-  taperix::ui::TForm1 form;
-  form.show();
+  taperix::ui::MainWindow window;
+  window.show();
   return QApplication::exec();
 }

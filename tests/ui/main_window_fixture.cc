@@ -1,0 +1,54 @@
+#include "tests/ui/main_window_fixture.h"
+
+#include <QDir>
+#include <filesystem>
+
+namespace taperix::testing {
+
+namespace {
+
+template <typename Control>
+Control* Find(const ui::MainWindow& window, const char* name) {
+  return window.findChild<Control*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+WindowControls::WindowControls(const ui::MainWindow& window)
+    : tool_bar(Find<ui::ToolBar>(window, "tool_bar")),
+      blank_button(Find<QToolButton>(window, "blank_button")),
+      open_button(Find<QToolButton>(window, "open_button")),
+      analyse_button(Find<QToolButton>(window, "analyse_button")),
+      player(Find<ui::MediaPlayer>(window, "player")),
+      status_bar(Find<ui::StatusBar>(window, "status_bar")),
+      waveform_scroll(Find<ui::ScrollBar>(window, "waveform_scroll")),
+      waveform_panel(Find<ui::Panel>(window, "waveform_panel")),
+      trigger_panel(Find<ui::Panel>(window, "trigger_panel")),
+      trigger_slider(Find<QSlider>(window, "trigger_slider")),
+      trigger_label(Find<QLabel>(window, "trigger_label")),
+      waveform(Find<ui::WaveImage>(window, "waveform")),
+      zoom_panel(Find<ui::Panel>(window, "zoom_panel")),
+      zoom_slider(Find<QSlider>(window, "zoom_slider")),
+      zoom_label(Find<QLabel>(window, "zoom_label")),
+      waveform_splitter(Find<ui::Splitter>(window, "waveform_splitter")),
+      listing_view(Find<QPlainTextEdit>(window, "listing_view")),
+      listing_splitter(Find<ui::Splitter>(window, "listing_splitter")),
+      program_text_panel(Find<ui::Panel>(window, "program_text_panel")),
+      program_text_view(Find<QTextEdit>(window, "program_text_view")) {}
+
+MainWindowFixture::MainWindowFixture(Tables tables) : previous_dir_(QDir::currentPath()) {
+  std::filesystem::create_directory(folder_ / "Daten");
+  if (tables != Tables::kNone) folder_.Write("Daten/code.csv", std::string_view(kCodeTableText));
+  if (tables == Tables::kBoth) folder_.Write("Daten/Alpha.csv", std::string_view(kAlphaTableText));
+  QDir::setCurrent(QString::fromStdString(folder_.path().string()));
+  window_ = std::make_unique<ui::MainWindow>(&presenter_);
+  controls_ = std::make_unique<WindowControls>(*window_);
+}
+
+MainWindowFixture::~MainWindowFixture() {
+  controls_.reset();
+  window_.reset();
+  QDir::setCurrent(previous_dir_);
+}
+
+}  // namespace taperix::testing

@@ -1,0 +1,83 @@
+// The Open command: choose a recording, show its format, and prepare the view, Analyse and
+// playback for it.
+#include <QCoreApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QToolButton>
+#include <optional>
+
+#include "ui/app_title.h"
+#include "ui/main_window.h"
+#include "ui/status_panel.h"
+#include "ui/view_geometry.h"
+#include "ui/widgets/media_player.h"
+#include "ui/widgets/open_dialog.h"
+#include "ui/widgets/scroll_bar.h"
+#include "ui/widgets/status_bar.h"
+#include "ui/widgets/wave_image.h"
+#include "wave/format_check.h"
+
+namespace taperix::ui {
+
+void MainWindow::OpenRecording() {
+  // Both are set afresh on every run; the current directory may have changed since.
+  open_dialog_.SetInitialDir(
+      QDir::toNativeSeparators(QDir::currentPath() + QStringLiteral("/wav")));
+  open_dialog_.SetFilter(QStringLiteral("Wavedateien (*.wav)|*.WAV|alle Dateien (*.*)|*.*"));
+
+  // Cancelling keeps the current recording, and Analyse and the player are prepared for it.
+  if (const std::optional<QString> chosen = open_dialog_.Execute()) {
+    session_.set_recording_path(*chosen);
+    if (!OpenChosenRecording()) return;
+  }
+
+  analyse_button_->setEnabled(true);
+  player_->set_device_type(MediaPlayer::DeviceType::kWaveAudio);
+  player_->Open();
+}
+
+bool MainWindow::OpenChosenRecording() {
+  const QString& file_name = session_.recording_path();
+  program_text_view_->clear();
+  listing_view_->clear();
+  setWindowTitle(QStringLiteral("Taperix ") + file_name);
+
+  WaveHeader& header = session_.header();
+  header = ReadWaveHeader(session_.recording_file());
+  if (header.status != HeaderStatus::kOk) return true;
+
+  status_bar_->SetPanelText(PanelIndex(StatusPanel::kChannels),
+                            QStringLiteral("Kanäle: ") + QString::number(header.channels));
+  status_bar_->SetPanelText(PanelIndex(StatusPanel::kSampleRate),
+                            QStringLiteral("Abtastrate: ") + QString::number(header.sample_rate));
+  status_bar_->SetPanelText(
+      PanelIndex(StatusPanel::kSampleSize),
+      QStringLiteral("Abtastgröße: ") + QString::number(header.bits_per_sample));
+  QCoreApplication::processEvents();
+
+  if (const std::optional<std::string_view> message = CheckWaveFormat(header)) {
+    boxes().ShowMessage(
+        QString::fromUtf8(message->data(), static_cast<qsizetype>(message->size())));
+    return false;
+  }
+
+  // Every recording in the accepted format gets a range the scroll bar takes, also one shorter
+  // than the view or than the page size the previous recording left.
+  const ScrollSettings settings =
+      OpenScrollSettings(header.data_size, waveform_->width(), waveform_scroll_->width(),
+                         waveform_scroll_->PageSize());
+  waveform_scroll_->SetMin(settings.minimum);
+  if (settings.page_size < waveform_scroll_->PageSize()) {
+    waveform_scroll_->SetPageSize(settings.page_size);
+  }
+  waveform_scroll_->SetMax(settings.maximum);
+  waveform_scroll_->SetPageSize(settings.page_size);
+  waveform_scroll_->SetLargeChange(settings.large_change);
+
+  ApplyViewSettings();
+  QCoreApplication::processEvents();
+  return true;
+}
+
+}  // namespace taperix::ui
