@@ -10,6 +10,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,38 @@ TEST(AudioFile, AHeaderClaimingAHugeLengthReadsOnlyWhatIsThere) {
   const std::vector<float> read = ReadAll(file, 65536);
   EXPECT_EQ(read.size(), silence.size());
   EXPECT_TRUE(file.truncated());
+}
+
+TEST(AudioFile, DamagedFlacFramesEndTheReadingWithoutACrash) {
+  TempDir dir;
+  const std::vector<float> written = TwoTones(40000);
+  synth::WriteSoundFile(dir / "f.flac", written, kChannels, kRate,
+                        {SoundContainer::kFlac, SoundEncoding::kPcm16});
+  std::vector<std::uint8_t> bytes = FileBytes(dir / "f.flac");
+  // Garbage over a stretch in the middle: frame headers and their checksums no longer match.
+  std::mt19937 random(9);
+  for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 3000; ++i) {
+    bytes[i] = static_cast<std::uint8_t>(random());
+  }
+  AudioFile file(bytes, "damaged.flac");
+  const std::vector<float> read = ReadAll(file, 4096);
+  EXPECT_TRUE(file.truncated());
+  EXPECT_LT(read.size(), written.size());
+  for (float x : read) ASSERT_TRUE(x >= -1.0f && x <= 1.0f);
+}
+
+TEST(AudioFile, AFileCutShortWhileBeingReadSaysSo) {
+  TempDir dir;
+  synth::WriteSoundFile(dir / "rec.wav", TwoTones(40000), kChannels, kRate,
+                        {SoundContainer::kWav, SoundEncoding::kPcm16});
+  AudioFile file(dir / "rec.wav");
+  std::vector<float> block(2 * 1000);
+  ASSERT_EQ(file.ReadFrames(block), 1000u);
+  std::filesystem::resize_file(dir / "rec.wav", 44 + 4 * 20000);
+  std::uint64_t frames = 1000;
+  while (const std::size_t got = file.ReadFrames(block)) frames += got;
+  EXPECT_TRUE(file.truncated());
+  EXPECT_LT(frames, 40000u);
 }
 
 }  // namespace
