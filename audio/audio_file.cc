@@ -164,12 +164,26 @@ void CheckIsRegularFile(const std::filesystem::path& file_name, const std::strin
 }
 
 // libsndfile reads what a file holds when its header promises more, and notes the difference
-// in its log ("data : 8000 (should be 4000)", "Chunk size 44108 > file length 20000").
+// in its log: "data : 8000 (should be 4000)" (WAV), "SSND : 44108 (should be 19920)" (AIFF).
+// Only the sample chunk's line counts: a RIFF or FORM size that is merely off by a few bytes is a
+// common slip of writers and says nothing about missing samples.
 bool LogSaysCutShort(SNDFILE* handle) {
   std::string log(8192, '\0');
   sf_command(handle, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
-  return log.find("(should be") != std::string::npos ||
-         log.find("> file length") != std::string::npos;
+  log.resize(log.find('\0'));
+  std::size_t start = 0;
+  while (start < log.size()) {
+    std::size_t end = log.find('\n', start);
+    if (end == std::string::npos) end = log.size();
+    const std::string_view line = std::string_view(log).substr(start, end - start);
+    const std::size_t text = line.find_first_not_of(' ');
+    if (text != std::string_view::npos && line.find("(should be") != std::string_view::npos &&
+        (line.substr(text).starts_with("data :") || line.substr(text).starts_with("SSND :"))) {
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
 }
 
 // libsndfile's error numbers beyond its five public ones are internal; its texts are stable.

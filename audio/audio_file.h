@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "audio/audio_format.h"
 
@@ -25,6 +26,8 @@ class AudioFile {
   // Reads from bytes, which must outlive this object; name stands for the file in messages.
   // Throws AudioError.
   AudioFile(std::span<const std::uint8_t> bytes, std::string_view name);
+  // A temporary buffer would be gone before the first read.
+  AudioFile(std::vector<std::uint8_t>&& bytes, std::string_view name) = delete;
   ~AudioFile();
   AudioFile(const AudioFile&) = delete;
   AudioFile& operator=(const AudioFile&) = delete;

@@ -224,6 +224,16 @@ TEST(AudioFile, AHeaderClaimingAHugeLengthReadsOnlyWhatIsThere) {
   EXPECT_TRUE(file.truncated());
 }
 
+TEST(AudioFile, ARiffSizeThatIsMerelyOffIsNoCut) {
+  const std::vector<std::uint8_t> silence(8000, 128);
+  synth::WaveFormat format;
+  format.riff_size = 8000 + 36 + 100;
+  const std::vector<std::uint8_t> bytes = synth::MakeWaveFile(silence, format);
+  AudioFile file(bytes, "sloppy");
+  EXPECT_EQ(ReadAll(file).size(), silence.size());
+  EXPECT_FALSE(file.truncated());
+}
+
 TEST(AudioFile, DamagedFlacFramesEndTheReadingWithoutACrash) {
   TempDir dir;
   const std::vector<float> written = TwoTones(40000);
