@@ -230,9 +230,9 @@ AudioFile::AudioFile(std::span<const std::uint8_t> bytes, std::string_view name)
   Open(handle, handle == nullptr ? sf_error(nullptr) : 0);
 }
 
-AudioFile::~AudioFile() {
-  if (handle_ != nullptr) sf_close(handle_);
-}
+AudioFile::~AudioFile() = default;
+
+void AudioFile::HandleCloser::operator()(sf_private_tag* handle) const { sf_close(handle); }
 
 void AudioFile::Open(sf_private_tag* handle, int error_code) {
   if (handle == nullptr) {
@@ -260,14 +260,14 @@ void AudioFile::Open(sf_private_tag* handle, int error_code) {
                          "is damaged or not an audio file (" + detail + ")");
     }
   }
-  handle_ = handle;
+  handle_.reset(handle);
   CheckFormat();
 }
 
 void AudioFile::CheckFormat() {
   SF_INFO info{};
   // Only the already parsed header is asked for; nothing is read.
-  sf_command(handle_, SFC_GET_CURRENT_SF_INFO, &info, sizeof info);
+  sf_command(handle_.get(), SFC_GET_CURRENT_SF_INFO, &info, sizeof info);
   if (info.samplerate < static_cast<int>(kMinSampleRate) ||
       info.samplerate > static_cast<int>(kMaxSampleRate)) {
     throw AudioError(Reason::kImpossibleFormat, name_,
@@ -288,9 +288,9 @@ void AudioFile::CheckFormat() {
   format_.container = ContainerName(info.format);
   format_.sample_format = sample.name;
   if (sample.bits > 0) format_.bits_per_sample = sample.bits;
-  header_cut_short_ = LogSaysCutShort(handle_);
+  header_cut_short_ = LogSaysCutShort(handle_.get());
   // Integer samples come in -1..1; float files could hold anything and are bounded below.
-  sf_command(handle_, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+  sf_command(handle_.get(), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
 }
 
 std::size_t AudioFile::ReadFrames(std::span<float> interleaved) {
@@ -298,7 +298,7 @@ std::size_t AudioFile::ReadFrames(std::span<float> interleaved) {
   const std::size_t wanted = interleaved.size() / channels;
   if (wanted == 0) return 0;
   const sf_count_t got =
-      sf_readf_float(handle_, interleaved.data(), static_cast<sf_count_t>(wanted));
+      sf_readf_float(handle_.get(), interleaved.data(), static_cast<sf_count_t>(wanted));
   const std::size_t frames = got > 0 ? static_cast<std::size_t>(got) : 0;
   for (float& sample : interleaved.first(frames * channels)) {
     // The negated test also catches NaN.
@@ -312,14 +312,14 @@ std::size_t AudioFile::ReadFrames(std::span<float> interleaved) {
   }
   position_ += frames;
   if (frames == 0) {
-    truncated_ = header_cut_short_ || sf_error(handle_) != SF_ERR_NO_ERROR ||
+    truncated_ = header_cut_short_ || sf_error(handle_.get()) != SF_ERR_NO_ERROR ||
                  (format_.frames > 0 && position_ < format_.frames);
   }
   return frames;
 }
 
 void AudioFile::Rewind() {
-  if (sf_seek(handle_, 0, SEEK_SET) != 0) {
+  if (sf_seek(handle_.get(), 0, SEEK_SET) != 0) {
     throw AudioError(Reason::kReadFailed, name_, "cannot go back to its start to read it again");
   }
   position_ = 0;

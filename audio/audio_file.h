@@ -57,9 +57,15 @@ class AudioFile {
   void Open(sf_private_tag* handle, int error_code);
   void CheckFormat();
 
+  // Closes the libsndfile handle; a member of its own so that a constructor that throws after
+  // opening (a format that cannot be real) still closes it.
+  struct HandleCloser {
+    void operator()(sf_private_tag* handle) const;
+  };
+
   std::string name_;
   std::unique_ptr<MemorySource> memory_;
-  sf_private_tag* handle_ = nullptr;
+  std::unique_ptr<sf_private_tag, HandleCloser> handle_;
   AudioFormat format_;
   std::uint64_t position_ = 0;
   bool header_cut_short_ = false;
