@@ -37,7 +37,8 @@ using ConversionProgress = std::function<bool(std::uint64_t done, std::uint64_t 
 // DC, and scales it so that its robust peak (see RobustPeak) sits at kNativePeak around 128.
 // The level is known only once everything has been heard, and a long recording's float samples
 // would take 4 bytes each, so the file is read twice: once to measure, once to write the bytes.
-// Returns std::nullopt when progress cancels. Throws AudioError.
+// Returns std::nullopt when progress cancels. Throws AudioError for the file, std::runtime_error
+// when libsoxr fails.
 std::optional<NativeRecording> ConvertToNative(AudioFile& source, const ChannelChoice& choice,
                                                const ConversionProgress& progress = {});
 
