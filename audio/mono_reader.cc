@@ -1,0 +1,51 @@
+#include "audio/mono_reader.h"
+
+#include <algorithm>
+
+namespace taperix::audio {
+
+MonoReader::MonoReader(AudioFile& file, const ChosenChannel& channel)
+    : file_(file), channel_(channel.channel) {
+  const auto channels = static_cast<std::size_t>(file.format().channels);
+  const std::size_t frames =
+      std::clamp<std::size_t>(kMaxBlockSamples / channels, 1, kMaxBlockFrames);
+  interleaved_.resize(frames * channels);
+  mono_.resize(frames);
+}
+
+MonoBlock MonoReader::Next() {
+  MonoBlock block;
+  block.first_frame = file_.position();
+  if (at_end_) return block;
+  const auto channels = static_cast<std::size_t>(file_.format().channels);
+  const std::size_t frames = file_.ReadFrames(interleaved_);
+  if (frames == 0) {
+    at_end_ = true;
+    return block;
+  }
+  if (channels == 1) {
+    block.samples = std::span<const float>(interleaved_).first(frames);
+    return block;
+  }
+  if (channel_ == ChosenChannel::kMix) {
+    const float scale = 1.0f / static_cast<float>(channels);
+    for (std::size_t i = 0; i < frames; ++i) {
+      float sum = 0.0f;
+      for (std::size_t c = 0; c < channels; ++c) sum += interleaved_[i * channels + c];
+      mono_[i] = sum * scale;
+    }
+  } else {
+    const auto c = static_cast<std::size_t>(channel_);
+    for (std::size_t i = 0; i < frames; ++i) mono_[i] = interleaved_[i * channels + c];
+  }
+  block.samples = std::span<const float>(mono_).first(frames);
+  return block;
+}
+
+double MonoReader::progress() const {
+  if (at_end_) return 1.0;
+  if (total_frames() == 0) return 0.0;
+  return std::min(1.0, static_cast<double>(frames_read()) / static_cast<double>(total_frames()));
+}
+
+}  // namespace taperix::audio
