@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
 #include <optional>
 
 #include "tokens/token_file.h"
@@ -19,6 +18,8 @@ struct Candidate {
   std::string text;  // UTF-8
   std::uint8_t code;
   int rank;  // among equal lengths the lower rank wins
+  // Code-table tokens end at a separator; the opening quote runs straight into the alpha text.
+  bool needs_separator;
 };
 
 struct Match {
@@ -40,8 +41,9 @@ std::vector<Candidate> CandidatesFor(const TokenTables& tokens, std::uint8_t tab
     std::string text = TokenTextToUtf8(tokens[code][shown_table].text);
     if (text.empty()) continue;
     const bool preferred_blank = table == kAlphaTable && code == kAlphaBlankCode && text == " ";
-    candidates.push_back(
-        {std::move(text), static_cast<std::uint8_t>(code), preferred_blank ? -1 : code});
+    const bool needs_separator = table == kCodeTable && code != kEscapeCode;
+    candidates.push_back({std::move(text), static_cast<std::uint8_t>(code),
+                          preferred_blank ? -1 : code, needs_separator});
   }
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Candidate& a, const Candidate& b) {
@@ -113,21 +115,24 @@ class Tokenizer {
   }
 
  private:
-  // The longest candidate at pos_ (code-table ones must end at a separator), else "[HH]".
-  std::optional<Match> Find(const std::vector<Candidate>& candidates, bool delimited) const {
+  // The longest candidate at pos_, else "[HH]"; in the code table both end at a separator.
+  std::optional<Match> Find(const std::vector<Candidate>& candidates, bool in_code_table) const {
     const auto ends_well = [&](std::size_t length) {
       const std::size_t end = pos_ + length;
-      return !delimited || end == text_.size() || IsSeparator(text_[end]);
+      return end == text_.size() || IsSeparator(text_[end]);
     };
     const std::string_view rest = text_.substr(pos_);
     for (const Candidate& candidate : candidates) {
-      if (rest.starts_with(candidate.text) && ends_well(candidate.text.size())) {
+      if (rest.starts_with(candidate.text) &&
+          (!candidate.needs_separator || ends_well(candidate.text.size()))) {
         return Match{candidate.code, candidate.text.size()};
       }
     }
     if (rest.size() >= 4 && rest[0] == '[' && rest[3] == ']' && HexDigit(rest[1]) >= 0 &&
-        HexDigit(rest[2]) >= 0 && ends_well(4)) {
-      return Match{static_cast<std::uint8_t>(HexDigit(rest[1]) * 16 + HexDigit(rest[2])), 4};
+        HexDigit(rest[2]) >= 0) {
+      const auto code = static_cast<std::uint8_t>(HexDigit(rest[1]) * 16 + HexDigit(rest[2]));
+      // Alpha text follows an opening escape directly, as it follows the opening quote.
+      if (!in_code_table || ends_well(4) || code == kEscapeCode) return Match{code, 4};
     }
     return std::nullopt;
   }
