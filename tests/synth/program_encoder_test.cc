@@ -131,6 +131,11 @@ TEST_P(EncodedProgramTest, DecodesToTheSameText) {
   const int want_last = std::min(kMaxProgramSteps, std::max(9, static_cast<int>(codes.size()) + 2));
   EXPECT_EQ(decoded.result.last_step, want_last);
   EXPECT_EQ(LeadingBytesOf(decoded.state.steps), DefaultLeadingBytes());
+  Bytes decoded_codes;
+  for (int step = 1; step <= static_cast<int>(codes.size()); ++step) {
+    decoded_codes.push_back(static_cast<std::uint8_t>(decoded.state.steps[step].code));
+  }
+  EXPECT_EQ(decoded_codes, codes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
