@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -195,13 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProgramEncoderTest, SettingsChangeTheSignal) {
   const Bytes plain = synth::EncodeProgramSamples(HelloText(), tokens_);
-  synth::EncodeOptions odd;
-  odd.parity = synth::Parity::kOdd;
   synth::EncodeOptions nominal;
   nominal.tones = synth::Tones::kNominal;
   synth::EncodeOptions longer;
   longer.lead_in_seconds = 3.0;
-  EXPECT_NE(synth::EncodeProgramSamples(HelloText(), tokens_, odd), plain);
   EXPECT_NE(synth::EncodeProgramSamples(HelloText(), tokens_, nominal), plain);
   // One more second of lead-in at 11025 samples per second.
   const auto extra =
@@ -213,12 +211,36 @@ TEST_F(ProgramEncoderTest, SettingsChangeTheSignal) {
   EXPECT_EQ(128 - *low, 100);
 }
 
-// The tape as a worn deck plays it: noise on a lower level.
+// Sign changes around the mid level: 16 for a 1 bit (8 fast cycles), 8 for a 0 bit.
+long Crossings(const Bytes& samples) {
+  long count = 0;
+  for (std::size_t i = 1; i < samples.size(); ++i) {
+    if ((samples[i - 1] >= 128) != (samples[i] >= 128)) ++count;
+  }
+  return count;
+}
+
+// Each frame's parity bit is 1 in exactly one of the two senses: with odd parity, bytes with an
+// even number of 1 bits gain a 1 bit, the others lose one.
+TEST_F(ProgramEncoderTest, OddParityFlipsTheParityBitOfEveryFrame) {
+  const Bytes bytes = synth::EncodeProgramBytes(LongText(), tokens_, DefaultLeadingBytes());
+  long even_bytes = 0;
+  for (const std::uint8_t byte : bytes) even_bytes += std::popcount(byte) % 2 == 0 ? 1 : 0;
+  const long odd_bytes = static_cast<long>(bytes.size()) - even_bytes;
+  synth::EncodeOptions odd;
+  odd.parity = synth::Parity::kOdd;
+  const long difference = Crossings(synth::EncodeProgramSamples(LongText(), tokens_, odd)) -
+                          Crossings(synth::EncodeProgramSamples(LongText(), tokens_));
+  EXPECT_EQ(difference, 8 * (even_bytes - odd_bytes));
+}
+
+// The tape as a worn deck plays it: noise on a lower level, 3 % fast.
 TEST_F(ProgramEncoderTest, NoisyPlaybackDecodesToTheSameText) {
   synth::SynthOptions tape = synth::SynthOptionsFor({});
   tape.amplitude = 60;
   tape.noise = 4;
   tape.noise_seed = 14;
+  tape.speed = 1.03;
   const Bytes samples = synth::SynthesizeSamples(
       synth::EncodeProgramBytes(NoisyText(), tokens_, DefaultLeadingBytes()), tape);
   EXPECT_EQ(Decode(samples, tokens_).result.program_text, NoisyText());
