@@ -130,11 +130,11 @@ std::vector<std::string> DescribeLeadingBytes(const LeadingBytes& bytes,
   }
   if (LeadingBytesSwitchToAlpha(bytes)) {
     lines.push_back(
-        "the leading bytes hold an odd number of escape codes 2B: step 1 on is read "
+        "the leading bytes hold an odd number of escape codes 2B: the steps from 1 on are read "
         "through the alpha table");
   }
   if (!first_step) {
-    lines.push_back("step 1: not decoded, no program area");
+    lines.push_back("step 1: not decoded, program area unknown");
   } else if (first_step->table == kCodeTable && first_step->code <= kLastProgramAreaCode) {
     lines.push_back("program area P" + std::to_string(first_step->code) + " (step 1)");
   } else {

@@ -13,9 +13,12 @@
 //     as the alpha code $5F, never as the letters E, X, E.
 //  2. Among codes with the same text, the lowest code wins; except that a blank inside alpha text
 //     reads as kAlphaBlankCode (the plain space) when the alpha table shows that code as a blank.
+// With the shipped tables, codes that therefore do not come back as they were: the alpha blanks
+// $0F $7F $8F $CF $DF $EF (read as $4F); SAC then xD or xDEL (read as $3B, $9B); in alpha text
+// the letters that spell EXE, SEXE, ar00-ar19, arF, ar1F (read as those codes).
 // Besides the table texts, "[HH]" with two hexadecimal digits reads as code HH of the table in
-// force (the form the tables give undocumented codes), for any code a table gives no other text.
-// Code $FF ends the program, so no text may read as it.
+// force (the form the tables give undocumented codes), for any code; a table text wins over it.
+// Alpha text ends in the line it opened in. Code $FF ends the program, so no text may read as it.
 #ifndef TAPERIX_TOKENS_PROGRAM_TOKENIZER_H_
 #define TAPERIX_TOKENS_PROGRAM_TOKENIZER_H_
 
