@@ -311,6 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"OnlyProgramAreas", "P0 \nP1 \n", Kind::kOnlyProgramArea, 0, 0, ""},
         ErrorCase{"UnknownWord", "P0 \n1 + FOO 2\n", Kind::kUnknownToken, 2, 5, "FOO"},
         ErrorCase{"ColumnsCountCharacters", "P0 \n× ÷ FOO\n", Kind::kUnknownToken, 2, 5, "FOO"},
+        ErrorCase{"AfterAByteOrderMark", "\xEF\xBB\xBFP0 FOO", Kind::kUnknownToken, 1, 4, "FOO"},
         ErrorCase{"NoBlankBetweenTokens", "P0 1+2", Kind::kUnknownToken, 1, 4, "1+2"},
         ErrorCase{"UnknownInAlpha", "P0 \n\"AB!\" \n", Kind::kUnknownToken, 2, 4, "!"},
         ErrorCase{"UnknownNonAsciiInAlpha", "P0 \"Aé\"", Kind::kUnknownToken, 1, 6, "é"},
