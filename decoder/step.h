@@ -10,6 +10,9 @@ namespace taperix {
 inline constexpr std::uint8_t kCodeTable = 0;
 inline constexpr std::uint8_t kAlphaTable = 1;
 
+// The byte (the `"` key) that switches between the code table and the alpha table.
+inline constexpr std::uint16_t kAlphaSwitchCode = 43;
+
 struct Step {
   std::uint16_t code = 0;  // the decoded byte
   std::uint8_t table = 0;  // the token table in force for it: kCodeTable or kAlphaTable

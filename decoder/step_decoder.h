@@ -17,9 +17,6 @@
 
 namespace taperix {
 
-// The byte that switches between the code table and the alpha table.
-inline constexpr std::uint16_t kAlphaSwitchCode = 43;
-
 // What persists from one analysis to the next: the counting window, the table in force and the
 // steps, which a later analysis overwrites only as far as it decodes.
 struct AnalyseState {

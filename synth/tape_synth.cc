@@ -30,7 +30,7 @@ void AppendBit(std::vector<Segment>& segments, bool one, const SynthOptions& opt
 void AppendFrame(std::vector<Segment>& segments, std::uint8_t byte, const SynthOptions& options) {
   AppendBit(segments, false, options);  // start bit
   for (int bit = 0; bit < 8; ++bit) AppendBit(segments, (byte >> bit) & 1u, options);
-  AppendBit(segments, (std::popcount(byte) & 1) != 0, options);  // even parity
+  AppendBit(segments, ((std::popcount(byte) & 1) != 0) != options.odd_parity, options);
   AppendBit(segments, true, options);  // two stop bits
   AppendBit(segments, true, options);
 }

@@ -24,6 +24,8 @@ struct SynthOptions {
   // After the last frame the high tone goes on this long before the silence, as on a real tape.
   double trailer_seconds = 0.1;
   std::uint32_t sample_rate = 11025;
+  // The parity bit makes the count of 1 bits in data and parity even, or odd when this is set.
+  bool odd_parity = false;
 };
 
 // The machines' own tones (32768/14 and 32768/28 Hz), for recordings that sound like theirs.
@@ -31,8 +33,8 @@ inline constexpr double kCasioHighHz = 32768.0 / 14.0;
 inline constexpr double kCasioLowHz = 32768.0 / 28.0;
 
 // Unsigned 8-bit mono samples: the lead-in, then one 12-bit frame per byte (start bit 0, eight
-// data bits least significant first, an even parity bit, two stop bits 1), phase-continuous,
-// whole cycles per bit, then the trailer and the silence.
+// data bits least significant first, a parity bit (even unless odd_parity), two stop bits 1),
+// phase-continuous, whole cycles per bit, then the trailer and the silence.
 std::vector<std::uint8_t> SynthesizeSamples(std::span<const std::uint8_t> bytes,
                                              const SynthOptions& options = {});
 

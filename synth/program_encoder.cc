@@ -1,0 +1,61 @@
+#include "synth/program_encoder.h"
+
+#include <stdexcept>
+
+#include "tokens/program_block.h"
+#include "tokens/program_tokenizer.h"
+
+namespace taperix::synth {
+
+SynthOptions SynthOptionsFor(const EncodeOptions& options) {
+  if (!(options.level > 0.0 && options.level <= 127.0)) {
+    throw std::invalid_argument("the level must lie above 0 and at most 127");
+  }
+  if (!(options.lead_in_seconds > 0.0)) {
+    throw std::invalid_argument("the lead-in must last longer than 0 seconds");
+  }
+  SynthOptions synth;
+  if (options.tones == Tones::kMachine) {
+    synth.high_hz = kCasioHighHz;
+    synth.low_hz = kCasioLowHz;
+  } else {
+    synth.high_hz = 2400.0;
+    synth.low_hz = 1200.0;
+  }
+  synth.lead_in_seconds = options.lead_in_seconds;
+  synth.amplitude = options.level;
+  synth.odd_parity = options.parity == Parity::kOdd;
+  synth.sample_rate = 11025;
+  return synth;
+}
+
+std::vector<std::uint8_t> EncodeProgramBytes(std::string_view text, const TokenTables& tokens,
+                                             const LeadingBytes& leading) {
+  if (LeadingBytesSwitchToAlpha(leading)) {
+    throw LeadingBytesError(
+        "the leading bytes hold an odd number of escape codes 2B, so the program would be read "
+        "through the alpha table");
+  }
+  return BuildProgramBlock(leading, TokenizeProgramText(text, tokens));
+}
+
+std::vector<std::uint8_t> EncodeProgramSamples(std::string_view text, const TokenTables& tokens,
+                                               const EncodeOptions& options) {
+  const SynthOptions synth = SynthOptionsFor(options);
+  return SynthesizeSamples(EncodeProgramBytes(text, tokens, options.leading), synth);
+}
+
+std::vector<std::uint8_t> EncodeProgramWave(std::string_view text, const TokenTables& tokens,
+                                            const EncodeOptions& options) {
+  WaveFormat format;
+  format.sample_rate = SynthOptionsFor(options).sample_rate;
+  return MakeWaveFile(EncodeProgramSamples(text, tokens, options), format);
+}
+
+void WriteProgramRecording(const std::filesystem::path& file_name, std::string_view text,
+                           const TokenTables& tokens, const EncodeOptions& options) {
+  const std::vector<std::uint8_t> wave = EncodeProgramWave(text, tokens, options);
+  WriteFileBytes(file_name, wave);
+}
+
+}  // namespace taperix::synth

@@ -1,0 +1,135 @@
+// The leading bytes: read from hexadecimal, written back, taken from decoded steps, described.
+#include "decoder/step_table.h"
+#include "tokens/leading_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace taperix {
+namespace {
+
+struct ParseCase {
+  std::string text;
+  LeadingBytes bytes;
+};
+
+class ParseLeadingBytesTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseLeadingBytesTest, ReadsTheForm) {
+  const LeadingBytes bytes = ParseLeadingBytes(GetParam().text);
+  EXPECT_EQ(bytes, GetParam().bytes);
+  EXPECT_EQ(ParseLeadingBytes(FormatLeadingBytes(bytes)), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ParseLeadingBytesTest,
+    ::testing::Values(ParseCase{"00 00 00 00 00 00 00 01", {0, 0, 0, 0, 0, 0, 0, 1}},
+                      ParseCase{"$04 $E0 $12 $01 $01 $77 $99 $33",
+                                {0x04, 0xE0, 0x12, 0x01, 0x01, 0x77, 0x99, 0x33}},
+                      ParseCase{"0x04,0xe0, 0x3a,0X12;ff ff\tff\nFF",
+                                {0x04, 0xE0, 0x3A, 0x12, 0xFF, 0xFF, 0xFF, 0xFF}},
+                      ParseCase{"04E0120101779933",
+                                {0x04, 0xE0, 0x12, 0x01, 0x01, 0x77, 0x99, 0x33}},
+                      ParseCase{" 1 2 3 4 5 6 7 8 ", {1, 2, 3, 4, 5, 6, 7, 8}}));
+
+TEST(ParseLeadingBytes, RejectsWhatIsNotEightHexadecimalBytes) {
+  for (const char* text :
+       {"", "00 00 00 00 00 00 00", "00 00 00 00 00 00 00 00 00", "00 00 00 00 00 00 00 0G",
+        "000 00 00 00 00 00 00", "$ 00 00 00 00 00 00 00", "0x 00 00 00 00 00 00 00 00"}) {
+    EXPECT_THROW(ParseLeadingBytes(text), LeadingBytesError) << "'" << text << "'";
+  }
+  try {
+    ParseLeadingBytes("00 00 00");
+  } catch (const LeadingBytesError& error) {
+    EXPECT_STREQ(error.what(), "expected 8 leading bytes in hexadecimal, got 3");
+  }
+}
+
+TEST(FormatLeadingBytes, WritesUpperCaseBlankSeparated) {
+  EXPECT_EQ(FormatLeadingBytes({0x04, 0xE0, 0x3A, 0x12, 0xFF, 0x0F, 0x00, 0x01}),
+            "04 E0 3A 12 FF 0F 00 01");
+}
+
+TEST(LeadingBytesOf, TakesStepsMinus7To0) {
+  StepTable steps;
+  for (int step = StepTable::kFirstStep; step <= 1; ++step) {
+    steps[step] = {static_cast<std::uint16_t>(0x50 + step), kCodeTable};
+  }
+  EXPECT_EQ(LeadingBytesOf(steps.From(-7)), (LeadingBytes{0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F, 0x50}));
+}
+
+TEST(DefaultLeadingBytes, LetTheDecoderBuildProgramText) {
+  const LeadingBytes bytes = DefaultLeadingBytes();
+  EXPECT_NE(bytes.back(), 0);
+  EXPECT_FALSE(LeadingBytesSwitchToAlpha(bytes));
+}
+
+struct DescribeCase {
+  std::string name;
+  LeadingBytes bytes;
+  std::optional<Step> first_step;
+  std::vector<std::string> present;  // substrings some line must hold
+  std::vector<std::string> absent;   // substrings no line may hold
+};
+
+void PrintTo(const DescribeCase& c, std::ostream* os) { *os << c.name; }
+
+class DescribeLeadingBytesTest : public ::testing::TestWithParam<DescribeCase> {};
+
+bool AnyLineHolds(const std::vector<std::string>& lines, const std::string& part) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
+TEST_P(DescribeLeadingBytesTest, SaysWhatIsKnownAndNoMore) {
+  const DescribeCase& c = GetParam();
+  const std::vector<std::string> lines = DescribeLeadingBytes(c.bytes, c.first_step);
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  for (const std::string& part : c.present)
+    EXPECT_TRUE(AnyLineHolds(lines, part)) << part << "\n" << all;
+  for (const std::string& part : c.absent)
+    EXPECT_FALSE(AnyLineHolds(lines, part)) << part << "\n" << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DescribeLeadingBytesTest,
+    ::testing::Values(DescribeCase{"Default",
+                                   DefaultLeadingBytes(),
+                                   Step{0x00, kCodeTable},
+                                   {"00 00 00 00 00 00 00 01", "unknown file type 00 00",
+                                    "not the FX-502P layout", "program area P0 (step 1)"},
+                                   {"no program text", "alpha table", "FX-502P file number"}},
+                      DescribeCase{"Fx502pLayout",
+                                   {0x04, 0xE0, 0x3A, 0x12, 0xFF, 0xFF, 0xFF, 0xFF},
+                                   Step{0x07, kCodeTable},
+                                   {"unknown file type 04 E0", "FX-502P file number 3A 12",
+                                    "program area P7"},
+                                   {"not the FX-502P layout"}},
+                      DescribeCase{"NibbleAButNoFfTail",
+                                   {0x04, 0xE0, 0x3A, 0x12, 0xFF, 0xFF, 0xFF, 0x01},
+                                   Step{0x07, kCodeTable},
+                                   {"not the FX-502P layout", "3A 12 FF FF FF 01"},
+                                   {"file number"}},
+                      DescribeCase{"StepZeroIsZero",
+                                   {0x04, 0xE0, 0x12, 0x01, 0x01, 0x77, 0x99, 0x00},
+                                   std::nullopt,
+                                   {"step 0 is 00: no program text", "step 1: not decoded"},
+                                   {"program area P"}},
+                      DescribeCase{"OddEscapes",
+                                   {0x2B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01},
+                                   Step{0x30, kAlphaTable},
+                                   {"alpha table", "step 1 (30) is no program area mark"},
+                                   {"program area P"}},
+                      DescribeCase{"AreaCodeInTheAlphaTable",
+                                   {0x2B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01},
+                                   Step{0x03, kAlphaTable},
+                                   {"step 1 (03) is no program area mark"},
+                                   {"program area P3"}}));
+
+}  // namespace
+}  // namespace taperix

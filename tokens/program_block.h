@@ -1,0 +1,25 @@
+// The whole byte sequence of a program on tape: the eight leading bytes (steps -7 to 0), the
+// program's codes from step 1 on, and the end marker.
+#ifndef TAPERIX_TOKENS_PROGRAM_BLOCK_H_
+#define TAPERIX_TOKENS_PROGRAM_BLOCK_H_
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "tokens/leading_bytes.h"
+
+namespace taperix {
+
+// The decoders stop at the end marker FF 00 only when its 00 falls on this step or later.
+inline constexpr int kFirstEndMarkerStep = 9;
+
+// leading, codes, then FF 00. A program shorter than seven steps gets more FF before the 00, so
+// that the 00 falls on step 9 and the decoder stops there (the program text ends at the first FF
+// anyway). Throws std::invalid_argument when codes is empty, longer than 1023 steps or holds FF.
+std::vector<std::uint8_t> BuildProgramBlock(const LeadingBytes& leading,
+                                            std::span<const std::uint8_t> codes);
+
+}  // namespace taperix
+
+#endif  // TAPERIX_TOKENS_PROGRAM_BLOCK_H_
