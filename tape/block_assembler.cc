@@ -1,0 +1,60 @@
+#include "tape/block_assembler.h"
+
+#include <bit>
+
+#include "decoder/step.h"
+
+namespace taperix::tape {
+namespace {
+
+bool AgreesWith(const BlockFrame& frame, ParitySense parity) {
+  const bool odd_ones = ((std::popcount(frame.code) + (frame.parity_bit ? 1 : 0)) & 1) != 0;
+  return parity == ParitySense::kEven ? !odd_ones : odd_ones;
+}
+
+}  // namespace
+
+ParitySense ChooseParity(std::span<const BlockFrame> frames) {
+  int even = 0;
+  int odd = 0;
+  for (const BlockFrame& frame : frames) {
+    if (!frame.framing_ok) continue;
+    if (AgreesWith(frame, ParitySense::kEven)) {
+      ++even;
+    } else {
+      ++odd;
+    }
+  }
+  return odd > even ? ParitySense::kOdd : ParitySense::kEven;
+}
+
+std::vector<TapeByte> AssembleBytes(std::span<const BlockFrame> frames, ParitySense parity,
+                                    double weak_margin) {
+  std::vector<TapeByte> bytes;
+  bytes.reserve(frames.size());
+  std::uint8_t table = 0;
+  int step = -7;
+  for (const BlockFrame& frame : frames) {
+    if (frame.code == kAlphaSwitchCode) table ^= 1u;
+    TapeByte byte;
+    byte.step = step++;
+    byte.code = frame.code;
+    byte.table = table;
+    byte.first_sample = frame.first_sample;
+    byte.last_sample = frame.last_sample;
+    byte.confidence = frame.confidence;
+    if (!frame.framing_ok) {
+      byte.status = ByteStatus::kFrame;
+    } else if (!AgreesWith(frame, parity)) {
+      byte.status = ByteStatus::kParity;
+    } else if (frame.confidence < weak_margin) {
+      byte.status = ByteStatus::kWeak;
+    } else {
+      byte.status = ByteStatus::kOk;
+    }
+    bytes.push_back(byte);
+  }
+  return bytes;
+}
+
+}  // namespace taperix::tape

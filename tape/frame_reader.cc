@@ -1,0 +1,68 @@
+#include "tape/frame_reader.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace taperix::tape {
+namespace {
+
+// How well a frame starting at start fits: the energy the bits' deciding tones hold, with the
+// bit before the frame (a stop bit or the lead-in) and the stop bits taken as 1 and the start bit
+// as 0, so that the frame's edges pin it down even when every data bit is the same.
+double Fit(const ToneCorrelator& tones, double start, double bit_length) {
+  double fit = tones.Measure(start - bit_length, start).high;
+  for (int k = 0; k < kBitsPerFrame; ++k) {
+    const double from = start + k * bit_length;
+    const ToneLevels levels = tones.Measure(from, from + bit_length);
+    if (k == 0) {
+      fit += levels.low;
+    } else if (k >= 10) {
+      fit += levels.high;
+    } else {
+      fit += std::max(levels.high, levels.low);
+    }
+  }
+  return fit;
+}
+
+}  // namespace
+
+FrameReading ReadFrame(const ToneCorrelator& tones, double start, double bit_length) {
+  FrameReading frame;
+  frame.start = start;
+  frame.bit_length = bit_length;
+  frame.confidence = 1;
+  double level = 0;
+  for (int k = 0; k < kBitsPerFrame; ++k) {
+    const double from = start + k * bit_length;
+    const ToneLevels levels = tones.Measure(from, from + bit_length);
+    const double sum = levels.high + levels.low;
+    const double margin = sum > 0 ? (levels.high - levels.low) / sum : 0;
+    frame.margins[static_cast<std::size_t>(k)] = margin;
+    frame.confidence = std::min(frame.confidence, std::abs(margin));
+    level += std::max(levels.high, levels.low);
+  }
+  frame.level = level / kBitsPerFrame;
+  for (int bit = 0; bit < 8; ++bit) {
+    if (frame.Bit(1 + bit)) frame.code = static_cast<std::uint8_t>(frame.code | (1u << bit));
+  }
+  frame.parity_bit = frame.Bit(9);
+  frame.framing_ok = !frame.Bit(0) && frame.Bit(10) && frame.Bit(11);
+  return frame;
+}
+
+FrameReading FindFrame(const ToneCorrelator& tones, double predicted, double bit_length,
+                       double search) {
+  double best_start = predicted;
+  double best_fit = -1;
+  for (double offset = -search; offset <= search; offset += 0.5) {
+    const double fit = Fit(tones, predicted + offset, bit_length);
+    if (fit > best_fit) {
+      best_fit = fit;
+      best_start = predicted + offset;
+    }
+  }
+  return ReadFrame(tones, best_start, bit_length);
+}
+
+}  // namespace taperix::tape

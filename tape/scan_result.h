@@ -1,0 +1,56 @@
+// What the tape scan reports: the programs it found, each with its bytes. See tape_scanner.h for
+// the full contract.
+#ifndef TAPERIX_TAPE_SCAN_RESULT_H_
+#define TAPERIX_TAPE_SCAN_RESULT_H_
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace taperix::tape {
+
+enum class ByteStatus {
+  kOk,
+  kParity,  // the parity bit disagrees with the block's parity sense
+  kFrame,   // the start bit or a stop bit is wrong
+  kWeak,    // decided, but some bit's margin is below the weak limit
+};
+
+enum class BlockEnd {
+  kEnded,   // at the end marker (255, then 0, from step 9 on)
+  kCutOff,  // the signal was lost before an end marker
+};
+
+enum class ParitySense { kEven, kOdd };
+
+struct TapeByte {
+  int step = 0;                   // the first of the eight leading bytes is step -7
+  std::uint8_t code = 0;          // the eight data bits
+  std::uint8_t table = 0;         // token table in force for this step: 0 code, 1 alpha
+  std::int64_t first_sample = 0;  // first sample of the start bit
+  std::int64_t last_sample = 0;   // last sample of the second stop bit
+  double confidence = 0;          // margin of the weakest of the frame's twelve bits, 0..1
+  ByteStatus status = ByteStatus::kOk;
+};
+
+struct TapeProgram {
+  std::int64_t lead_in_first = 0;  // first sample of the lead-in tone
+  std::int64_t lead_in_last = 0;   // last sample before the first start bit
+  std::int64_t data_first = 0;     // first sample of the first frame
+  std::int64_t data_last = 0;      // last sample of the last frame
+  double speed = 1;                // lead-in frequency over the nominal 2400 Hz
+  ParitySense parity = ParitySense::kEven;
+  BlockEnd end = BlockEnd::kEnded;
+  std::vector<TapeByte> bytes;
+};
+
+// "ok", "parity", "frame", "weak".
+std::string_view ToString(ByteStatus status);
+// "ended", "cut off".
+std::string_view ToString(BlockEnd end);
+// "even", "odd".
+std::string_view ToString(ParitySense parity);
+
+}  // namespace taperix::tape
+
+#endif  // TAPERIX_TAPE_SCAN_RESULT_H_

@@ -1,0 +1,52 @@
+// The energy of each tone over any stretch of samples, independent of phase and polarity: the
+// samples are mixed with both tones once, and the running sums of the products give the
+// correlation over any stretch (even with fractional ends) in constant time.
+#ifndef TAPERIX_TAPE_TONE_CORRELATOR_H_
+#define TAPERIX_TAPE_TONE_CORRELATOR_H_
+
+#include <complex>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace taperix::tape {
+
+// Amplitudes of the two tones, each divided by the gain that the filters before give it, so that
+// a clean tone of amplitude 1 measures 1.
+struct ToneLevels {
+  double high = 0;
+  double low = 0;
+};
+
+struct TonePair {
+  double high_hz = 2400;
+  double low_hz = 1200;
+  double high_gain = 1;
+  double low_gain = 1;
+};
+
+class ToneCorrelator {
+ public:
+  // Mixes samples, the first of them at position origin, with both tones.
+  void Load(std::span<const float> samples, std::int64_t origin, double sample_rate,
+            const TonePair& tones);
+
+  // Both tones over [from, to), in absolute positions; the stretch lies inside the loaded samples.
+  ToneLevels Measure(double from, double to) const;
+
+  double first() const { return static_cast<double>(origin_); }
+  double end() const { return static_cast<double>(origin_) + static_cast<double>(count_); }
+
+ private:
+  std::complex<double> At(const std::vector<std::complex<double>>& sums, double x) const;
+
+  std::int64_t origin_ = 0;
+  std::size_t count_ = 0;
+  double high_scale_ = 2, low_scale_ = 2;
+  std::vector<std::complex<double>> high_sums_;  // count_ + 1 running sums
+  std::vector<std::complex<double>> low_sums_;
+};
+
+}  // namespace taperix::tape
+
+#endif  // TAPERIX_TAPE_TONE_CORRELATOR_H_

@@ -1,0 +1,158 @@
+// The scan as a stream over a whole cassette side: several programs in order, blocks fed in any
+// sizes, broken frames reported as such, and a block whose signal is lost.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "synth/signal_synth.h"
+#include "synth/tape_builder.h"
+#include "synth/tape_effects.h"
+#include "tape/tape_scanner.h"
+#include "tests/tape/tape_programs.h"
+
+namespace taperix::tape {
+namespace {
+
+using testing::CompareProgram;
+using testing::RandomProgram;
+
+TEST(ScanStream, ThreeProgramsWithNoiseAndClicksBetweenThemComeOutInOrder) {
+  constexpr double kRate = 44100;
+  synth::TapeBuilder tape(kRate);
+  std::vector<std::vector<std::uint8_t>> sent;
+  std::vector<synth::ParityBit> parities = {synth::ParityBit::kEven, synth::ParityBit::kOdd,
+                                            synth::ParityBit::kEven};
+  tape.AddGap(1.5, 0.05, 10, 0.9, 1);
+  for (int p = 0; p < 3; ++p) {
+    sent.push_back(RandomProgram(100 + p, 40 + 30 * p));
+    synth::SignalOptions options;
+    options.parity = parities[static_cast<std::size_t>(p)];
+    options.motion.speed = 0.95 + 0.05 * p;
+    tape.AddProgram(sent.back(), options);
+    tape.AddGap(3, 0.05, 20, 0.9, 10 + static_cast<std::uint32_t>(p));
+  }
+  synth::TapeEffects effects;
+  effects.white_noise = 0.2;
+  synth::ApplyTapeEffects(tape.samples(), kRate, effects);
+
+  const std::vector<TapeProgram> programs = ScanSamples(tape.samples(), kRate);
+  ASSERT_EQ(programs.size(), 3u);
+  for (std::size_t p = 0; p < 3; ++p) {
+    SCOPED_TRACE("program " + std::to_string(p));
+    for (const std::string& problem :
+         CompareProgram(programs[p], sent[p], tape.programs()[p], parities[p], 15)) {
+      ADD_FAILURE() << problem;
+    }
+  }
+}
+
+TEST(ScanStream, BlocksOfAnySizeGiveTheSameProgramsAsTheWholeRecording) {
+  constexpr double kRate = 48000;
+  synth::TapeBuilder tape(kRate);
+  for (int p = 0; p < 2; ++p) {
+    tape.AddProgram(RandomProgram(200 + p, 30), {});
+    tape.AddGap(1, 0.05, 3, 0.5, 20 + static_cast<std::uint32_t>(p));
+  }
+  synth::TapeEffects effects;
+  effects.white_noise = 0.3;
+  synth::ApplyTapeEffects(tape.samples(), kRate, effects);
+  const std::vector<TapeProgram> whole = ScanSamples(tape.samples(), kRate);
+  ASSERT_EQ(whole.size(), 2u);
+
+  TapeScanner scanner(kRate);
+  std::vector<TapeProgram> streamed;
+  std::mt19937 random(3);
+  std::span<const float> rest(tape.samples());
+  std::size_t fed_when_first_came = 0;
+  while (!rest.empty()) {
+    const std::size_t n = std::min<std::size_t>(rest.size(), 1 + random() % 5000);
+    scanner.Feed(rest.first(n));
+    rest = rest.subspan(n);
+    for (TapeProgram& program : scanner.TakePrograms()) {
+      if (streamed.empty()) fed_when_first_came = tape.samples().size() - rest.size();
+      streamed.push_back(std::move(program));
+    }
+  }
+  for (TapeProgram& program : scanner.Finish()) streamed.push_back(std::move(program));
+  ASSERT_EQ(streamed.size(), 2u);
+  // The first program is out long before the recording ends: soon after its end marker.
+  EXPECT_LT(fed_when_first_came,
+            static_cast<std::size_t>(tape.programs()[0].frames.back().last_sample + kRate / 2));
+  for (std::size_t p = 0; p < 2; ++p) {
+    EXPECT_EQ(streamed[p].lead_in_first, whole[p].lead_in_first);
+    EXPECT_EQ(streamed[p].data_last, whole[p].data_last);
+    ASSERT_EQ(streamed[p].bytes.size(), whole[p].bytes.size());
+    for (std::size_t i = 0; i < whole[p].bytes.size(); ++i) {
+      EXPECT_EQ(streamed[p].bytes[i].code, whole[p].bytes[i].code);
+      EXPECT_EQ(streamed[p].bytes[i].first_sample, whole[p].bytes[i].first_sample);
+      EXPECT_EQ(streamed[p].bytes[i].confidence, whole[p].bytes[i].confidence);
+    }
+  }
+}
+
+struct Broken {
+  synth::ParityBit parity;
+  std::vector<std::size_t> wrong_parity;
+  std::vector<std::size_t> wrong_stop;
+};
+
+TEST(ScanStream, BrokenFramesAreReportedAndTheRestStaysRight) {
+  for (const Broken& broken : {Broken{synth::ParityBit::kEven, {3, 20, 21}, {}},
+                               Broken{synth::ParityBit::kOdd, {0, 50}, {10}},
+                               Broken{synth::ParityBit::kEven, {}, {5, 30}}}) {
+    const auto bytes = RandomProgram(300, 60);
+    synth::SignalOptions options;
+    options.sample_rate = 22050;
+    options.parity = broken.parity;
+    options.wrong_parity = broken.wrong_parity;
+    options.wrong_stop = broken.wrong_stop;
+    const synth::SynthesizedSignal signal = synth::SynthesizeSignal(bytes, options);
+    const std::vector<TapeProgram> programs = ScanSamples(signal.samples, options.sample_rate);
+    ASSERT_EQ(programs.size(), 1u);
+    const TapeProgram& program = programs[0];
+    EXPECT_EQ(program.parity,
+              broken.parity == synth::ParityBit::kEven ? ParitySense::kEven : ParitySense::kOdd);
+    ASSERT_EQ(program.bytes.size(), bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      ByteStatus want = ByteStatus::kOk;
+      for (std::size_t f : broken.wrong_parity) {
+        if (f == i) want = ByteStatus::kParity;
+      }
+      for (std::size_t f : broken.wrong_stop) {
+        if (f == i) want = ByteStatus::kFrame;
+      }
+      EXPECT_EQ(program.bytes[i].code, bytes[i]) << "frame " << i;
+      EXPECT_EQ(program.bytes[i].status, want) << "frame " << i;
+    }
+  }
+}
+
+TEST(ScanStream, ASignalLostInTheMiddleCutsTheBlockOff) {
+  const auto bytes = RandomProgram(400, 80);
+  synth::SignalOptions options;
+  options.sample_rate = 44100;
+  synth::SynthesizedSignal signal = synth::SynthesizeSignal(bytes, options);
+  // The signal stops after frame 40; hiss goes on.
+  const auto cut = static_cast<std::size_t>(signal.frames[40].last_sample + 1);
+  const std::vector<float> hiss = synth::WhiteNoise(signal.samples.size() - cut, 0.05, 4);
+  std::copy(hiss.begin(), hiss.end(), signal.samples.begin() + static_cast<std::ptrdiff_t>(cut));
+
+  for (bool truncate : {false, true}) {
+    std::span<const float> samples(signal.samples);
+    // Cut short in the middle of frame 41 instead: the recording ends there.
+    if (truncate) samples = samples.first(cut + 2000);
+    const std::vector<TapeProgram> programs = ScanSamples(samples, options.sample_rate);
+    ASSERT_EQ(programs.size(), 1u);
+    EXPECT_EQ(programs[0].end, BlockEnd::kCutOff);
+    ASSERT_EQ(programs[0].bytes.size(), 41u) << truncate;
+    for (std::size_t i = 0; i < 41; ++i) EXPECT_EQ(programs[0].bytes[i].code, bytes[i]);
+    EXPECT_NEAR(static_cast<double>(programs[0].data_last), static_cast<double>(cut - 1), 15);
+  }
+}
+
+}  // namespace
+}  // namespace taperix::tape
