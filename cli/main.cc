@@ -8,8 +8,10 @@
 #include "cli/analyse_command.h"
 #include "cli/arguments.h"
 #include "cli/console.h"
+#include "cli/encode_command.h"
 #include "cli/exit_status.h"
 #include "cli/info_command.h"
+#include "cli/scan_command.h"
 #include "cli/synth_command.h"
 
 namespace taperix::cli {
@@ -18,11 +20,13 @@ namespace {
 constexpr std::string_view kToolHelp =
     "Usage: taperix-cli COMMAND [OPTIONS] [ARGS]\n"
     "\n"
-    "Decode cassette-interface recordings of Casio pocket computers (8-bit mono PCM WAV\n"
-    "at 11025 Hz) into bytes and program text, without the window.\n"
+    "Decode cassette-interface recordings of Casio pocket computers into bytes and program\n"
+    "text, and program text back into recordings, without the window.\n"
     "\n"
     "Commands:\n"
     "  analyse FILE...       decode recordings: code listing and program text, or JSON\n"
+    "  scan FILE...          find every program on recordings of any format (real tapes)\n"
+    "  encode TEXT OUT.wav   turn program text into a recording the calculator can load\n"
     "  info FILE...          show the header fields of recordings\n"
     "  synth IN OUT.wav      turn bytes into a recording\n"
     "\n"
@@ -47,6 +51,8 @@ int Run(std::span<const std::string_view> args) {
   if (command == "analyse" || command == "analyze") return RunAnalyse(rest);
   if (command == "info") return RunInfo(rest);
   if (command == "synth") return RunSynth(rest);
+  if (command == "scan") return RunScan(rest);
+  if (command == "encode") return RunEncode(rest);
   if (command.starts_with("-")) throw UsageError("unknown option " + std::string(command));
   throw UsageError("unknown command '" + std::string(command) + "'");
 }

@@ -15,6 +15,7 @@
 #include "cli/arguments.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
+#include "cli/file_io.h"
 #include "synth/tape_synth.h"
 
 namespace taperix::cli {
@@ -50,68 +51,6 @@ namespace {
 constexpr double kNyquistHz = 11025.0 / 2.0;
 // Anything longer could not be read back: sample positions end at 2^31 - 1.
 constexpr double kMaxSamples = 2147483647.0 - 64.0;
-
-struct FileError {
-  std::string file;
-  std::string message;
-};
-
-std::string ErrnoText(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
-
-// All bytes of the input, or a FileError.
-std::vector<std::uint8_t> ReadInput(std::string_view name) {
-  std::FILE* stream = stdin;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(nullptr, &std::fclose);
-  if (name != "-") {
-    std::error_code error;
-    if (std::filesystem::is_directory(std::filesystem::path(name), error)) {
-      throw FileError{std::string(name), "is a folder, not a file of bytes"};
-    }
-    errno = 0;
-    opened.reset(std::fopen(std::string(name).c_str(), "rb"));
-    if (!opened) throw FileError{std::string(name), "cannot be opened: " + ErrnoText(errno)};
-    stream = opened.get();
-  }
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t buffer[65536];
-  std::size_t count = 0;
-  errno = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
-    bytes.insert(bytes.end(), buffer, buffer + count);
-  }
-  if (std::ferror(stream)) {
-    throw FileError{name == "-" ? "standard input" : std::string(name),
-                    "cannot be read: " + ErrnoText(errno)};
-  }
-  return bytes;
-}
-
-// Writes the file next to its final name first and renames it into place, so that a failed
-// write never leaves a damaged recording under the name asked for.
-void WriteWholeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-  std::filesystem::path partial = file;
-  partial += ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out) throw FileError{file.string(), "cannot be written: " + ErrnoText(errno)};
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      const int error = errno;
-      std::error_code ignored;
-      std::filesystem::remove(partial, ignored);
-      throw FileError{file.string(), "cannot be written: " + ErrnoText(error)};
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(partial, file, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
-    throw FileError{file.string(), "cannot be written: " + error.message()};
-  }
-}
 
 // The length of the recording in samples, from the same layout the synthesizer follows.
 double EstimatedSamples(std::size_t byte_count, const synth::SynthOptions& options) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "cli/console.h"
+#include "tokens/table_location.h"
 #include "tokens/token_file.h"
 
 namespace taperix::cli {
@@ -11,9 +12,9 @@ namespace taperix::cli {
 std::filesystem::path FindTableFolder(const std::optional<std::filesystem::path>& given) {
   if (given) return *given;
   std::error_code error;
-  const std::filesystem::path local = std::filesystem::current_path(error) / "Daten";
-  if (!error && std::filesystem::is_directory(local, error)) return local;
-  return std::filesystem::path(TAPERIX_DATA_DIR) / "Daten";
+  const std::filesystem::path current = std::filesystem::current_path(error);
+  return taperix::FindTableFolder(error ? std::filesystem::path(".") : current, RunningExecutable(),
+                                  std::filesystem::path(TAPERIX_DATA_DIR) / "Daten");
 }
 
 std::optional<TokenTables> LoadTables(const std::filesystem::path& folder) {

@@ -13,7 +13,8 @@ inline constexpr const char* kCodeTableFile = "code.csv";
 inline constexpr const char* kAlphaTableFile = "Alpha.csv";
 
 // The folder the tables are read from: the one given with --tables; else Daten below the
-// current directory, as the window uses; else the Daten folder of the installed data.
+// current directory, as the window uses; else the tables installed beside the program
+// (../share/taperix/Daten from its folder); else the data folder compiled in.
 std::filesystem::path FindTableFolder(const std::optional<std::filesystem::path>& given);
 
 // Loads code.csv into the code table and Alpha.csv into the alphabet table. On a failure prints

@@ -1,0 +1,270 @@
+#include "cli/encode_command.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "audio/audio_error.h"
+#include "cli/arguments.h"
+#include "cli/console.h"
+#include "cli/exit_status.h"
+#include "cli/file_io.h"
+#include "cli/token_tables.h"
+#include "decoder/step.h"
+#include "scan/scan_file.h"
+#include "synth/program_encoder.h"
+#include "synth/signal_synth.h"
+#include "synth/sound_file_writer.h"
+#include "synth/tape_synth.h"
+#include "tokens/leading_bytes.h"
+#include "tokens/program_tokenizer.h"
+
+namespace taperix::cli {
+
+const std::string_view kEncodeHelp =
+    "Usage: taperix-cli encode [OPTIONS] TEXT_FILE|- OUT.wav\n"
+    "       taperix-cli encode --codes [OPTIONS] TEXT_FILE|-\n"
+    "\n"
+    "Turn program text (UTF-8, as the analyse and scan commands print it) into a recording\n"
+    "the calculator can load: the eight leading bytes, the program's codes, the end marker\n"
+    "255 0, after a lead-in tone. With --codes, print the bytes in hexadecimal instead, the\n"
+    "leading bytes on the first line, then sixteen per line.\n"
+    "\n"
+    "Options:\n"
+    "  --nominal              use the nominal tones 2400/1200 Hz (default: the machines'\n"
+    "                         own 2340/1170 Hz)\n"
+    "  --lead-in S            length of the lead-in tone in seconds (default 2)\n"
+    "  --level L              peak level from 1 to 127 of 127 (default 100)\n"
+    "  --rate HZ              sample rate, 8000 to 192000 (default 11025)\n"
+    "  --bits B               sample format: 8 (default), 16, 24 or float\n"
+    "  --parity P             parity sense: even (default) or odd\n"
+    "  --leading-bytes HEX    the eight leading bytes, e.g. \"00 00 00 00 00 00 00 01\"\n"
+    "                         (the default)\n"
+    "  --leading-bytes-from R copy the leading bytes of the first program the scan finds\n"
+    "                         in recording R\n"
+    "  --tables DIR           read the token tables code.csv and Alpha.csv from DIR\n"
+    "                         (default: Daten below the current directory, else the\n"
+    "                         installed tables)\n"
+    "  --codes                print the bytes instead of writing a recording\n"
+    "  --help                 show this help and exit\n"
+    "\n"
+    "Text that cannot be encoded is reported with its line, column and token, and no file\n"
+    "is written at all. OUT.wav is replaced only once the whole recording has been written.\n"
+    "\n"
+    "Exit status: 0 on success, 2 for a usage error, text that cannot be encoded, or a file\n"
+    "that could not be read or written.\n";
+
+namespace {
+
+enum class Bits { k8, k16, k24, kFloat };
+
+struct EncodeCommandOptions {
+  synth::EncodeOptions encode;
+  std::uint32_t rate = 11025;
+  Bits bits = Bits::k8;
+  bool codes = false;
+  std::optional<std::string> leading_from;
+  std::optional<std::filesystem::path> tables;
+};
+
+std::string HexLines(const std::vector<std::uint8_t>& bytes) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  const auto hex = [&](std::uint8_t byte) {
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 15];
+  };
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    // The leading bytes on a line of their own, then the program sixteen bytes a line.
+    const bool line_start = k == 0 || k == kLeadingByteCount ||
+                            (k > kLeadingByteCount && (k - kLeadingByteCount) % 16 == 0);
+    if (line_start && k > 0) out += '\n';
+    if (!line_start) out += ' ';
+    hex(bytes[k]);
+  }
+  out += '\n';
+  return out;
+}
+
+LeadingBytes LeadingBytesFromRecording(const std::string& recording, const TokenTables& tokens) {
+  scan::ScanFileResult result;
+  try {
+    result = scan::ScanFile(std::filesystem::path(recording), audio::ChannelChoice::Auto(), tokens);
+  } catch (const audio::AudioError& error) {
+    throw FileError{recording, error.what()};
+  }
+  if (result.programs.empty()) throw FileError{recording, "holds no program"};
+  std::vector<Step> steps;
+  for (const tape::TapeByte& byte : result.programs.front().program.bytes) {
+    Step step;
+    step.code = byte.code;
+    steps.push_back(step);
+  }
+  if (steps.size() < static_cast<std::size_t>(kLeadingByteCount)) {
+    throw FileError{recording, "its first program is too short to hold the leading bytes"};
+  }
+  return LeadingBytesOf(steps);
+}
+
+// The recording of bytes in the format asked for. 8-bit at 11025 Hz comes from the 8-bit
+// synthesizer that the Analyse command has always read; other formats from the float one.
+void WriteRecording(const std::filesystem::path& out, const std::vector<std::uint8_t>& bytes,
+                    const EncodeCommandOptions& options) {
+  const synth::SynthOptions synth = synth::SynthOptionsFor(options.encode);
+  if (options.rate == 11025 && options.bits == Bits::k8) {
+    WriteWholeFile(out, synth::MakeWaveFile(synth::SynthesizeSamples(bytes, synth)));
+    return;
+  }
+  synth::SignalOptions signal;
+  signal.sample_rate = options.rate;
+  signal.high_hz = synth.high_hz;
+  signal.low_hz = synth.low_hz;
+  signal.amplitude = options.encode.level / 127.0;
+  signal.lead_in_seconds = synth.lead_in_seconds;
+  signal.parity = synth.odd_parity ? synth::ParityBit::kOdd : synth::ParityBit::kEven;
+  const synth::SynthesizedSignal recording = synth::SynthesizeSignal(bytes, signal);
+  synth::SoundFileType type;
+  switch (options.bits) {
+    case Bits::k8:
+      type.encoding = synth::SoundEncoding::kPcmU8;
+      break;
+    case Bits::k16:
+      type.encoding = synth::SoundEncoding::kPcm16;
+      break;
+    case Bits::k24:
+      type.encoding = synth::SoundEncoding::kPcm24;
+      break;
+    case Bits::kFloat:
+      type.encoding = synth::SoundEncoding::kFloat;
+      break;
+  }
+  try {
+    synth::WriteSoundFile(out, recording.samples, 1, options.rate, type);
+  } catch (const std::runtime_error& error) {
+    throw FileError{out.string(), error.what()};
+  }
+}
+
+EncodeCommandOptions ParseOptions(ArgumentScanner& scanner, bool& help) {
+  EncodeCommandOptions options;
+  bool leading_given = false;
+  while (const auto option = scanner.NextOption()) {
+    if (*option == "--help") {
+      scanner.ExpectNoValue();
+      help = true;
+    } else if (*option == "--nominal") {
+      scanner.ExpectNoValue();
+      options.encode.tones = synth::Tones::kNominal;
+    } else if (*option == "--codes") {
+      scanner.ExpectNoValue();
+      options.codes = true;
+    } else if (*option == "--lead-in") {
+      options.encode.lead_in_seconds = ParseNumber(*option, scanner.Value(), 0.1, 600);
+    } else if (*option == "--level") {
+      options.encode.level = ParseNumber(*option, scanner.Value(), 1, 127);
+    } else if (*option == "--rate") {
+      options.rate =
+          static_cast<std::uint32_t>(ParseInteger(*option, scanner.Value(), 8000, 192000));
+    } else if (*option == "--bits") {
+      const std::string_view value = scanner.Value();
+      if (value == "8") {
+        options.bits = Bits::k8;
+      } else if (value == "16") {
+        options.bits = Bits::k16;
+      } else if (value == "24") {
+        options.bits = Bits::k24;
+      } else if (value == "float") {
+        options.bits = Bits::kFloat;
+      } else {
+        throw UsageError("--bits expects 8, 16, 24 or float, not '" + std::string(value) + "'");
+      }
+    } else if (*option == "--parity") {
+      const std::string_view value = scanner.Value();
+      if (value == "even") {
+        options.encode.parity = synth::Parity::kEven;
+      } else if (value == "odd") {
+        options.encode.parity = synth::Parity::kOdd;
+      } else {
+        throw UsageError("--parity expects even or odd, not '" + std::string(value) + "'");
+      }
+    } else if (*option == "--leading-bytes") {
+      leading_given = true;
+      try {
+        options.encode.leading = ParseLeadingBytes(scanner.Value());
+      } catch (const LeadingBytesError& error) {
+        throw UsageError(std::string("--leading-bytes: ") + error.what());
+      }
+    } else if (*option == "--leading-bytes-from") {
+      const std::string_view value = scanner.Value();
+      if (value.empty()) throw UsageError("--leading-bytes-from needs a recording");
+      options.leading_from = std::string(value);
+    } else if (*option == "--tables") {
+      const std::string_view folder = scanner.Value();
+      if (folder.empty()) throw UsageError("--tables needs a folder");
+      options.tables = std::filesystem::path(folder);
+    } else {
+      throw UsageError("unknown option " + std::string(*option));
+    }
+  }
+  if (leading_given && options.leading_from) {
+    throw UsageError("--leading-bytes cannot be combined with --leading-bytes-from");
+  }
+  return options;
+}
+
+}  // namespace
+
+int RunEncode(std::span<const std::string_view> args) {
+  ArgumentScanner scanner(args);
+  bool help = false;
+  EncodeCommandOptions options = ParseOptions(scanner, help);
+  if (help) {
+    WriteOut(kEncodeHelp);
+    return kExitOk;
+  }
+  const auto& operands = scanner.operands();
+  const std::size_t wanted = options.codes ? 1 : 2;
+  if (operands.size() != wanted) {
+    throw UsageError(options.codes ? "encode --codes needs one file: TEXT_FILE"
+                                   : "encode needs two files: TEXT_FILE and OUT.wav");
+  }
+  if (!options.codes && operands[1] == "-") throw UsageError("OUT.wav must be a file name");
+
+  const std::optional<TokenTables> tokens = LoadTables(FindTableFolder(options.tables));
+  if (!tokens) return kExitFailure;
+
+  const std::string_view in = operands[0];
+  const std::string in_name = in == "-" ? "standard input" : std::string(in);
+  try {
+    if (options.leading_from) {
+      options.encode.leading = LeadingBytesFromRecording(*options.leading_from, *tokens);
+    }
+    const std::vector<std::uint8_t> input = ReadInput(in);
+    const std::string text(input.begin(), input.end());
+    std::vector<std::uint8_t> bytes;
+    try {
+      bytes = synth::EncodeProgramBytes(text, *tokens, options.encode.leading);
+    } catch (const ProgramTextError& error) {
+      // The message says the line, the column and the token.
+      PrintFileError(in_name, error.what());
+      return kExitFailure;
+    } catch (const LeadingBytesError& error) {
+      PrintError(error.what());
+      return kExitFailure;
+    }
+    if (options.codes) {
+      WriteOut(HexLines(bytes));
+      return kExitOk;
+    }
+    WriteRecording(std::filesystem::path(operands[1]), bytes, options);
+  } catch (const FileError& error) {
+    PrintFileError(error.file, error.message);
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace taperix::cli

@@ -1,0 +1,288 @@
+#include "cli/scan_command.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/audio_error.h"
+#include "cli/arguments.h"
+#include "cli/console.h"
+#include "cli/exit_status.h"
+#include "cli/scan_output.h"
+#include "cli/token_tables.h"
+#include "scan/scan_file.h"
+
+namespace taperix::cli {
+
+const std::string_view kScanHelp =
+    "Usage: taperix-cli scan [OPTIONS] FILE...\n"
+    "\n"
+    "Find every program on recordings of any format libsndfile reads (WAV of any sample\n"
+    "format, FLAC, AIFF, OGG; 8 to 192 kHz; any number of channels) with the decoder built\n"
+    "for real tapes: any speed from 0.8 to 1.2, wow, noise, hum, DC offset, either polarity.\n"
+    "For each program: a heading line (number, start time, speed, parity sense, how the\n"
+    "block ended, how many bytes and how many of them are not ok), what the leading bytes\n"
+    "mean, the listing in the analyse command's format with two more columns (the byte's\n"
+    "start time in seconds and its status when it is not ok: parity, frame or weak), then\n"
+    "the program text.\n"
+    "\n"
+    "Options:\n"
+    "  --channel C      the channel carrying the signal: auto (default: the one with the most\n"
+    "                   energy in the tones' band), left, right, mix, or a number from 1\n"
+    "  --listing        print the headings and listings only\n"
+    "  --text           print the headings and program texts only\n"
+    "  --json           print one JSON object per file, one per line: file, format, channel,\n"
+    "                   truncated, and programs with start_sample, end_sample, speed, parity,\n"
+    "                   status, text and bytes (step, code, first_sample, last_sample,\n"
+    "                   confidence, status, token)\n"
+    "  --tables DIR     read the token tables code.csv and Alpha.csv from DIR (default:\n"
+    "                   Daten below the current directory, else the installed tables)\n"
+    "  --jobs N         scan up to N files at once (default: the number of cores); the\n"
+    "                   output is the same as with --jobs 1, each file whole and in order\n"
+    "  --help           show this help and exit\n"
+    "\n"
+    "Positions count frames of the original file (one sample per channel) from 0. With\n"
+    "several files, each file's output starts with a '==> FILE <==' line (not with --json).\n"
+    "Progress is shown on standard error when it is a terminal.\n"
+    "\n"
+    "Exit status: 0 when every file held at least one program and every byte is ok; 1 when\n"
+    "a file held no program, a byte is not ok, a block was cut off or a file was cut short;\n"
+    "2 for a usage error, a file that could not be read, or a token table that could not be\n"
+    "loaded.\n";
+
+namespace {
+
+struct ScanOptions {
+  audio::ChannelChoice channel = audio::ChannelChoice::Auto();
+  std::optional<std::filesystem::path> tables;
+  bool listing = false;
+  bool text = false;
+  bool json = false;
+  int jobs = 0;  // 0: the number of cores
+};
+
+// What one file gives: its output, the messages for standard error, and its exit status.
+struct FileReport {
+  int exit_status = kExitOk;
+  std::string output;
+  std::vector<std::string> problems;
+};
+
+// Shows "scanning FILE: 42 %" on standard error, one line for all jobs, rewritten in place.
+class ProgressLine {
+ public:
+  explicit ProgressLine(bool shown) : shown_(shown) {}
+
+  void Show(std::string_view file, double share) {
+    if (!shown_) return;
+    const int percent = static_cast<int>(share * 100.0);
+    const std::lock_guard lock(mutex_);
+    if (percent == last_percent_ && file == last_file_) return;
+    last_percent_ = percent;
+    last_file_ = std::string(file);
+    std::fprintf(stderr, "\r\033[Kscanning %s: %d %%", last_file_.c_str(), percent);
+    std::fflush(stderr);
+  }
+
+  void Clear() {
+    if (!shown_) return;
+    const std::lock_guard lock(mutex_);
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+  }
+
+ private:
+  bool shown_;
+  std::mutex mutex_;
+  int last_percent_ = -1;
+  std::string last_file_;
+};
+
+FileReport ScanOne(std::string_view file, const ScanOptions& options, const TokenTables& tokens,
+                   ProgressLine& progress) {
+  FileReport report;
+  scan::ScanFileResult result;
+  try {
+    result = scan::ScanFile(std::filesystem::path(file), options.channel, tokens,
+                            [&](double share) { progress.Show(file, share); });
+  } catch (const audio::AudioError& error) {
+    report.exit_status = kExitFailure;
+    report.problems.push_back(error.what());
+    return report;
+  }
+  if (options.json) {
+    report.output = FormatScanJsonLine(file, result);
+  } else {
+    const bool both = !options.listing && !options.text;
+    report.output = FormatScanText(result, both || options.listing, both || options.text);
+  }
+  const std::string name(file);
+  if (result.truncated) {
+    report.exit_status = kExitNoProgram;
+    report.problems.push_back(name + ": the file is cut short; what it holds was scanned");
+  }
+  if (result.programs.empty()) {
+    report.exit_status = kExitNoProgram;
+    report.problems.push_back(name + ": no program found");
+  }
+  for (std::size_t k = 0; k < result.programs.size(); ++k) {
+    const scan::ScannedProgram& scanned = result.programs[k];
+    if (scanned.not_ok > 0) {
+      report.exit_status = kExitNoProgram;
+      report.problems.push_back(name + ": program " + std::to_string(k + 1) + ": " +
+                                std::to_string(scanned.not_ok) + " bytes not ok");
+    }
+    if (scanned.program.end == tape::BlockEnd::kCutOff) {
+      report.exit_status = kExitNoProgram;
+      report.problems.push_back(name + ": program " + std::to_string(k + 1) +
+                                ": cut off before its end marker");
+    }
+  }
+  return report;
+}
+
+ScanOptions ParseOptions(ArgumentScanner& scanner, bool& help) {
+  ScanOptions options;
+  while (const auto option = scanner.NextOption()) {
+    if (*option == "--help") {
+      scanner.ExpectNoValue();
+      help = true;
+    } else if (*option == "--listing") {
+      scanner.ExpectNoValue();
+      options.listing = true;
+    } else if (*option == "--text") {
+      scanner.ExpectNoValue();
+      options.text = true;
+    } else if (*option == "--json") {
+      scanner.ExpectNoValue();
+      options.json = true;
+    } else if (*option == "--channel") {
+      const std::string_view value = scanner.Value();
+      const auto choice = audio::ParseChannelChoice(value);
+      if (!choice) {
+        throw UsageError("--channel expects auto, left, right, mix or a channel number, not '" +
+                         std::string(value) + "'");
+      }
+      options.channel = *choice;
+    } else if (*option == "--jobs") {
+      options.jobs = static_cast<int>(ParseInteger(*option, scanner.Value(), 1, 256));
+    } else if (*option == "--tables") {
+      const std::string_view folder = scanner.Value();
+      if (folder.empty()) throw UsageError("--tables needs a folder");
+      options.tables = std::filesystem::path(folder);
+    } else {
+      throw UsageError("unknown option " + std::string(*option));
+    }
+  }
+  if (options.json && (options.listing || options.text)) {
+    throw UsageError("--json cannot be combined with --listing or --text");
+  }
+  return options;
+}
+
+// Scans the files on `jobs` threads and hands each report to write in the order of files, as
+// soon as it and all before it are done; at most `jobs` reports wait at any time beyond that.
+template <typename Write>
+void ScanInOrder(const std::vector<std::string_view>& files, int jobs, const ScanOptions& options,
+                 const TokenTables& tokens, ProgressLine& progress, Write write) {
+  std::vector<std::optional<FileReport>> reports(files.size());
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t next_file = 0;
+  std::size_t next_written = 0;
+
+  const auto work = [&] {
+    for (;;) {
+      std::size_t index = 0;
+      {
+        std::unique_lock lock(mutex);
+        // Waiting for the writer keeps finished reports, and so memory, bounded by the jobs.
+        changed.wait(lock, [&] {
+          return next_file >= files.size() ||
+                 next_file < next_written + static_cast<std::size_t>(2 * jobs);
+        });
+        if (next_file >= files.size()) return;
+        index = next_file++;
+      }
+      FileReport report = ScanOne(files[index], options, tokens, progress);
+      {
+        const std::lock_guard lock(mutex);
+        reports[index] = std::move(report);
+      }
+      changed.notify_all();
+    }
+  };
+
+  std::vector<std::jthread> workers;
+  for (int k = 0; k < jobs; ++k) workers.emplace_back(work);
+  while (next_written < files.size()) {
+    FileReport report;
+    {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return reports[next_written].has_value(); });
+      report = std::move(*reports[next_written]);
+      reports[next_written].reset();
+    }
+    write(next_written, report);
+    {
+      const std::lock_guard lock(mutex);
+      ++next_written;
+    }
+    changed.notify_all();
+  }
+}
+
+}  // namespace
+
+int RunScan(std::span<const std::string_view> args) {
+  ArgumentScanner scanner(args);
+  bool help = false;
+  const ScanOptions options = ParseOptions(scanner, help);
+  if (help) {
+    WriteOut(kScanHelp);
+    return kExitOk;
+  }
+  const std::vector<std::string_view>& files = scanner.operands();
+  if (files.empty()) throw UsageError("no FILE given");
+
+  const std::optional<TokenTables> tokens = LoadTables(FindTableFolder(options.tables));
+  if (!tokens) return kExitFailure;
+
+  int jobs = options.jobs;
+  if (jobs == 0) jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  jobs = std::min<int>(jobs, static_cast<int>(files.size()));
+
+  ProgressLine progress(isatty(STDERR_FILENO) != 0);
+  const bool headed = files.size() > 1 && !options.json;
+  int exit_status = kExitOk;
+  bool first_block = true;
+  ScanInOrder(files, jobs, options, *tokens, progress,
+              [&](std::size_t index, const FileReport& report) {
+                progress.Clear();
+                exit_status = std::max(exit_status, report.exit_status);
+                // A file that could not be read gives only its message.
+                if (report.exit_status != kExitFailure) {
+                  std::string block;
+                  if (headed) {
+                    if (!first_block) block += '\n';
+                    block += "==> " + std::string(files[index]) + " <==\n";
+                  }
+                  block += report.output;
+                  WriteOut(block);
+                  first_block = false;
+                }
+                for (const std::string& problem : report.problems) PrintError(problem);
+              });
+  progress.Clear();
+  return exit_status;
+}
+
+}  // namespace taperix::cli

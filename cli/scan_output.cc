@@ -1,0 +1,100 @@
+#include "cli/scan_output.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+namespace taperix::cli {
+namespace {
+
+std::string Fixed(double value, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string Heading(std::size_t number, const scan::ScannedProgram& scanned) {
+  const tape::TapeProgram& program = scanned.program;
+  return "Program " + std::to_string(number) + ": start " +
+         scan::FormatSeconds(scanned.start_seconds) + " s, speed " + Fixed(program.speed, 3) +
+         ", parity " + std::string(tape::ToString(program.parity)) + ", " +
+         std::string(tape::ToString(program.end)) + ", " + std::to_string(program.bytes.size()) +
+         " bytes, " + std::to_string(scanned.not_ok) + " not ok\n";
+}
+
+}  // namespace
+
+std::string FormatScanText(const scan::ScanFileResult& result, bool listing, bool text) {
+  std::string out;
+  for (std::size_t k = 0; k < result.programs.size(); ++k) {
+    const scan::ScannedProgram& scanned = result.programs[k];
+    if (k > 0) out += '\n';
+    out += Heading(k + 1, scanned);
+    if (listing) {
+      for (const std::string& line : scanned.leading_description) out += line + '\n';
+      out += '\n';
+      for (const std::string& line : scanned.listing) out += line + '\n';
+    }
+    if (text) {
+      if (listing) out += '\n';
+      out += scanned.text.value_or("");
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+std::string FormatScanJsonLine(std::string_view file, const scan::ScanFileResult& result) {
+  using nlohmann::ordered_json;
+  const double rate = result.format.sample_rate;
+  ordered_json format = {{"rate", result.format.sample_rate},
+                         {"channels", result.format.channels},
+                         {"container", result.format.container},
+                         {"sample_format", result.format.sample_format},
+                         {"bits", nullptr},
+                         {"frames", result.format.frames}};
+  if (result.format.bits_per_sample) format["bits"] = *result.format.bits_per_sample;
+
+  ordered_json programs = ordered_json::array();
+  for (const scan::ScannedProgram& scanned : result.programs) {
+    const tape::TapeProgram& program = scanned.program;
+    ordered_json bytes = ordered_json::array();
+    for (std::size_t k = 0; k < program.bytes.size(); ++k) {
+      const tape::TapeByte& byte = program.bytes[k];
+      bytes.push_back({{"step", byte.step},
+                       {"code", byte.code},
+                       {"table", byte.table},
+                       {"first_sample", byte.first_sample},
+                       {"last_sample", byte.last_sample},
+                       {"seconds", static_cast<double>(byte.first_sample) / rate},
+                       {"confidence", byte.confidence},
+                       {"status", tape::ToString(byte.status)},
+                       {"token", scanned.tokens[k]}});
+    }
+    ordered_json entry = {{"start_sample", program.lead_in_first},
+                          {"end_sample", program.data_last},
+                          {"start_seconds", scanned.start_seconds},
+                          {"end_seconds", scanned.end_seconds},
+                          {"lead_in_first", program.lead_in_first},
+                          {"lead_in_last", program.lead_in_last},
+                          {"data_first", program.data_first},
+                          {"data_last", program.data_last},
+                          {"speed", program.speed},
+                          {"parity", tape::ToString(program.parity)},
+                          {"status", tape::ToString(program.end)},
+                          {"not_ok", scanned.not_ok},
+                          {"leading_bytes", scanned.leading_description},
+                          {"text", nullptr},
+                          {"bytes", std::move(bytes)}};
+    if (scanned.text) entry["text"] = *scanned.text;
+    programs.push_back(std::move(entry));
+  }
+  const ordered_json line = {{"file", file},
+                             {"format", std::move(format)},
+                             {"channel", result.channel.Describe()},
+                             {"truncated", result.truncated},
+                             {"programs", std::move(programs)}};
+  // A file name that is not UTF-8 must not make the line invalid: such bytes become U+FFFD.
+  return line.dump(-1, ' ', false, ordered_json::error_handler_t::replace) + '\n';
+}
+
+}  // namespace taperix::cli

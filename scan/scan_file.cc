@@ -1,0 +1,121 @@
+#include "scan/scan_file.h"
+
+#include <cstdio>
+
+#include "audio/audio_file.h"
+#include "audio/mono_reader.h"
+#include "decoder/step.h"
+#include "tape/tape_scanner.h"
+#include "tokens/leading_bytes.h"
+#include "tokens/listing.h"
+#include "tokens/program_text.h"
+#include "tokens/token_text.h"
+
+namespace taperix::scan {
+namespace {
+
+// The first program step (step 1) sits after the eight leading bytes.
+constexpr std::size_t kFirstProgramIndex = kLeadingByteCount;
+
+std::vector<Step> StepsOf(const tape::TapeProgram& program) {
+  std::vector<Step> steps;
+  steps.reserve(program.bytes.size());
+  for (const tape::TapeByte& byte : program.bytes) {
+    Step step;
+    step.code = byte.code;
+    step.table = byte.table;
+    steps.push_back(step);
+  }
+  return steps;
+}
+
+ScanFileResult ScanOpenFile(audio::AudioFile& file, const audio::ChannelChoice& choice,
+                            const TokenTables& tokens, const ScanProgress& progress,
+                            const std::atomic<bool>* cancel) {
+  ScanFileResult result;
+  result.format = file.format();
+  result.channel = audio::ChooseChannel(file, choice);
+  const double rate = result.format.sample_rate;
+
+  tape::TapeScanner scanner(rate);
+  audio::MonoReader reader(file, result.channel);
+  const auto take = [&](std::vector<tape::TapeProgram> found) {
+    for (tape::TapeProgram& program : found) {
+      result.programs.push_back(DescribeProgram(std::move(program), rate, tokens));
+    }
+  };
+  for (;;) {
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+      result.cancelled = true;
+      break;
+    }
+    const audio::MonoBlock block = reader.Next();
+    if (block.samples.empty()) break;
+    scanner.Feed(block.samples);
+    take(scanner.TakePrograms());
+    if (progress) progress(reader.progress());
+  }
+  take(scanner.Finish());
+  result.truncated = file.truncated();
+  if (progress && !result.cancelled) progress(1.0);
+  return result;
+}
+
+}  // namespace
+
+std::string FormatSeconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", seconds);
+  return text;
+}
+
+ScannedProgram DescribeProgram(tape::TapeProgram program, double sample_rate,
+                               const TokenTables& tokens) {
+  ScannedProgram scanned;
+  scanned.start_seconds = static_cast<double>(program.lead_in_first) / sample_rate;
+  scanned.end_seconds = static_cast<double>(program.data_last) / sample_rate;
+
+  scanned.listing.emplace_back(kScanListingHeader);
+  for (const tape::TapeByte& byte : program.bytes) {
+    // The leading steps before the program show no token, as in the Analyse command's listing.
+    std::string token =
+        byte.step > 0 ? TokenTextToUtf8(tokens[byte.code][byte.table].text) : std::string();
+    std::string line = FormatListingLine(byte.step, byte.code, token);
+    line += "  ";
+    line += FormatSeconds(static_cast<double>(byte.first_sample) / sample_rate);
+    if (byte.status != tape::ByteStatus::kOk) {
+      ++scanned.not_ok;
+      line += "  ";
+      line += tape::ToString(byte.status);
+    }
+    scanned.listing.push_back(std::move(line));
+    scanned.tokens.push_back(std::move(token));
+  }
+
+  const std::vector<Step> steps = StepsOf(program);
+  const std::span<const Step> all(steps);
+  if (steps.size() >= kFirstProgramIndex) {
+    scanned.text = BuildProgramText(all.subspan(kFirstProgramIndex - 1), tokens);
+  }
+  std::optional<Step> first_step;
+  if (steps.size() > kFirstProgramIndex) first_step = steps[kFirstProgramIndex];
+  scanned.leading_description = DescribeLeadingBytes(LeadingBytesOf(all), first_step);
+  scanned.program = std::move(program);
+  return scanned;
+}
+
+ScanFileResult ScanFile(const std::filesystem::path& file_name, const audio::ChannelChoice& choice,
+                        const TokenTables& tokens, const ScanProgress& progress,
+                        const std::atomic<bool>* cancel) {
+  audio::AudioFile file(file_name);
+  return ScanOpenFile(file, choice, tokens, progress, cancel);
+}
+
+ScanFileResult ScanFile(std::span<const std::uint8_t> bytes, std::string_view name,
+                        const audio::ChannelChoice& choice, const TokenTables& tokens,
+                        const ScanProgress& progress, const std::atomic<bool>* cancel) {
+  audio::AudioFile file(bytes, name);
+  return ScanOpenFile(file, choice, tokens, progress, cancel);
+}
+
+}  // namespace taperix::scan

@@ -1,0 +1,86 @@
+// The tape scan of a whole recording for both front ends: reads any recording through audio/,
+// runs the robust decoder (tape/) over the chosen channel and turns each program it finds into
+// token texts, a listing and program text through tokens/.
+//
+// Output contract
+// - format and channel describe the recording and the channel that was decoded.
+// - programs are in the order of the recording; positions are frame numbers of the original
+//   file (one frame holds one sample per channel), and the same positions in seconds.
+// - Each program's listing starts with a header line, then one line per byte in the Analyse
+//   command's format with two more columns: the byte's start time in seconds and, when the byte
+//   is not ok, its status word.
+// - tokens[k] belongs to program.bytes[k]: empty for the leading steps (-7 to 0), the token
+//   text (UTF-8) of the byte's table from step 1 on, as the Analyse command shows them.
+// - text is the program text built by the same rules as the Analyse command's; std::nullopt when
+//   the byte at step 0 is 0 or missing.
+// - Memory does not grow with the length of the recording, only with the bytes of its programs.
+#ifndef TAPERIX_SCAN_SCAN_FILE_H_
+#define TAPERIX_SCAN_SCAN_FILE_H_
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audio/audio_format.h"
+#include "audio/channel_choice.h"
+#include "audio/channel_selector.h"
+#include "tape/scan_result.h"
+#include "tokens/token_table.h"
+
+namespace taperix::scan {
+
+// The listing's first line: the Analyse command's, with the two columns the scan adds.
+inline constexpr std::string_view kScanListingHeader = "Step: Bin      Hex Code  Time  Status";
+
+struct ScannedProgram {
+  tape::TapeProgram program;
+  double start_seconds = 0;  // first sample of the lead-in
+  double end_seconds = 0;    // last sample of the data
+  int not_ok = 0;            // bytes whose status is not ok
+  std::vector<std::string> tokens;
+  std::vector<std::string> listing;
+  std::optional<std::string> text;
+  // What the leading bytes mean, one line each (DescribeLeadingBytes).
+  std::vector<std::string> leading_description;
+};
+
+struct ScanFileResult {
+  audio::AudioFormat format;
+  audio::ChosenChannel channel;
+  bool truncated = false;  // the file ended before its header said; what was there was scanned
+  bool cancelled = false;  // the cancel flag was raised; programs holds those found until then
+  std::vector<ScannedProgram> programs;
+};
+
+// Called now and then with the share of the recording read so far, 0..1.
+using ScanProgress = std::function<void(double)>;
+
+// Scans the recording in file_name. Throws audio::AudioError (naming the file) when it cannot be
+// read. cancel, when given, is checked between blocks.
+ScanFileResult ScanFile(const std::filesystem::path& file_name, const audio::ChannelChoice& choice,
+                        const TokenTables& tokens, const ScanProgress& progress = {},
+                        const std::atomic<bool>* cancel = nullptr);
+
+// The same for a recording held in memory; name stands for it in messages.
+ScanFileResult ScanFile(std::span<const std::uint8_t> bytes, std::string_view name,
+                        const audio::ChannelChoice& choice, const TokenTables& tokens,
+                        const ScanProgress& progress = {},
+                        const std::atomic<bool>* cancel = nullptr);
+
+// A decoded program with its token texts, listing, program text and leading-bytes description;
+// sample_rate turns its positions into seconds.
+ScannedProgram DescribeProgram(tape::TapeProgram program, double sample_rate,
+                               const TokenTables& tokens);
+
+// "12.345": a time in seconds with millisecond resolution, as the listing shows it.
+std::string FormatSeconds(double seconds);
+
+}  // namespace taperix::scan
+
+#endif  // TAPERIX_SCAN_SCAN_FILE_H_
