@@ -54,9 +54,8 @@ const std::string_view kScanHelp =
     "Progress is shown on standard error when it is a terminal.\n"
     "\n"
     "Exit status: 0 when every file held at least one program and every byte is ok; 1 when\n"
-    "a file held no program, a byte is not ok, a block was cut off or a file was cut short;\n"
-    "2 for a usage error, a file that could not be read, or a token table that could not be\n"
-    "loaded.\n";
+    "a file held no program, a byte is not ok or a file was cut short; 2 for a usage\n"
+    "error, a file that could not be read, or a token table that could not be loaded.\n";
 
 namespace {
 
@@ -139,11 +138,6 @@ FileReport ScanOne(std::string_view file, const ScanOptions& options, const Toke
       report.exit_status = kExitNoProgram;
       report.problems.push_back(name + ": program " + std::to_string(k + 1) + ": " +
                                 std::to_string(scanned.not_ok) + " bytes not ok");
-    }
-    if (scanned.program.end == tape::BlockEnd::kCutOff) {
-      report.exit_status = kExitNoProgram;
-      report.problems.push_back(name + ": program " + std::to_string(k + 1) +
-                                ": cut off before its end marker");
     }
   }
   return report;

@@ -7,7 +7,8 @@
 
 namespace taperix::testing {
 
-void WriteTokenFile(const std::filesystem::path& file, const TokenTables& tokens, std::uint8_t table) {
+void WriteTokenFile(const std::filesystem::path& file, const TokenTables& tokens,
+                    std::uint8_t table) {
   std::string text;
   for (int code = 0; code < kTokenCodes; ++code) {
     const TokenEntry& entry = tokens[code][table];
