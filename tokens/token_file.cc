@@ -65,7 +65,12 @@ void LoadTokenFile(const std::filesystem::path& path, TokenTables& tokens, std::
   if (table >= kTokenTables) throw std::invalid_argument("LoadTokenFile: no such table");
   const std::optional<std::string> text = ReadWholeFile(path);
   if (!text) throw CannotOpen(path);
-  for (const std::string_view line : SplitTokenLines(*text)) {
+  LoadTokenText(*text, tokens, table);
+}
+
+void LoadTokenText(std::string_view text, TokenTables& tokens, std::uint8_t table) {
+  if (table >= kTokenTables) throw std::invalid_argument("LoadTokenText: no such table");
+  for (const std::string_view line : SplitTokenLines(text)) {
     const std::vector<std::string> fields = SplitTokenFields(line);
     if (fields.empty() || fields[0].empty()) continue;
     const std::optional<std::int32_t> code = ParseTokenNumber(fields[0]);

@@ -22,6 +22,9 @@ class TokenFileError : public std::runtime_error {
 // TokenFileError at the first failing line; the entries stored from earlier lines stay.
 void LoadTokenFile(const std::filesystem::path& path, TokenTables& tokens, std::uint8_t table);
 
+// The same from the text of a whole token table file (bytes as they stand in the file).
+void LoadTokenText(std::string_view text, TokenTables& tokens, std::uint8_t table);
+
 }  // namespace taperix
 
 #endif  // TAPERIX_TOKENS_TOKEN_FILE_H_

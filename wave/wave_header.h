@@ -44,6 +44,10 @@ struct WaveHeader {
 // a handle of its own on every path.
 WaveHeader ReadWaveHeader(const std::filesystem::path& file_name);
 
+// Reads the header from the bytes of a whole recording, exactly as from a file holding them
+// (status is never kNoFile). Never throws.
+WaveHeader ReadWaveHeader(std::span<const std::uint8_t> bytes);
+
 // The little-endian value of bytes (the first byte least significant), modulo 2^32.
 std::uint32_t BytesToInt(std::span<const std::uint8_t> bytes);
 

@@ -1,12 +1,17 @@
 // The bad-recording table through the core: the header reader's Status, the format check, and
 // the Analyse command, which must give the row's result within a bounded number of sample reads
-// and leave no handle open.
+// and leave no handle open; and the same bytes read from memory, which must give what the file
+// gives.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "analysis/analysis.h"
+#include "synth/tape_synth.h"
 #include "tests/support/bad_recordings.h"
 #include "tests/support/counting_reader.h"
 #include "tests/support/golden.h"
@@ -14,6 +19,7 @@
 #include "tests/support/temp_dir.h"
 #include "tokens/listing.h"
 #include "wave/format_check.h"
+#include "wave/memory_sample_reader.h"
 #include "wave/sample_file.h"
 #include "wave/wave_header.h"
 
@@ -99,6 +105,43 @@ TEST_P(BadRecordingTest, GivesItsDefinedResultInBoundedReads) {
     case Decoding::kAnything:
     case Decoding::kFileNotFound:
       break;
+  }
+}
+
+TEST_P(BadRecordingTest, ReadsFromMemoryAsFromTheFile) {
+  const BadRecording& row = GetParam();
+  const std::filesystem::path file = row.make(dir_);
+  if (!std::filesystem::is_regular_file(file)) GTEST_SKIP() << "no file to read into memory";
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+
+  const WaveHeader header = ReadWaveHeader(file);
+  EXPECT_EQ(ReadWaveHeader(bytes), header);
+
+  SampleFile sample_file;
+  const auto state = std::make_unique<AnalyseState>();
+  const AnalyseResult from_file =
+      Analyse(file, header, kTriggerLevel, tokens_, sample_file, *state);
+  MemorySampleReader memory(bytes);
+  const auto again = std::make_unique<AnalyseState>();
+  const AnalyseResult from_memory = AnalyseSamples(memory, header, kTriggerLevel, tokens_, *again);
+  EXPECT_EQ(from_memory.listing, from_file.listing);
+  EXPECT_EQ(from_memory.program_text, from_file.program_text);
+  EXPECT_EQ(from_memory.trigger_start, from_file.trigger_start);
+}
+
+// Every length a header can be cut to, inside each field too, and a format chunk whose size wraps.
+TEST(WaveHeaderFromMemoryTest, EveryCutOfAHeaderReadsAsTheFileCutThere) {
+  const TempDir dir;
+  synth::WaveFormat wrapping;
+  wrapping.fmt_size = 0xFFFFFFF0u;
+  const std::vector<std::uint8_t> samples(64, 200);
+  for (const auto& whole : {synth::MakeWaveFile(samples), synth::MakeWaveFile(samples, wrapping)}) {
+    for (std::size_t length = 0; length <= whole.size(); ++length) {
+      const std::span<const std::uint8_t> cut(whole.data(), length);
+      const auto file = dir.Write("cut.wav", cut);
+      EXPECT_EQ(ReadWaveHeader(cut), ReadWaveHeader(file)) << length << " bytes";
+    }
   }
 }
 

@@ -41,6 +41,28 @@ TEST_P(BadTokenFileTest, LoadsWhatItHoldsOrStopsWithItsMessage) {
   }
 }
 
+TEST_P(BadTokenFileTest, LoadsFromTextAsFromTheFile) {
+  const BadTokenFile& row = GetParam();
+  const TempDir dir;
+  const auto file = dir.Write("code.csv", row.content);
+  const auto from_file = std::make_unique<TokenTables>();
+  const auto from_text = std::make_unique<TokenTables>();
+  std::optional<std::string> file_error;
+  std::optional<std::string> text_error;
+  try {
+    LoadTokenFile(file, *from_file, kCodeTable);
+  } catch (const TokenFileError& caught) {
+    file_error = caught.what();
+  }
+  try {
+    LoadTokenText(row.content, *from_text, kCodeTable);
+  } catch (const TokenFileError& caught) {
+    text_error = caught.what();
+  }
+  EXPECT_EQ(text_error, file_error);
+  EXPECT_TRUE(*from_text == *from_file);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, BadTokenFileTest, ::testing::ValuesIn(BadTokenFiles()),
                          [](const auto& info) { return info.param.name; });
 
