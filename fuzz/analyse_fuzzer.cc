@@ -1,7 +1,8 @@
-// Fuzzes the whole Analyse command on arbitrary files, header included: the code listing must be
-// well-formed and consistent with the steps, every text must come from the token tables, the
-// decoding must stay within a number of sample reads bounded by the file's real length (whatever
-// its header claims), and the sample file must be closed again.
+// Fuzzes the whole Analyse command on arbitrary recordings read from memory, header included: the
+// code listing must be well-formed and consistent with the steps, every text must come from the
+// token tables, and the decoding must stay within a number of sample reads bounded by the
+// recording's real length, whatever its header claims. On a share of the inputs the same bytes
+// are analysed from a file too, which must give the same result and close the sample file again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,8 +14,8 @@
 #include "fuzz/fuzz_support.h"
 #include "tests/support/counting_reader.h"
 #include "tokens/listing.h"
-#include "tokens/token_file.h"
 #include "tokens/token_text.h"
+#include "wave/memory_sample_reader.h"
 #include "wave/sample_file.h"
 #include "wave/wave_header.h"
 
@@ -22,27 +23,11 @@ namespace taperix::fuzz {
 namespace {
 
 using testing::CountingReader;
+using testing::DecodingReadBound;
 using testing::LeadInReadBound;
 
 constexpr std::int32_t kTriggerLevel = 30;
 constexpr int kMaxStepLines = 1031;
-
-TokenTables LoadShippedTables() {
-  TokenTables loaded;
-  const std::filesystem::path daten(TAPERIX_DATEN_DIR);
-  try {
-    LoadTokenFile(daten / "code.csv", loaded, kCodeTable);
-    LoadTokenFile(daten / "Alpha.csv", loaded, kAlphaTable);
-  } catch (const TokenFileError& error) {
-    Fail("cannot load the token tables", error.what());
-  }
-  return loaded;
-}
-
-const TokenTables& Tables() {
-  static const TokenTables tokens = LoadShippedTables();
-  return tokens;
-}
 
 // The texts the listing may show: each table entry as the listing shows it.
 std::string ShownText(const TokenTables& tokens, std::uint16_t code, std::uint8_t table) {
@@ -159,38 +144,40 @@ void CheckProgramText(const AnalyseResult& result, const AnalyseState& state,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace taperix;
   using namespace taperix::fuzz;
-  static const ScratchFile file("analyse");
-  file.Write(Input(data, size));
-  const TokenTables& tokens = Tables();
+  const auto bytes = Input(data, size);
+  const TokenTables& tokens = ShippedTables();
 
-  const int free_before = LowestFreeDescriptor();
-  const WaveHeader header = ReadWaveHeader(file.path());
+  const WaveHeader header = ReadWaveHeader(bytes);
   Check(header.status == HeaderStatus::kOk || header.status == HeaderStatus::kReadFailed, "Status");
 
-  // The command as the window runs it, with the header whatever its Status (the window keeps it).
-  SampleFile sample_file;
+  // The command as the window runs it, with the header whatever its Status (the window keeps it),
+  // counting the reads: bounded by the recording's length, not its header. Without a lead-in the
+  // search was all there was to it; after one, at most 1031 frames follow.
+  MemorySampleReader memory(bytes);
+  CountingReader reader(memory);
   const auto state = std::make_unique<AnalyseState>();
-  const AnalyseResult result =
-      Analyse(file.path(), header, kTriggerLevel, tokens, sample_file, *state);
-  Check(!sample_file.IsOpen(), "Analyse left the sample file open");
-  Check(LowestFreeDescriptor() == free_before, "Analyse left a handle open");
-  Check(result.file_found, "an existing file was not found");
+  const AnalyseResult result = AnalyseSamples(reader, header, kTriggerLevel, tokens, *state);
+  Check(result.file_found, "analysed samples reported as a missing file");
   CheckListing(result, *state, tokens);
   CheckProgramText(result, *state, tokens);
+  const std::uint64_t bound =
+      result.lead_in_found ? DecodingReadBound(size) : LeadInReadBound(size);
+  Check(reader.reads() <= bound, "too many sample reads for the recording's length",
+        std::to_string(reader.reads()));
 
-  // The same decoding again, counting reads: bounded by the file's length, not its header. Only
-  // where the lead-in search is all there was to it, as that is where a header claiming more
-  // data than the file holds could make it run on; the frames after a lead-in are at most 1031
-  // by construction, and the time limit of the fuzzer watches them.
-  if (!result.lead_in_found) {
-    Check(sample_file.Open(file.path()), "Open failed on an existing file");
-    CountingReader reader(sample_file);
+  if (CompareWithFile(bytes, 32)) {
+    static const ScratchFile file("analyse");
+    file.Write(bytes);
+    const int free_before = LowestFreeDescriptor();
+    SampleFile sample_file;
     const auto again = std::make_unique<AnalyseState>();
-    const AnalyseResult counted = AnalyseSamples(reader, header, kTriggerLevel, tokens, *again);
-    sample_file.Close();
-    Check(reader.reads() <= LeadInReadBound(size), "too many sample reads for the file's length",
-          std::to_string(reader.reads()));
-    Check(counted.listing == result.listing, "a second decoding of the same file differs");
+    const AnalyseResult from_file = Analyse(file.path(), ReadWaveHeader(file.path()), kTriggerLevel,
+                                            tokens, sample_file, *again);
+    Check(!sample_file.IsOpen(), "Analyse left the sample file open");
+    Check(LowestFreeDescriptor() == free_before, "Analyse left a handle open");
+    Check(from_file.listing == result.listing && from_file.program_text == result.program_text &&
+              from_file.trigger_start == result.trigger_start,
+          "the file's analysis differs from memory's");
   }
   return 0;
 }

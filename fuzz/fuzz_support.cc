@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "tokens/token_file.h"
+
 namespace taperix::fuzz {
 
 void Fail(std::string_view what, std::string_view detail) {
@@ -36,6 +38,27 @@ void ScratchFile::Write(std::span<const std::uint8_t> bytes) const {
             static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) Fail("cannot write the scratch file", path_.native());
+}
+
+bool CompareWithFile(std::span<const std::uint8_t> bytes, std::uint32_t every) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (const std::uint8_t byte : bytes) hash = (hash ^ byte) * 16777619u;
+  return hash % every == 0;
+}
+
+const TokenTables& ShippedTables() {
+  static const TokenTables tables = [] {
+    TokenTables loaded;
+    const std::filesystem::path daten(TAPERIX_DATEN_DIR);
+    try {
+      LoadTokenFile(daten / "code.csv", loaded, kCodeTable);
+      LoadTokenFile(daten / "Alpha.csv", loaded, kAlphaTable);
+    } catch (const TokenFileError& error) {
+      Fail("cannot load the token tables", error.what());
+    }
+    return loaded;
+  }();
+  return tables;
 }
 
 int LowestFreeDescriptor() {

@@ -1,5 +1,6 @@
-// What the fuzz targets share: a scratch file for the input, a handle-leak probe, and checks that
-// stop the run with a message.
+// What the fuzz targets share: a scratch file for the occasional comparison with the file
+// readers, a handle-leak probe, the shipped token tables, and checks that stop the run with a
+// message.
 #ifndef TAPERIX_FUZZ_FUZZ_SUPPORT_H_
 #define TAPERIX_FUZZ_FUZZ_SUPPORT_H_
 
@@ -8,6 +9,8 @@
 #include <filesystem>
 #include <span>
 #include <string_view>
+
+#include "tokens/token_table.h"
 
 namespace taperix::fuzz {
 
@@ -41,6 +44,14 @@ int LowestFreeDescriptor();
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. Written apart from the
 // loader's own check on purpose: an oracle that shared its code could not catch its faults.
 bool IsValidUtf8(std::string_view text);
+
+// True for about one input in `every`: the targets read from memory, and compare with the
+// readers of files on this share of the inputs only, which costs little of their speed. The
+// choice depends only on the bytes, so that a run replays the same way.
+bool CompareWithFile(std::span<const std::uint8_t> bytes, std::uint32_t every);
+
+// The shipped token tables (code.csv and Alpha.csv), loaded once.
+const TokenTables& ShippedTables();
 
 // The input as a byte span.
 inline std::span<const std::uint8_t> Input(const std::uint8_t* data, std::size_t size) {

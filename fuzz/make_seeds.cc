@@ -1,7 +1,10 @@
 // Writes the seed corpora of the fuzz targets, so that no binary seed is kept in the repository:
 //   taperix_fuzz_seeds OUT_DIR DATEN_DIR
 // OUT_DIR/wave_header, OUT_DIR/analyse: recordings from the tape synthesizer, well-formed and
-// with odd headers; OUT_DIR/token_file: the shipped token tables and small files of each form.
+// with odd headers; OUT_DIR/token_file: the shipped token tables and small files of each form;
+// OUT_DIR/audio_file: short signals in each container and encoding the reader knows;
+// OUT_DIR/tape_scan: settings bytes and float signals; OUT_DIR/tokenizer: program texts of the
+// shipped tables.
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -13,7 +16,12 @@
 #include <string_view>
 #include <vector>
 
+#include "decoder/step.h"
+#include "synth/signal_synth.h"
+#include "synth/sound_file_writer.h"
 #include "synth/tape_synth.h"
+#include "tokens/program_text.h"
+#include "tokens/token_file.h"
 
 namespace {
 
@@ -115,6 +123,90 @@ void TokenSeeds(const fs::path& dir, const fs::path& daten) {
                                           13));
 }
 
+// A short float signal of Program() at rate: a lead-in just over the robust decoder's minimum.
+std::vector<float> ShortSignal(double rate, double high_hz, double low_hz) {
+  taperix::synth::SignalOptions options;
+  options.sample_rate = rate;
+  options.high_hz = high_hz;
+  options.low_hz = low_hz;
+  options.amplitude = 0.5;
+  options.leading_silence_seconds = 0.01;
+  options.lead_in_seconds = 0.55;
+  options.trailer_seconds = 0.01;
+  options.trailing_silence_seconds = 0.01;
+  return taperix::synth::SynthesizeSignal(Program(), options).samples;
+}
+
+void AudioSeeds(const fs::path& dir) {
+  using taperix::synth::SoundContainer;
+  using taperix::synth::SoundEncoding;
+  const std::vector<float> signal = ShortSignal(8000, 2400, 1200);
+  // A tenth of a second keeps the seeds small; the containers and encodings are what matters.
+  const std::span<const float> tenth(signal.data(), 800);
+  const std::vector<float> stereo = [&] {
+    std::vector<float> both;
+    for (const float sample : tenth) both.insert(both.end(), {sample, -sample});
+    return both;
+  }();
+  const struct {
+    const char* name;
+    taperix::synth::SoundFileType type;
+  } kinds[] = {
+      {"pcm16.wav", {SoundContainer::kWav, SoundEncoding::kPcm16}},
+      {"u8.wav", {SoundContainer::kWav, SoundEncoding::kPcmU8}},
+      {"float.wav", {SoundContainer::kWav, SoundEncoding::kFloat}},
+      {"double.wav", {SoundContainer::kWav, SoundEncoding::kDouble}},
+      {"pcm24.wavex", {SoundContainer::kWavex, SoundEncoding::kPcm24}},
+      {"pcm16.aiff", {SoundContainer::kAiff, SoundEncoding::kPcm16}},
+      {"pcm16.flac", {SoundContainer::kFlac, SoundEncoding::kPcm16}},
+      {"vorbis.ogg", {SoundContainer::kOgg, SoundEncoding::kVorbis}},
+  };
+  for (const auto& kind : kinds) {
+    if (!taperix::synth::CanWrite(kind.type)) continue;
+    taperix::synth::WriteSoundFile(dir / kind.name, tenth, 1, 8000, kind.type);
+  }
+  taperix::synth::WriteSoundFile(dir / "stereo.flac", stereo, 2, 8000,
+                                 {SoundContainer::kFlac, SoundEncoding::kPcm16});
+}
+
+// The scan target's input: rate selector, channels - 1, channel choice, block size selector,
+// then the float samples as they lie in memory.
+Bytes ScanInput(std::uint8_t rate_selector, const std::vector<float>& samples) {
+  Bytes bytes = {rate_selector, 0, 0, 3};
+  const auto* raw = reinterpret_cast<const std::uint8_t*>(samples.data());
+  bytes.insert(bytes.end(), raw, raw + samples.size() * sizeof(float));
+  return bytes;
+}
+
+void ScanSeeds(const fs::path& dir) {
+  Write(dir / "8000.bin", ScanInput(0, ShortSignal(8000, 2400, 1200)));
+  Write(dir / "11025-casio.bin", ScanInput(1, ShortSignal(11025, taperix::synth::kCasioHighHz,
+                                                          taperix::synth::kCasioLowHz)));
+  Write(dir / "silence.bin", ScanInput(5, std::vector<float>(4000, 0.0f)));
+}
+
+void TokenizerSeeds(const fs::path& dir, const fs::path& daten) {
+  taperix::TokenTables tokens;
+  taperix::LoadTokenFile(daten / "code.csv", tokens, taperix::kCodeTable);
+  taperix::LoadTokenFile(daten / "Alpha.csv", tokens, taperix::kAlphaTable);
+  // Every code of both tables once, in programs of 64 steps, each with a switch to alpha and back.
+  for (int first = 0; first < 255; first += 64) {
+    std::vector<taperix::Step> steps(1);
+    steps[0].code = 1;
+    std::uint8_t table = taperix::kCodeTable;
+    for (int code = first; code < first + 64 && code < 255; ++code) {
+      for (const int one :
+           {code, int{taperix::kAlphaSwitchCode}, code, int{taperix::kAlphaSwitchCode}}) {
+        if (one == taperix::kAlphaSwitchCode) table ^= 1u;
+        steps.push_back({static_cast<std::uint16_t>(one), table, 0, 0});
+      }
+    }
+    const auto text = taperix::BuildProgramText(steps, tokens);
+    if (text) Write(dir / ("codes-" + std::to_string(first) + ".txt"), *text);
+  }
+  Write(dir / "hex.txt", "[2B] [00]\n\"\"\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,12 +216,16 @@ int main(int argc, char** argv) {
   }
   try {
     const fs::path out = argv[1];
-    for (const char* target : {"wave_header", "analyse", "token_file"}) {
+    for (const char* target :
+         {"wave_header", "analyse", "token_file", "audio_file", "tape_scan", "tokenizer"}) {
       fs::create_directories(out / target);
     }
     WaveSeeds(out / "wave_header");
     AnalyseSeeds(out / "analyse");
     TokenSeeds(out / "token_file", argv[2]);
+    AudioSeeds(out / "audio_file");
+    ScanSeeds(out / "tape_scan");
+    TokenizerSeeds(out / "tokenizer", argv[2]);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

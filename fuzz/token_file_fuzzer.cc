@@ -1,6 +1,7 @@
-// Fuzzes the token file loader: the only failure it may report is a TokenFileError with a
-// readable message, it fills no table but the one asked for, and every text it stores comes from
-// the file's own bytes before its first zero byte.
+// Fuzzes the token table loader on texts in memory: the only failure it may report is a
+// TokenFileError with a readable message, it fills no table but the one asked for, and every text
+// it stores comes from the file's own bytes before its first zero byte. On a share of the inputs
+// the same bytes are loaded from a file too, which must give the same tables and the same error.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,23 +32,36 @@ bool ComesFrom(std::string_view text, std::string_view source) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace taperix;
   using namespace taperix::fuzz;
-  static const ScratchFile file("tokens");
-  file.Write(Input(data, size));
   const std::string_view whole(reinterpret_cast<const char*>(data), size);
   const std::string_view text = whole.substr(0, whole.find('\0'));
 
   // Both tables, as start-up loads them: the code table from this file into table 0, and table 1
   // must stay as it was.
   const auto tokens = std::make_unique<TokenTables>();
-  const int free_before = LowestFreeDescriptor();
+  std::string message;
   try {
-    LoadTokenFile(file.path(), *tokens, kCodeTable);
+    LoadTokenText(whole, *tokens, kCodeTable);
   } catch (const TokenFileError& error) {
-    const std::string_view message = error.what();
+    message = error.what();
     Check(!message.empty(), "empty error message");
     Check(IsValidUtf8(message), "error message is not valid UTF-8");
   }
-  Check(LowestFreeDescriptor() == free_before, "LoadTokenFile left a handle open");
+
+  if (CompareWithFile(Input(data, size), 16)) {
+    static const ScratchFile file("tokens");
+    file.Write(Input(data, size));
+    const auto from_file = std::make_unique<TokenTables>();
+    std::string file_message;
+    const int free_before = LowestFreeDescriptor();
+    try {
+      LoadTokenFile(file.path(), *from_file, kCodeTable);
+    } catch (const TokenFileError& error) {
+      file_message = error.what();
+    }
+    Check(LowestFreeDescriptor() == free_before, "LoadTokenFile left a handle open");
+    Check(*from_file == *tokens, "the file's tables differ from memory's");
+    Check(file_message == message, "the file's error differs from memory's", file_message);
+  }
 
   for (const auto& entry : *tokens) {
     Check(entry[kAlphaTable] == TokenEntry{}, "a table that was not asked for changed");

@@ -1,6 +1,8 @@
-// Fuzzes the header reader and the sample file on arbitrary files: every field must be the bytes
-// at its offset, Status must say exactly whether all of them could be read, every sample read
-// must be the file's byte or a failure, and no handle may stay open.
+// Fuzzes the header reader and the sample readers on arbitrary recordings, read from memory: every
+// field must be the bytes at its offset, Status must say exactly whether all of them could be
+// read, and every sample read must be the recording's byte or a failure. On a share of the inputs
+// the same bytes go through a file too: the file's header must equal the one read from memory,
+// the sample file must read the same bytes, and no handle may stay open.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "wave/memory_sample_reader.h"
 #include "wave/sample_file.h"
 #include "wave/wave_header.h"
 
@@ -82,7 +85,8 @@ void CheckHeader(const WaveHeader& header, std::span<const std::uint8_t> bytes) 
 
   Check(header.status <= HeaderStatus::kReadFailed, "Status outside 0..2");
   Check(header.status != HeaderStatus::kNoFile, "an existing file reported as missing");
-  Check((header.status == HeaderStatus::kOk) == all_read, "Status does not match what was readable");
+  Check((header.status == HeaderStatus::kOk) == all_read,
+        "Status does not match what was readable");
   if (header.status == HeaderStatus::kOk) {
     Check(header.data_start == static_cast<std::uint32_t>(fmt_size + 28u), "DataStart");
     Check(header.data_end == static_cast<std::uint32_t>(header.data_start + header.data_size),
@@ -90,13 +94,9 @@ void CheckHeader(const WaveHeader& header, std::span<const std::uint8_t> bytes) 
   }
 }
 
-// Reads positions in and around the data, the file's end and the positioning limit, in an order
-// that mixes failures with good reads.
-void CheckSamples(const std::filesystem::path& path, const WaveHeader& header,
-                  std::span<const std::uint8_t> bytes) {
-  SampleFile sample_file;
-  Check(sample_file.Open(path), "Open failed on an existing file");
-  const std::uint64_t size = bytes.size();
+// Positions in and around the data, the file's end and the positioning limit, in an order that
+// mixes failures with good reads.
+std::vector<std::uint32_t> ProbePositions(const WaveHeader& header, std::uint64_t size) {
   std::vector<std::uint32_t> positions;
   for (const std::uint64_t base :
        {std::uint64_t{0}, std::uint64_t{header.data_start}, std::uint64_t{header.data_end}, size,
@@ -108,9 +108,27 @@ void CheckSamples(const std::filesystem::path& path, const WaveHeader& header,
   // Forwards, then backwards: the same position must give the same byte in any order.
   const std::vector<std::uint32_t> forwards = positions;
   positions.insert(positions.end(), forwards.rbegin(), forwards.rend());
+  return positions;
+}
 
+void CheckMemorySamples(const WaveHeader& header, std::span<const std::uint8_t> bytes) {
+  MemorySampleReader reader(bytes);
+  Check(reader.Length() == bytes.size(), "the memory reader's length");
+  for (const std::uint32_t position : ProbePositions(header, bytes.size())) {
+    const std::uint16_t sample = reader.ReadSample(position);
+    const bool inside = position < bytes.size();
+    Check(sample == (inside ? bytes[position] : kMidLevel), "memory ReadSample");
+  }
+}
+
+void CheckSampleFile(const std::filesystem::path& path, const WaveHeader& header,
+                     std::span<const std::uint8_t> bytes) {
+  SampleFile sample_file;
+  Check(sample_file.Open(path), "Open failed on an existing file");
+  const std::uint64_t size = bytes.size();
+  Check(sample_file.Length() == size, "the sample file's length");
   std::vector<std::uint8_t> block;
-  for (const std::uint32_t position : positions) {
+  for (const std::uint32_t position : ProbePositions(header, size)) {
     const std::uint16_t sample = sample_file.ReadSample(position);
     Check(sample <= 255, "ReadSample outside 0..255");
     const bool inside = position < size;
@@ -155,16 +173,19 @@ void CheckSamples(const std::filesystem::path& path, const WaveHeader& header,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace taperix;
   using namespace taperix::fuzz;
-  static const ScratchFile file("wave");
   const auto bytes = Input(data, size);
-  file.Write(bytes);
-
-  const int free_before = LowestFreeDescriptor();
-  const WaveHeader header = ReadWaveHeader(file.path());
-  Check(LowestFreeDescriptor() == free_before, "ReadWaveHeader left a handle open");
+  const WaveHeader header = ReadWaveHeader(bytes);
   CheckHeader(header, bytes);
+  CheckMemorySamples(header, bytes);
 
-  CheckSamples(file.path(), header, bytes);
-  Check(LowestFreeDescriptor() == free_before, "the sample file left a handle open");
+  if (CompareWithFile(bytes, 16)) {
+    static const ScratchFile file("wave");
+    file.Write(bytes);
+    const int free_before = LowestFreeDescriptor();
+    Check(ReadWaveHeader(file.path()) == header, "the file's header differs from memory's");
+    Check(LowestFreeDescriptor() == free_before, "ReadWaveHeader left a handle open");
+    CheckSampleFile(file.path(), header, bytes);
+    Check(LowestFreeDescriptor() == free_before, "the sample file left a handle open");
+  }
   return 0;
 }

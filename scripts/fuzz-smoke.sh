@@ -3,16 +3,16 @@
 # and find nothing. Called by `./test --sanitize`; can be run on its own after such a build.
 #   scripts/fuzz-smoke.sh BUILD_DIR
 # Environment:
-#   TAPERIX_FUZZ_SECONDS  how long each target runs (default 60)
+#   TAPERIX_FUZZ_SECONDS  how long each target runs (default 30: six targets, under four minutes)
 #   TAPERIX_FUZZ_WORK     where the corpora, logs and any crashing inputs go
 #                         (default BUILD_DIR/fuzz-work; the corpora grow from run to run)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:?usage: scripts/fuzz-smoke.sh BUILD_DIR}
-seconds=${TAPERIX_FUZZ_SECONDS:-60}
+seconds=${TAPERIX_FUZZ_SECONDS:-30}
 work=${TAPERIX_FUZZ_WORK:-$build/fuzz-work}
-targets=(wave_header token_file analyse)
+targets=(wave_header token_file analyse audio_file tape_scan tokenizer)
 
 for target in "${targets[@]}" ; do
   if [[ ! -x "$build/fuzz/fuzz_$target" ]]; then
@@ -20,6 +20,9 @@ for target in "${targets[@]}" ; do
     exit 1
   fi
 done
+
+# Leaks inside libraries that are not ours (see the file) are not the targets' findings.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0}
 
 rm -rf "$work/seeds"
 "$build/fuzz/taperix_fuzz_seeds" "$work/seeds" Daten
@@ -30,12 +33,17 @@ for target in "${targets[@]}"; do
   findings="$work/findings/$target"
   log="$work/$target.log"
   mkdir -p "$corpus" "$findings"
+  # The decoders get recordings of up to 64 KiB; the readers keep libFuzzer's own limit, which
+  # follows the largest seed.
+  length=()
+  if [[ $target == analyse || $target == tape_scan ]]; then length=(-max_len=65536); fi
   # A single input that runs longer than the timeout counts as a hang.
   if "$build/fuzz/fuzz_$target" "$corpus" "$work/seeds/$target" \
-      -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
+      -max_total_time="$seconds" "${length[@]}" -timeout=25 -rss_limit_mb=2048 \
       -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1; then
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-    echo "fuzz_$target: ${executions:-?} executions in ${seconds} s, nothing found"
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+    echo "fuzz_$target: ${executions:-?} executions in ${seconds} s (${rate:-?}/s), nothing found"
   else
     failed=1
     echo "fuzz_$target: FAILED, see $log; the input is in $findings" >&2

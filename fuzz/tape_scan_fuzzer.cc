@@ -1,0 +1,238 @@
+// Fuzzes the robust tape decoder with any float samples, at any rate and channel count the audio
+// reader allows: the input's first bytes choose the rate, the channels and the channel to read,
+// the rest is float data (so NaN, infinities and denormals come as they are), wrapped into a WAV
+// file in memory and read through the audio reader as a user's recording would be. The programs
+// found must keep the decoder's output contract, and feeding the same samples in other block sizes
+// must find the same programs.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "audio/audio_error.h"
+#include "audio/audio_file.h"
+#include "audio/channel_selector.h"
+#include "audio/mono_reader.h"
+#include "fuzz/fuzz_support.h"
+#include "tape/tape_scanner.h"
+
+namespace taperix::fuzz {
+namespace {
+
+using audio::AudioFile;
+using audio::ChannelChoice;
+using tape::TapeProgram;
+
+constexpr std::size_t kSettingsBytes = 4;
+constexpr std::uint8_t kEndCode = 255;
+constexpr int kFirstEndMarkerStep = 9;
+// The decoder decides at the end of each block it is fed; a margin summed over other stretches
+// of the store may differ in its last bits, which no decision rests on.
+constexpr double kConfidenceTolerance = 1e-6;
+
+std::uint32_t RateFrom(std::uint8_t selector) {
+  constexpr std::uint32_t kCommon[] = {8000,  11025, 16000, 22050, 32000,
+                                       44100, 48000, 96000, 192000};
+  constexpr std::size_t kCount = std::size(kCommon);
+  if (selector < 4 * kCount) return kCommon[selector % kCount];
+  // Any other rate the reader takes, spread over its whole range.
+  return audio::kMinSampleRate + (selector - 4 * kCount) *
+                                     (audio::kMaxSampleRate - audio::kMinSampleRate) /
+                                     (255 - 4 * kCount);
+}
+
+ChannelChoice ChoiceFrom(std::uint8_t selector, int channels) {
+  switch (selector % 5) {
+    case 0:
+      return ChannelChoice::Auto();
+    case 1:
+      return ChannelChoice::Left();
+    case 2:
+      return ChannelChoice::Right();
+    case 3:
+      return ChannelChoice::Mix();
+    default:
+      return ChannelChoice::Index(1 + (selector / 5) % channels);
+  }
+}
+
+void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// A canonical 32-bit float WAV file around data.
+std::vector<std::uint8_t> FloatWave(std::span<const std::uint8_t> data, int channels,
+                                    std::uint32_t rate) {
+  std::vector<std::uint8_t> out;
+  auto tag = [&](const char* text) { out.insert(out.end(), text, text + 4); };
+  const auto size = static_cast<std::uint32_t>(data.size());
+  const auto frame_bytes = static_cast<std::uint32_t>(4 * channels);
+  tag("RIFF");
+  PutLittleEndian(out, 36 + size, 4);
+  tag("WAVE");
+  tag("fmt ");
+  PutLittleEndian(out, 16, 4);
+  PutLittleEndian(out, 3, 2);  // IEEE float
+  PutLittleEndian(out, static_cast<std::uint32_t>(channels), 2);
+  PutLittleEndian(out, rate, 4);
+  PutLittleEndian(out, rate * frame_bytes, 4);
+  PutLittleEndian(out, frame_bytes, 2);
+  PutLittleEndian(out, 32, 2);
+  tag("data");
+  PutLittleEndian(out, size, 4);
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+void CheckProgram(const TapeProgram& program, std::int64_t samples, std::int64_t previous_end,
+                  const tape::ScanOptions& options) {
+  Check(program.lead_in_first > previous_end, "a program overlaps the one before it");
+  Check(program.lead_in_first <= program.lead_in_last, "lead-in ends before it starts");
+  Check(program.lead_in_last < program.data_first, "data start inside the lead-in");
+  Check(program.data_first <= program.data_last, "data end before they start");
+  Check(program.data_last < samples, "data end past the recording");
+  Check(
+      program.speed >= options.lowest_speed - 1e-9 && program.speed <= options.highest_speed + 1e-9,
+      "speed outside the accepted lead-ins", std::to_string(program.speed));
+  Check(!program.bytes.empty() && program.bytes.size() <= options.max_block_bytes,
+        "a program without bytes or with more than a block holds");
+
+  std::uint8_t table = kCodeTable;
+  int good = 0;
+  std::int64_t previous_last = program.lead_in_last;
+  for (std::size_t i = 0; i < program.bytes.size(); ++i) {
+    const tape::TapeByte& byte = program.bytes[i];
+    Check(byte.step == static_cast<int>(i) - 7, "steps are not numbered from -7 on");
+    if (byte.code == kAlphaSwitchCode) table ^= 1u;
+    Check(byte.table == table, "table does not follow the escape codes");
+    Check(byte.first_sample > previous_last && byte.first_sample <= byte.last_sample,
+          "frames out of order or overlapping");
+    Check(byte.first_sample >= program.data_first && byte.last_sample <= program.data_last,
+          "a frame outside the program's data");
+    Check(byte.confidence >= 0 && byte.confidence <= 1, "confidence outside 0..1");
+    using tape::ByteStatus;
+    Check(byte.status == ByteStatus::kOk || byte.status == ByteStatus::kParity ||
+              byte.status == ByteStatus::kFrame || byte.status == ByteStatus::kWeak,
+          "a status outside the set");
+    if (byte.status != ByteStatus::kFrame) ++good;
+    const bool end_marker = i > 0 && program.bytes[i - 1].code == kEndCode && byte.code == 0 &&
+                            byte.step >= kFirstEndMarkerStep;
+    if (end_marker) {
+      Check(i + 1 == program.bytes.size(), "bytes go on after the end marker");
+      Check(program.end == tape::BlockEnd::kEnded, "an end marker but not ended");
+    }
+    previous_last = byte.last_sample;
+  }
+  Check(program.bytes.front().first_sample == program.data_first,
+        "data_first is not the first frame's");
+  Check(program.bytes.back().last_sample == program.data_last, "data_last is not the last frame's");
+  Check(good >= options.min_good_frames && 4 * good >= 3 * static_cast<int>(program.bytes.size()),
+        "a program with too few good frames");
+  if (program.end == tape::BlockEnd::kEnded) {
+    const auto n = program.bytes.size();
+    Check(n >= 2 && program.bytes[n - 2].code == kEndCode && program.bytes[n - 1].code == 0,
+          "ended without an end marker");
+  }
+}
+
+// Where two scans differ first, or empty when they agree in every field.
+std::string FirstDifference(const std::vector<TapeProgram>& a, const std::vector<TapeProgram>& b) {
+  if (a.size() != b.size()) {
+    return std::to_string(a.size()) + " against " + std::to_string(b.size()) + " programs";
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const TapeProgram& x = a[i];
+    const TapeProgram& y = b[i];
+    const std::string at = "program " + std::to_string(i) + ": ";
+    if (x.lead_in_first != y.lead_in_first || x.lead_in_last != y.lead_in_last ||
+        x.data_first != y.data_first || x.data_last != y.data_last) {
+      return at + "positions " + std::to_string(x.lead_in_first) + " " +
+             std::to_string(x.lead_in_last) + " " + std::to_string(x.data_first) + " " +
+             std::to_string(x.data_last) + " against " + std::to_string(y.lead_in_first) + " " +
+             std::to_string(y.lead_in_last) + " " + std::to_string(y.data_first) + " " +
+             std::to_string(y.data_last);
+    }
+    if (std::abs(x.speed - y.speed) > 1e-9 || x.parity != y.parity || x.end != y.end) {
+      return at + "speed, parity or end";
+    }
+    if (x.bytes.size() != y.bytes.size()) {
+      return at + std::to_string(x.bytes.size()) + " against " + std::to_string(y.bytes.size()) +
+             " bytes";
+    }
+    for (std::size_t k = 0; k < x.bytes.size(); ++k) {
+      const tape::TapeByte& p = x.bytes[k];
+      const tape::TapeByte& q = y.bytes[k];
+      if (p.code != q.code || p.table != q.table || p.status != q.status ||
+          p.first_sample != q.first_sample || p.last_sample != q.last_sample ||
+          std::abs(p.confidence - q.confidence) > kConfidenceTolerance) {
+        return at + "byte " + std::to_string(k) + ": code " + std::to_string(p.code) + "/" +
+               std::to_string(q.code) + ", samples " + std::to_string(p.first_sample) + "/" +
+               std::to_string(q.first_sample) + ", confidence " + std::to_string(p.confidence) +
+               "/" + std::to_string(q.confidence);
+      }
+    }
+  }
+  return {};
+}
+
+void Append(std::vector<TapeProgram>& to, std::vector<TapeProgram> more) {
+  for (TapeProgram& program : more) to.push_back(std::move(program));
+}
+
+}  // namespace
+}  // namespace taperix::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace taperix;
+  using namespace taperix::fuzz;
+  if (size < kSettingsBytes) return 0;
+  const std::uint32_t rate = RateFrom(data[0]);
+  const int channels = 1 + data[1] % audio::kMaxChannels;
+  const std::size_t chunk = 1 + std::size_t{data[3]} * 37;
+  const std::vector<std::uint8_t> wave =
+      FloatWave(Input(data + kSettingsBytes, size - kSettingsBytes), channels, rate);
+
+  std::vector<float> samples;
+  std::vector<TapeProgram> found;
+  const tape::ScanOptions options;
+  try {
+    AudioFile file(wave, "fuzz-input.wav");
+    Check(file.format().sample_rate == rate && file.format().channels == channels,
+          "the reader changed the format");
+    const audio::ChosenChannel chosen = audio::ChooseChannel(file, ChoiceFrom(data[2], channels));
+    audio::MonoReader reader(file, chosen);
+    tape::TapeScanner scanner(rate, options);
+    for (audio::MonoBlock block = reader.Next(); !block.samples.empty(); block = reader.Next()) {
+      Check(block.first_frame == samples.size(), "blocks do not follow each other");
+      samples.insert(samples.end(), block.samples.begin(), block.samples.end());
+      scanner.Feed(block.samples);
+      Append(found, scanner.TakePrograms());
+    }
+    Append(found, scanner.Finish());
+  } catch (const audio::AudioError& error) {
+    Check(error.reason() == audio::AudioError::Reason::kNoSuchChannel,
+          "a well-formed float recording was refused", error.what());
+    return 0;
+  }
+
+  std::int64_t previous_end = -1;
+  for (const TapeProgram& program : found) {
+    CheckProgram(program, static_cast<std::int64_t>(samples.size()), previous_end, options);
+    previous_end = program.data_last;
+  }
+
+  // The same samples in blocks of another size.
+  tape::TapeScanner again(rate, options);
+  std::vector<TapeProgram> found_again;
+  for (std::size_t at = 0; at < samples.size(); at += chunk) {
+    again.Feed(std::span(samples).subspan(at, std::min(chunk, samples.size() - at)));
+    Append(found_again, again.TakePrograms());
+  }
+  Append(found_again, again.Finish());
+  const std::string difference = FirstDifference(found, found_again);
+  Check(difference.empty(), "other block sizes find other programs", difference);
+  return 0;
+}
