@@ -187,9 +187,11 @@ class Tokenizer {
       if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++column;
     }
     if (line == 1 && text_.starts_with("\xEF\xBB\xBF")) --column;
-    throw ProgramTextError(
-        kind, line, column, std::move(token),
-        "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what);
+    // The message quotes the text; bytes that are no UTF-8 read as the old code page, so that
+    // the message stays valid UTF-8 whatever the text held.
+    throw ProgramTextError(kind, line, column, std::move(token),
+                           "line " + std::to_string(line) + ", column " + std::to_string(column) +
+                               ": " + TokenTextToUtf8(what));
   }
 
   std::string_view text_;

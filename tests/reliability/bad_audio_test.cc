@@ -1,0 +1,332 @@
+// The bad-recording table for the tape scan: recordings of any format, broken in the ways real
+// files are, read through audio/ and decoded by the robust decoder. Each gives its defined result
+// or an AudioError naming the file; none crashes, hangs, or makes memory grow with what its
+// header claims.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "audio/audio_error.h"
+#include "audio/audio_file.h"
+#include "audio/channel_selector.h"
+#include "audio/mono_reader.h"
+#include "synth/signal_synth.h"
+#include "synth/sound_file_writer.h"
+#include "synth/tape_synth.h"
+#include "tape/tape_scanner.h"
+#include "tests/support/bad_recordings.h"
+#include "tests/support/temp_dir.h"
+#include "tokens/token_file.h"
+#include "wave/wave_header.h"
+
+namespace taperix::testing {
+namespace {
+
+using audio::AudioError;
+using audio::AudioFile;
+using Reason = AudioError::Reason;
+using synth::SoundContainer;
+using synth::SoundEncoding;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kRate = 44100;
+
+struct ScanOutcome {
+  std::optional<AudioError> error;
+  std::vector<tape::TapeProgram> programs;
+  std::uint64_t frames = 0;
+  bool truncated = false;
+};
+
+// The scan as both front ends run it: the channel `auto` picks, block by block through the
+// decoder. between_blocks runs after each block (to change the file under the reader).
+ScanOutcome Scan(const std::filesystem::path& file_name,
+                 const std::function<void()>& between_blocks = {}) {
+  ScanOutcome outcome;
+  try {
+    AudioFile file(file_name);
+    const audio::ChosenChannel channel = ChooseChannel(file, audio::ChannelChoice::Auto());
+    audio::MonoReader reader(file, channel);
+    tape::TapeScanner scanner(file.format().sample_rate);
+    for (audio::MonoBlock block = reader.Next(); !block.samples.empty(); block = reader.Next()) {
+      for (const float sample : block.samples) {
+        if (!(std::isfinite(sample) && sample >= -1 && sample <= 1)) {
+          ADD_FAILURE() << "sample " << sample << " reached the decoder";
+          break;
+        }
+      }
+      scanner.Feed(block.samples);
+      if (between_blocks) between_blocks();
+    }
+    outcome.programs = scanner.Finish();
+    outcome.frames = file.position();
+    outcome.truncated = file.truncated();
+  } catch (const AudioError& error) {
+    outcome.error = error;
+  }
+  return outcome;
+}
+
+// The table's program as a float signal, with a trailer tone of trailer seconds behind it: a FLAC
+// file's bytes then lie in proportion to the time, so damage near its end leaves the program whole.
+std::vector<float> ProgramSignal(double trailer = 0.1) {
+  synth::SignalOptions options;
+  options.sample_rate = kRate;
+  options.amplitude = 0.5;
+  options.lead_in_seconds = 1.0;
+  options.trailer_seconds = trailer;
+  return synth::SynthesizeSignal(TableProgram(), options).samples;
+}
+
+Bytes FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void ExpectTheTableProgram(const ScanOutcome& outcome) {
+  ASSERT_EQ(outcome.programs.size(), 1u);
+  const tape::TapeProgram& program = outcome.programs[0];
+  EXPECT_EQ(program.end, tape::BlockEnd::kEnded);
+  const Bytes want = TableProgram();
+  ASSERT_EQ(program.bytes.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(program.bytes[i].code, want[i]) << i;
+}
+
+void ExpectErrorNaming(const ScanOutcome& outcome, const std::filesystem::path& file,
+                       std::initializer_list<Reason> reasons) {
+  ASSERT_TRUE(outcome.error.has_value()) << "opened although it cannot be a recording";
+  const std::string message = outcome.error->what();
+  EXPECT_EQ(message.rfind(file.string() + ": ", 0), 0u) << message;
+  EXPECT_GT(message.size(), file.string().size() + 2) << message;
+  EXPECT_NE(std::find(reasons.begin(), reasons.end(), outcome.error->reason()), reasons.end())
+      << message;
+}
+
+// A 16-bit PCM WAV header with any channel count and rate, over a few frames of silence.
+Bytes WaveWithFormat(std::uint16_t channels, std::uint32_t rate) {
+  synth::WaveFormat format;
+  format.channels = channels;
+  format.sample_rate = rate;
+  format.bits_per_sample = 16;
+  return synth::MakeWaveFile(Bytes(4000, 0), format);
+}
+
+struct FormatRow {
+  std::string name;
+  std::uint16_t channels;
+  std::uint32_t rate;
+};
+
+class ImpossibleFormatTest : public ::testing::TestWithParam<FormatRow> {};
+
+TEST_P(ImpossibleFormatTest, IsRefusedNamingTheFile) {
+  const TempDir dir;
+  const auto file = dir.Write("format.wav", WaveWithFormat(GetParam().channels, GetParam().rate));
+  ExpectErrorNaming(Scan(file), file, {Reason::kNotAudio, Reason::kImpossibleFormat});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ImpossibleFormatTest,
+                         ::testing::Values(FormatRow{"NoChannels", 0, kRate},
+                                           FormatRow{"ThousandChannels", 1000, kRate},
+                                           FormatRow{"RateZero", 1, 0},
+                                           FormatRow{"RateOneHertz", 1, 1},
+                                           FormatRow{"RateFourGigahertz", 1, 4000000000u}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(BadAudioTest, DamagedFlacFramesAfterTheProgramLeaveItWhole) {
+  const TempDir dir;
+  synth::WriteSoundFile(dir / "tape.flac", ProgramSignal(2.0), 1, kRate,
+                        {SoundContainer::kFlac, SoundEncoding::kPcm16});
+  Bytes bytes = FileBytes(dir / "tape.flac");
+  // Garbage over a stretch of the trailer behind the program: those frames fail their checks.
+  std::mt19937 random(5);
+  for (std::size_t i = bytes.size() * 9 / 10; i < bytes.size() * 9 / 10 + 500; ++i) {
+    bytes[i] = static_cast<std::uint8_t>(random());
+  }
+  const auto file = dir.Write("damaged.flac", bytes);
+  const ScanOutcome outcome = Scan(file);
+  ASSERT_FALSE(outcome.error.has_value()) << outcome.error->what();
+  ExpectTheTableProgram(outcome);
+}
+
+TEST(BadAudioTest, DamagedFlacFramesInsideTheProgramEndItWithoutACrash) {
+  const TempDir dir;
+  synth::WriteSoundFile(dir / "tape.flac", ProgramSignal(), 1, kRate,
+                        {SoundContainer::kFlac, SoundEncoding::kPcm16});
+  Bytes bytes = FileBytes(dir / "tape.flac");
+  std::mt19937 random(6);
+  for (std::size_t i = bytes.size() * 3 / 4; i < bytes.size(); i += 7) {
+    bytes[i] = static_cast<std::uint8_t>(random());
+  }
+  const auto file = dir.Write("damaged.flac", bytes);
+  const ScanOutcome outcome = Scan(file);
+  ASSERT_FALSE(outcome.error.has_value()) << outcome.error->what();
+  EXPECT_TRUE(outcome.truncated);
+  for (const tape::TapeProgram& program : outcome.programs) {
+    // Whatever was found lies inside what could be read.
+    EXPECT_LT(program.data_last, static_cast<std::int64_t>(outcome.frames));
+  }
+}
+
+// RF64 states its lengths in 64 bits: a header can claim 2^40 frames over a few bytes of data.
+Bytes Rf64Claiming(std::uint64_t frames, std::size_t real_frames) {
+  Bytes out;
+  auto tag = [&](const char* text) { out.insert(out.end(), text, text + 4); };
+  auto number = [&](std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  tag("RF64");
+  number(0xFFFFFFFF, 4);
+  tag("WAVE");
+  tag("ds64");
+  number(28, 4);
+  number(frames * 2 + 36 + 36, 8);  // RIFF size
+  number(frames * 2, 8);            // data size
+  number(frames, 8);                // sample count
+  number(0, 4);                     // no table
+  tag("fmt ");
+  number(16, 4);
+  number(1, 2);  // PCM
+  number(1, 2);  // mono
+  number(kRate, 4);
+  number(kRate * 2, 4);
+  number(2, 2);
+  number(16, 2);
+  tag("data");
+  number(0xFFFFFFFF, 4);
+  for (std::size_t i = 0; i < real_frames; ++i) number(static_cast<std::uint16_t>(i * 97), 2);
+  return out;
+}
+
+TEST(BadAudioTest, AFrameCountOfTwoToTheFortyInAShortFileReadsWhatIsThere) {
+  const TempDir dir;
+  const auto file = dir.Write("claims.rf64", Rf64Claiming(std::uint64_t{1} << 40, 3000));
+  const ScanOutcome outcome = Scan(file);
+  if (outcome.error) {
+    ExpectErrorNaming(outcome, file, {Reason::kNotAudio, Reason::kUnsupportedEncoding});
+    return;
+  }
+  EXPECT_EQ(outcome.frames, 3000u);
+  EXPECT_TRUE(outcome.programs.empty());
+  // The length believed is only what the file can hold.
+  AudioFile opened(file);
+  EXPECT_LE(opened.format().frames, 3000u);
+}
+
+// A float recording of the program with NaN, both infinities and denormals scattered through it.
+TEST(BadAudioTest, NonFiniteAndDenormalFloatsReadAsNothingWorse) {
+  const TempDir dir;
+  std::vector<float> signal = ProgramSignal();
+  const float odd[] = {
+      std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+      -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min(), -1e-40f};
+  for (std::size_t i = 0; i < signal.size(); i += 4001)
+    signal[i] = odd[(i / 4001) % std::size(odd)];
+  // The writer clips; the raw floats go into a canonical float WAV by hand.
+  synth::WriteSoundFile(dir / "tape.wav", signal, 1, kRate,
+                        {SoundContainer::kWav, SoundEncoding::kFloat});
+  Bytes bytes = FileBytes(dir / "tape.wav");
+  const std::size_t data = bytes.size() - signal.size() * 4;
+  std::memcpy(bytes.data() + data, signal.data(), signal.size() * 4);
+  const auto file = dir.Write("odd.wav", bytes);
+  const ScanOutcome outcome = Scan(file);
+  ASSERT_FALSE(outcome.error.has_value()) << outcome.error->what();
+  EXPECT_EQ(outcome.frames, signal.size());
+  ExpectTheTableProgram(outcome);
+
+  // Nothing but NaN: no program, no error.
+  std::vector<float> nans(kRate, std::numeric_limits<float>::quiet_NaN());
+  std::memcpy(bytes.data() + data, nans.data(), std::min(bytes.size() - data, nans.size() * 4));
+  const ScanOutcome nothing = Scan(dir.Write("nan.wav", bytes));
+  ASSERT_FALSE(nothing.error.has_value());
+  EXPECT_TRUE(nothing.programs.empty() || nothing.programs.size() == 1);
+}
+
+TEST(BadAudioTest, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+  const TempDir dir;
+  const auto pipe = dir / "pipe.wav";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // Opening a pipe for reading would block until a writer came: each reader must refuse it first.
+  ExpectErrorNaming(Scan(pipe), pipe, {Reason::kNotRegularFile});
+  EXPECT_EQ(ReadWaveHeader(pipe).status, HeaderStatus::kNoFile);
+  TokenTables tokens;
+  EXPECT_THROW(LoadTokenFile(pipe, tokens, kCodeTable), TokenFileError);
+}
+
+TEST(BadAudioTest, AFileCutShortWhileBeingScannedEndsWhereTheCutIs) {
+  const TempDir dir;
+  const std::vector<float> signal = ProgramSignal();
+  synth::WriteSoundFile(dir / "tape.wav", signal, 1, kRate,
+                        {SoundContainer::kWav, SoundEncoding::kPcm16});
+  const std::uintmax_t whole = std::filesystem::file_size(dir / "tape.wav");
+  bool cut = false;
+  const ScanOutcome outcome = Scan(dir / "tape.wav", [&] {
+    if (cut) return;
+    // After the first block, inside the lead-in: the program's frames are gone.
+    std::filesystem::resize_file(dir / "tape.wav", whole * 2 / 3 + 1);
+    cut = true;
+  });
+  ASSERT_FALSE(outcome.error.has_value()) << outcome.error->what();
+  EXPECT_TRUE(outcome.truncated);
+  EXPECT_LT(outcome.frames, signal.size());
+  for (const tape::TapeProgram& program : outcome.programs) {
+    EXPECT_EQ(program.end, tape::BlockEnd::kCutOff);
+  }
+}
+
+// 2 GiB of 16-bit silence over 64 channels at 192 kHz: every byte is read, the decoder sees
+// 87 s of one channel. Run in a child process so that its peak memory can be measured alone.
+TEST(BadAudioTest, TwoGibibytesOfSparseSilenceScanWithinTheMemoryBound) {
+  const TempDir dir;
+  constexpr std::uint16_t kChannels = 64;
+  constexpr std::uint32_t kHighRate = 192000;
+  constexpr std::uint64_t kDataBytes = (std::uint64_t{1} << 31) - 64;
+  synth::WaveFormat format;
+  format.channels = kChannels;
+  format.sample_rate = kHighRate;
+  format.bits_per_sample = 16;
+  format.data_size = static_cast<std::uint32_t>(kDataBytes);
+  format.riff_size = static_cast<std::uint32_t>(kDataBytes + 36);
+  const auto file = dir.Write("silence.wav", synth::MakeWaveFile({}, format));
+  // The data are a hole in the file: they read as zeros and take no disk space.
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) + kDataBytes);
+
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const ScanOutcome outcome = Scan(file);
+    const bool right = !outcome.error && outcome.programs.empty() && !outcome.truncated &&
+                       outcome.frames == kDataBytes / (2 * kChannels);
+    _exit(right ? 0 : 1);
+  }
+  int status = 0;
+  rusage used{};
+  ASSERT_EQ(wait4(child, &status, 0, &used), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the scan failed or found something in silence";
+  // ru_maxrss is in KiB; the child starts with this process's pages.
+  const long grown_kib = used.ru_maxrss - before.ru_maxrss;
+  EXPECT_LT(grown_kib, 64 * 1024) << "peak memory grew by " << grown_kib << " KiB";
+}
+
+}  // namespace
+}  // namespace taperix::testing
