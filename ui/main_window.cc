@@ -1,18 +1,30 @@
 // The window's layout, its events and the token tables it starts with.
 #include "ui/main_window.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSlider>
+#include <QStyle>
 #include <QTextEdit>
 #include <QToolButton>
 #include <exception>
 
 #include "tokens/listing.h"
+#include "tokens/table_location.h"
 #include "tokens/token_file.h"
 #include "ui/app_title.h"
 #include "ui/pictures.h"
@@ -115,9 +127,21 @@ QLabel* MakeLabel(const QString& name, const QString& caption, Qt::Alignment ali
 }
 
 std::filesystem::path TokenFilePath(const QString& file_name) {
-  // The current directory is read afresh for every table.
-  return ToPath(
-      QDir::toNativeSeparators(QDir::currentPath() + QStringLiteral("/Daten/") + file_name));
+  // The current directory is read afresh for every table: Daten below it first, else the tables
+  // installed beside the program, wherever it was installed or moved to.
+  const std::filesystem::path folder =
+      FindTableFolder(ToPath(QDir::currentPath()),
+                      ToPath(QCoreApplication::applicationFilePath().isEmpty()
+                                 ? QString()
+                                 : QCoreApplication::applicationFilePath()),
+                      std::filesystem::path(TAPERIX_DATA_DIR) / "Daten");
+  return folder / ToPath(file_name);
+}
+
+// The tool-tip of a button: its hint and its shortcut.
+QString HintWithShortcut(const QString& hint, const QKeySequence& shortcut) {
+  return hint + QStringLiteral(" (") + shortcut.toString(QKeySequence::NativeText) +
+         QStringLiteral(")");
 }
 
 }  // namespace
@@ -197,13 +221,51 @@ void MainWindow::CreateControls() {
       MakeToolButton(QStringLiteral("analyse_button"), QRect(46, 2, 27, 22), tool_bar_);
   analyse_button_->setIcon(AnalysePicture());
   analyse_button_->setIconSize(kAnalysePictureSize);
-  analyse_button_->setToolTip(QStringLiteral("Analyse"));
+  analyse_button_->setToolTip(
+      HintWithShortcut(QStringLiteral("Analyse"), QKeySequence(Qt::Key_F5)));
+  analyse_button_->setShortcut(QKeySequence(Qt::Key_F5));
+  open_button_->setToolTip(
+      HintWithShortcut(QStringLiteral("Open Casio-Wave"), QKeySequence(Qt::CTRL | Qt::Key_O)));
+  open_button_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
 
   // The player's place in the tool bar, right of the Analyse button.
   player_ = new MediaPlayer(tool_bar_);
   player_->setObjectName(QStringLiteral("player"));
   player_->setGeometry(73, 2, 57, 22);
   player_->setFocusPolicy(Qt::StrongFocus);
+
+  // Right of the player: Import with its channel choice, Scan, Save as recording.
+  import_button_ =
+      MakeToolButton(QStringLiteral("import_button"), QRect(132, 2, 23, 22), tool_bar_);
+  import_button_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+  import_button_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+  import_button_->setToolTip(HintWithShortcut(QStringLiteral("Aufnahme beliebigen Formats öffnen"),
+                                              import_button_->shortcut()));
+  channel_choice_ = new QComboBox(tool_bar_);
+  channel_choice_->setObjectName(QStringLiteral("channel_choice"));
+  channel_choice_->addItems({QStringLiteral("auto"), QStringLiteral("links"),
+                             QStringLiteral("rechts"), QStringLiteral("Mischung")});
+  channel_choice_->setGeometry(155, 2, 76, 22);
+  channel_choice_->setToolTip(QStringLiteral("Kanal"));
+  channel_choice_->setFocusPolicy(Qt::NoFocus);
+  channel_choice_->hide();
+  scan_button_ = MakeToolButton(QStringLiteral("scan_button"), QRect(233, 2, 23, 22), tool_bar_);
+  scan_button_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  scan_button_->setShortcut(QKeySequence(Qt::Key_F6));
+  scan_button_->setToolTip(
+      HintWithShortcut(QStringLiteral("Band durchsuchen"), scan_button_->shortcut()));
+  save_button_ = MakeToolButton(QStringLiteral("save_button"), QRect(258, 2, 23, 22), tool_bar_);
+  save_button_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  save_button_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  save_button_->setToolTip(
+      HintWithShortcut(QStringLiteral("Als Aufnahme speichern"), save_button_->shortcut()));
+
+  // The scan's programs, above the code listing; without a scan it takes no room.
+  program_list_ = new QListWidget(this);
+  program_list_->setObjectName(QStringLiteral("program_list"));
+  program_list_->setFont(ListingFont());
+  SetBaseColour(program_list_, kMoneyGreen);
+  program_list_->hide();
 
   program_text_panel_ = new Panel(QStringLiteral("program_text_panel"), this);
   program_text_view_ = new QTextEdit(program_text_panel_);
@@ -230,6 +292,7 @@ void MainWindow::LayOutControls() {
   layout_->AddAligned(waveform_scroll_, Align::kBottom, kScrollBarHeight);
   layout_->AddAligned(waveform_panel_, Align::kBottom, kBottomPanelHeight);
   layout_->AddAligned(waveform_splitter_, Align::kBottom, kHorizontalSplitterHeight);
+  layout_->AddAligned(program_list_, Align::kTop, 0);
   layout_->AddAligned(listing_view_, Align::kRight, kListingWidth);
   layout_->AddAligned(listing_splitter_, Align::kRight, kVerticalSplitterWidth);
   layout_->AddAligned(program_text_panel_, Align::kClient);
@@ -270,6 +333,57 @@ void MainWindow::ConnectEvents() {
   waveform_scroll_->SetOnScroll([this](ScrollCode, int& scroll_pos) {
     Guard([this, scroll_pos] { DrawWaveform(scroll_pos); });
   });
+
+  connect(import_button_, &QToolButton::clicked, this,
+          [this] { Guard([this] { ImportRecording(); }); });
+  connect(scan_button_, &QToolButton::clicked, this,
+          [this] { Guard([this] { ScanRecording(); }); });
+  connect(save_button_, &QToolButton::clicked, this,
+          [this] { Guard([this] { SaveAsRecording(); }); });
+  connect(program_list_, &QListWidget::currentRowChanged, this,
+          [this](int row) { Guard([this, row] { ShowScanProgram(row); }); });
+  // Space plays and stops; text views take their own blanks first.
+  auto* play_shortcut = new QShortcut(QKeySequence(Qt::Key_Space), this);
+  connect(play_shortcut, &QShortcut::activated, this, [this] {
+    player_->Click(player_->IsPlaying() ? MediaPlayer::Button::kStop : MediaPlayer::Button::kPlay);
+  });
+  player_->setToolTip(
+      HintWithShortcut(QStringLiteral("Abspielen / Stopp"), QKeySequence(Qt::Key_Space)));
+  listing_view_->viewport()->installEventFilter(this);
+  waveform_->installEventFilter(this);
+  setAcceptDrops(true);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == listing_view_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    Guard([this] { SelectListingLine(listing_view_->textCursor().blockNumber()); });
+  } else if (watched == waveform_ && event->type() == QEvent::MouseButtonPress) {
+    const int x = static_cast<QMouseEvent*>(event)->position().toPoint().x();
+    Guard([this, x] { SelectByteAtColumn(x); });
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && (ScanRunning() || importing_)) {
+    CancelWork();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls() && event->mimeData()->urls().first().isLocalFile()) {
+    event->acceptProposedAction();
+  }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+  event->acceptProposedAction();
+  const QString file_name = urls.first().toLocalFile();
+  Guard([this, file_name] { OpenFile(file_name); });
 }
 
 void MainWindow::SetFileChooser(OpenDialog::Chooser chooser) {

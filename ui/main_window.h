@@ -14,27 +14,39 @@
 //  * The commands live in separate files: main_window.cc (layout, LoadTokenTables),
 //    main_window_open.cc (OpenRecording), main_window_view.cc (DrawWaveform, ApplyViewSettings,
 //    DrawScope), main_window_analyse.cc (AnalyseRecording, ShowProgramText),
-//    main_window_playback.cc (PlayRecording).
+//    main_window_playback.cc (PlayRecording), main_window_import.cc (ImportRecording, OpenFile),
+//    main_window_scan.cc (ScanRecording), main_window_marks.cc (the listing tied to the
+//    waveform), main_window_save.cc (SaveAsRecording).
 #ifndef TAPERIX_UI_MAIN_WINDOW_H_
 #define TAPERIX_UI_MAIN_WINDOW_H_
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "audio/channel_choice.h"
+#include "scan/scan_file.h"
+#include "ui/byte_geometry.h"
 #include "ui/session.h"
 #include "ui/widgets/boxes.h"
 #include "ui/widgets/open_dialog.h"
 
+class QComboBox;
 class QLabel;
+class QListWidget;
 class QPlainTextEdit;
 class QSlider;
 class QTextEdit;
+class QDragEnterEvent;
+class QDropEvent;
+class QThread;
 class QToolButton;
 
 namespace taperix::ui {
@@ -81,6 +93,49 @@ class MainWindow final : public QWidget {
   void OpenRecording();
   void AnalyseRecording();
 
+  // Import: asks for any recording, converts it in memory to the native form and shows it as the
+  // Open command shows a native one. ImportFile does the same without the dialog; false when
+  // the conversion was cancelled.
+  void ImportRecording();
+  bool ImportFile(const QString& file_name);
+  // A file dropped on the window or named on the command line: through the Open command when it
+  // is in the native form, else through Import.
+  void OpenFile(const QString& file_name);
+
+  // Scan: the robust decoder on the current recording's original samples in a worker thread.
+  // Returns at once; ScanRunning() is true until the result is shown. A second Scan while one
+  // runs is not started.
+  void ScanRecording();
+  bool ScanRunning() const { return scan_thread_ != nullptr; }
+  // Stops a running scan or import (Esc); what was shown before stays.
+  void CancelWork();
+  // Shows the listing and program text of the scan result's program (counted from 0).
+  void ShowScanProgram(int index);
+  int ProgramCount() const;
+
+  // A click on listing line `line` (0 is the header): the waveform scrolls to that byte and
+  // marks it. A line without a byte only clears the mark.
+  void SelectListingLine(int line);
+  // The selected byte's samples in the view, if any.
+  std::optional<ByteSpan> SelectedByte() const;
+  // Where the waveform's last drawing started (a data index).
+  std::int64_t ViewStart() const { return view_start_; }
+  // A click in the waveform at column x: the byte drawn there, if any, becomes the selected
+  // listing line.
+  void SelectByteAtColumn(int x);
+
+  // Save as recording: the program text view's text as a recording, after asking for a name.
+  // Errors in the text are shown with line and column and the cursor goes there.
+  void SaveAsRecording();
+  using SaveChooser = std::function<std::optional<QString>()>;
+  void SetSaveChooser(SaveChooser chooser) { save_chooser_ = std::move(chooser); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void CreateControls();
   void LayOutControls();
@@ -102,6 +157,27 @@ class MainWindow final : public QWidget {
   // A press of Play or Stop: reopens the current recording and plays it from its start.
   void PlayRecording();
 
+  // The Open command's end for a header that was accepted: the scroll range, the view, Analyse and
+  // the player.
+  void ShowFormat(int channels, std::uint32_t sample_rate, int bits_per_sample);
+  void PrepareView(const WaveHeader& header);
+  // Drops the listing's bytes and the mark (the listing is about to change).
+  void ForgetDecodedBytes();
+  void DrawByteMarks();
+  void FinishScan();
+  void ShowScanResult();
+  void ShowStatus(const QString& text);
+  void UpdateChannelChoice(int channels);
+  // The channel choice next to the Import button (auto unless the user picked one).
+  audio::ChannelChoice SelectedChannel() const;
+
+  // One decoded byte of the listing: where it lies in the view, its time, whether it is ok.
+  struct ListedByte {
+    ByteSpan span;
+    double seconds = 0;
+    bool ok = true;
+  };
+
   std::unique_ptr<BoxPresenter> own_presenter_;
   Boxes boxes_;
   Session session_;
@@ -114,6 +190,11 @@ class MainWindow final : public QWidget {
   QToolButton* open_button_ = nullptr;
   QToolButton* analyse_button_ = nullptr;
   MediaPlayer* player_ = nullptr;
+  QToolButton* import_button_ = nullptr;
+  QComboBox* channel_choice_ = nullptr;  // auto, left, right, mix; shown for several channels
+  QToolButton* scan_button_ = nullptr;
+  QToolButton* save_button_ = nullptr;
+  QListWidget* program_list_ = nullptr;  // the scan's programs, above the code listing
   StatusBar* status_bar_ = nullptr;
   ScrollBar* waveform_scroll_ = nullptr;
   Panel* waveform_panel_ = nullptr;
@@ -129,6 +210,21 @@ class MainWindow final : public QWidget {
   Splitter* listing_splitter_ = nullptr;
   Panel* program_text_panel_ = nullptr;
   QTextEdit* program_text_view_ = nullptr;
+
+  // The bytes behind the listing's lines (line k + 1 is byte k) and the one selected.
+  std::vector<ListedByte> listed_bytes_;
+  std::optional<std::size_t> selected_byte_;
+  std::int64_t view_start_ = 1;
+
+  // Long work: a scan in its worker thread, or an import; Esc sets cancel_.
+  std::atomic<bool> cancel_{false};
+  std::atomic<double> scan_progress_{0.0};
+  bool importing_ = false;
+  QThread* scan_thread_ = nullptr;
+  std::optional<scan::ScanFileResult> pending_scan_;
+  QString scan_error_;
+  std::optional<scan::ScanFileResult> scan_;
+  SaveChooser save_chooser_;
 };
 
 }  // namespace taperix::ui

@@ -2,7 +2,6 @@
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QTextEdit>
-
 #include <optional>
 #include <string>
 
@@ -14,14 +13,24 @@
 namespace taperix::ui {
 
 void MainWindow::AnalyseRecording() {
+  ForgetDecodedBytes();
   const AnalyseResult result =
-      Analyse(session_.recording_file(), session_.header(), trigger_slider_->value(),
-              session_.token_tables(), session_.sample_file(), session_.analysis());
+      session_.imported()
+          ? AnalyseSamples(*session_.OpenSamples(), session_.header(), trigger_slider_->value(),
+                           session_.token_tables(), session_.analysis())
+          : Analyse(session_.recording_file(), session_.header(), trigger_slider_->value(),
+                    session_.token_tables(), session_.sample_file(), session_.analysis());
   SetListingLines(result.listing);
   if (!result.file_found) return;
-  status_bar_->SetPanelText(
-      PanelIndex(StatusPanel::kTriggerStart),
-      QString::fromStdString(TriggerStatusText(result.trigger_start)));
+  // Each decoded step's samples, for the listing's ties to the waveform.
+  const double rate = session_.header().sample_rate > 0 ? session_.header().sample_rate : 1.0;
+  for (int step = StepTable::kFirstStep + 1; step <= result.last_step; ++step) {
+    const Step& decoded = session_.analysis().steps[step];
+    listed_bytes_.push_back(
+        {ByteSpan{decoded.first_sample, decoded.last_sample}, decoded.first_sample / rate, true});
+  }
+  status_bar_->SetPanelText(PanelIndex(StatusPanel::kTriggerStart),
+                            QString::fromStdString(TriggerStatusText(result.trigger_start)));
   if (!result.lead_in_found) {
     // No frame was decoded: the text of an earlier analysis must not stand as this one's.
     program_text_view_->clear();

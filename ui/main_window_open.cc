@@ -43,18 +43,15 @@ bool MainWindow::OpenChosenRecording() {
   listing_view_->clear();
   setWindowTitle(QStringLiteral("Taperix ") + file_name);
 
+  session_.set_imported(std::nullopt);
+  scan_.reset();
+  ForgetDecodedBytes();
   WaveHeader& header = session_.header();
   header = ReadWaveHeader(session_.recording_file());
   if (header.status != HeaderStatus::kOk) return true;
 
-  status_bar_->SetPanelText(PanelIndex(StatusPanel::kChannels),
-                            QStringLiteral("Kanäle: ") + QString::number(header.channels));
-  status_bar_->SetPanelText(PanelIndex(StatusPanel::kSampleRate),
-                            QStringLiteral("Abtastrate: ") + QString::number(header.sample_rate));
-  status_bar_->SetPanelText(
-      PanelIndex(StatusPanel::kSampleSize),
-      QStringLiteral("Abtastgröße: ") + QString::number(header.bits_per_sample));
-  QCoreApplication::processEvents();
+  ShowFormat(header.channels, header.sample_rate, header.bits_per_sample);
+  UpdateChannelChoice(header.channels);
 
   if (const std::optional<std::string_view> message = CheckWaveFormat(header)) {
     boxes().ShowMessage(
@@ -62,6 +59,21 @@ bool MainWindow::OpenChosenRecording() {
     return false;
   }
 
+  PrepareView(header);
+  return true;
+}
+
+void MainWindow::ShowFormat(int channels, std::uint32_t sample_rate, int bits_per_sample) {
+  status_bar_->SetPanelText(PanelIndex(StatusPanel::kChannels),
+                            QStringLiteral("Kanäle: ") + QString::number(channels));
+  status_bar_->SetPanelText(PanelIndex(StatusPanel::kSampleRate),
+                            QStringLiteral("Abtastrate: ") + QString::number(sample_rate));
+  status_bar_->SetPanelText(PanelIndex(StatusPanel::kSampleSize),
+                            QStringLiteral("Abtastgröße: ") + QString::number(bits_per_sample));
+  QCoreApplication::processEvents();
+}
+
+void MainWindow::PrepareView(const WaveHeader& header) {
   // Every recording in the accepted format gets a range the scroll bar takes, also one shorter
   // than the view or than the page size the previous recording left.
   const ScrollSettings settings =
@@ -77,7 +89,6 @@ bool MainWindow::OpenChosenRecording() {
 
   ApplyViewSettings();
   QCoreApplication::processEvents();
-  return true;
 }
 
 }  // namespace taperix::ui

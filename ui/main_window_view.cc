@@ -49,13 +49,12 @@ void MainWindow::DrawWaveform(int scroll_pos) {
   if (width <= 0 || height <= 0) return;
 
   DrawScope();
-  const std::filesystem::path file_name = session_.recording_file();
-  if (!IsExistingFile(file_name)) return;
+  view_start_ = scroll_pos;
+  if (!session_.imported() && !IsExistingFile(session_.recording_file())) return;
 
   // The file is held only while this drawing reads it.
-  SampleFile& samples = session_.sample_file();
+  const auto samples = session_.OpenSamples();
   const WaveHeader& header = session_.header();
-  samples.Open(file_name);
   Canvas& canvas = waveform_->canvas();
   canvas.SetPenColor(kBlack);
   const int zoom = zoom_slider_->value();
@@ -63,11 +62,11 @@ void MainWindow::DrawWaveform(int scroll_pos) {
   const TraceSpan span =
       SamplesToTrace(header.data_start, header.data_end, scroll_pos, width, zoom);
   for (std::int64_t k = 0; k < span.count; ++k) {
-    const std::uint16_t value = samples.ReadSample(span.first + static_cast<std::uint32_t>(k));
+    const std::uint16_t value = samples->ReadSample(span.first + static_cast<std::uint32_t>(k));
     const Point point = TracePoint(static_cast<int>(k), value, zoom, mid);
     canvas.LineTo(point.x, point.y);
   }
-  samples.Close();
+  DrawByteMarks();
 }
 
 void MainWindow::ApplyViewSettings() {

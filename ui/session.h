@@ -4,14 +4,29 @@
 #define TAPERIX_UI_SESSION_H_
 
 #include <QString>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "analysis/analysis.h"
+#include "audio/audio_format.h"
 #include "tokens/token_table.h"
 #include "wave/sample_file.h"
+#include "wave/sample_reader.h"
 #include "wave/wave_header.h"
 
 namespace taperix::ui {
+
+// A recording that Import converted: the native WAV file's bytes the view and Analyse read, and
+// what the original was.
+struct ImportedRecording {
+  std::vector<std::uint8_t> wave_bytes;
+  audio::AudioFormat original;
+  std::string channel;  // as a user counts it: "1", "2", "mix"
+};
 
 class Session {
  public:
@@ -35,12 +50,22 @@ class Session {
   const AnalyseState& analysis() const { return analysis_; }
   AnalyseState& analysis() { return analysis_; }
 
+  // Set by Import, cleared by the Open command: while set, the view and Analyse read these bytes
+  // and the recording file is only played and scanned.
+  const std::optional<ImportedRecording>& imported() const { return imported_; }
+  void set_imported(std::optional<ImportedRecording> imported) { imported_ = std::move(imported); }
+
+  // Opens what the view and Analyse read: the imported bytes, else the recording file (which may
+  // not exist; then every read yields the mid level). Closed again when the returned handle ends.
+  std::unique_ptr<SampleReader, void (*)(SampleReader*)> OpenSamples();
+
  private:
   QString recording_path_;
   WaveHeader header_;
   SampleFile sample_file_;
   TokenTables token_tables_{};
   AnalyseState analysis_;
+  std::optional<ImportedRecording> imported_;
 };
 
 }  // namespace taperix::ui

@@ -10,7 +10,7 @@ enum class StatusPanel {
   kSampleSize,    // the Open command: "Abtastgröße: 8"
   kTrigger,       // the track bars: "Trigger : 30"
   kZoom,          // the track bars: "Zoom : 2x"
-  kUnused,        // nothing ever writes it
+  kSelection,     // the selected byte's time, and what Import and Scan are doing
   kTriggerStart,  // the Analyse command: "TriggerStartPos : 1148"
 };
 

@@ -75,7 +75,7 @@ class MainWindowAnalyseTest : public QObject {
     const int trigger_start = panel.mid(18).toInt();
     const int silence_end = 44 + static_cast<int>(0.1 * 11025);
     QVERIFY2(trigger_start >= silence_end && trigger_start < silence_end + 5, qPrintable(panel));
-    QVERIFY(controls.status_bar->PanelText(PanelIndex(StatusPanel::kUnused)).isEmpty());
+    QVERIFY(controls.status_bar->PanelText(PanelIndex(StatusPanel::kSelection)).isEmpty());
     QVERIFY(fixture.presenter().boxes.empty());
     QCOMPARE(window.session().analysis().steps[4].table, 1);
     QCOMPARE(window.session().analysis().table, 0);

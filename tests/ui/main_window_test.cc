@@ -235,13 +235,15 @@ class MainWindowTest : public QObject {
     MainWindowFixture fixture;
     MainWindow& window = fixture.window();
     const WindowControls& controls = fixture.controls();
-    QCOMPARE(controls.open_button->toolTip(), QStringLiteral("Open Casio-Wave"));
-    QCOMPARE(controls.analyse_button->toolTip(), QStringLiteral("Analyse"));
+    // Every button's hint names its shortcut.
+    QCOMPARE(controls.open_button->toolTip(), QStringLiteral("Open Casio-Wave (Ctrl+O)"));
+    QCOMPARE(controls.analyse_button->toolTip(), QStringLiteral("Analyse (F5)"));
+    QCOMPARE(controls.player->toolTip(), QStringLiteral("Abspielen / Stopp (Space)"));
     QCOMPARE(controls.trigger_slider->toolTip(), QStringLiteral("Trigger"));
     QWidget* const quiet_ones[] = {controls.blank_button,    controls.zoom_slider,
                                    controls.listing_view,    controls.program_text_view,
-                                   controls.waveform_scroll, controls.player,
-                                   controls.waveform,        controls.status_bar};
+                                   controls.waveform_scroll, controls.waveform,
+                                   controls.status_bar};
     for (QWidget* quiet : quiet_ones) {
       QVERIFY2(quiet->toolTip().isEmpty(), qPrintable(quiet->objectName()));
     }
@@ -336,7 +338,7 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(controls.blank_button, Qt::LeftButton);
     QVERIFY(fixture.presenter().boxes.empty());
     QCOMPARE(window.windowTitle(), kStartCaption);
-    QVERIFY(controls.status_bar->PanelText(PanelIndex(StatusPanel::kUnused)).isEmpty());
+    QVERIFY(controls.status_bar->PanelText(PanelIndex(StatusPanel::kSelection)).isEmpty());
   }
 };
 

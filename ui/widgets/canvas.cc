@@ -69,4 +69,24 @@ void Canvas::LineTo(int x, int y) {
   if (changed_) changed_();
 }
 
+void Canvas::Blend(int x1, int y1, int x2, int y2, QRgb color, int alpha) {
+  if (image_ == nullptr || image_->isNull()) return;
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, image_->width());
+  y2 = std::min(y2, image_->height());
+  auto mix = [alpha](int below, int above) {
+    return (above * alpha + below * (255 - alpha)) / 255;
+  };
+  for (int y = y1; y < y2; ++y) {
+    for (int x = x1; x < x2; ++x) {
+      const QRgb below = image_->pixel(x, y);
+      image_->setPixel(x, y,
+                       qRgb(mix(qRed(below), qRed(color)), mix(qGreen(below), qGreen(color)),
+                            mix(qBlue(below), qBlue(color))));
+    }
+  }
+  if (changed_) changed_();
+}
+
 }  // namespace taperix::ui

@@ -27,6 +27,10 @@ class Canvas {
   // frames them with a one-pixel border in the pen colour.
   void Rectangle(int x1, int y1, int x2, int y2);
 
+  // Mixes color into the pixels from (x1, y1) up to but not including (x2, y2), alpha parts of
+  // 255 of it: a translucent band that leaves what lies below visible. Cut to the picture.
+  void Blend(int x1, int y1, int x2, int y2, QRgb color, int alpha);
+
   // Moves the pen without drawing.
   void MoveTo(int x, int y) { pen_pos_ = {x, y}; }
 
