@@ -9,7 +9,7 @@
 
 #include "analysis/analysis.h"
 #include "cli/analyse_output.h"
-#include "cli/arguments.h"
+#include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
 #include "cli/file_problem.h"
@@ -104,31 +104,26 @@ FileReport AnalyseFile(std::string_view file, const AnalyseOptions& options,
   return report;
 }
 
-AnalyseOptions ParseOptions(ArgumentScanner& scanner, bool& help) {
+AnalyseOptions ParseOptions(std::span<const std::string_view> args, bool& help,
+                            std::vector<std::string>& files) {
   AnalyseOptions options;
-  while (const auto option = scanner.NextOption()) {
-    if (*option == "--help") {
-      scanner.ExpectNoValue();
-      help = true;
-    } else if (*option == "--listing") {
-      scanner.ExpectNoValue();
-      options.listing = true;
-    } else if (*option == "--text") {
-      scanner.ExpectNoValue();
-      options.text = true;
-    } else if (*option == "--json") {
-      scanner.ExpectNoValue();
-      options.json = true;
-    } else if (*option == "--trigger") {
-      options.trigger_level =
-          static_cast<std::int32_t>(ParseInteger(*option, scanner.Value(), 1, 100));
-    } else if (*option == "--tables") {
-      const std::string_view folder = scanner.Value();
-      if (folder.empty()) throw UsageError("--tables needs a folder");
-      options.tables = std::filesystem::path(folder);
-    } else {
-      throw UsageError("unknown option " + std::string(*option));
-    }
+  CommandLine line;
+  std::string trigger;
+  std::string tables;
+  line.AddFlag("--listing", options.listing);
+  line.AddFlag("--text", options.text);
+  line.AddFlag("--json", options.json);
+  line.AddValue("--trigger", trigger);
+  line.AddValue("--tables", tables);
+  line.Parse(args);
+  help = line.help();
+  files = line.operands();
+  if (line.Given("--trigger")) {
+    options.trigger_level = static_cast<std::int32_t>(ParseInteger("--trigger", trigger, 1, 100));
+  }
+  if (line.Given("--tables")) {
+    if (tables.empty()) throw UsageError("--tables needs a folder");
+    options.tables = std::filesystem::path(tables);
   }
   if (options.json && (options.listing || options.text)) {
     throw UsageError("--json cannot be combined with --listing or --text");
@@ -139,14 +134,13 @@ AnalyseOptions ParseOptions(ArgumentScanner& scanner, bool& help) {
 }  // namespace
 
 int RunAnalyse(std::span<const std::string_view> args) {
-  ArgumentScanner scanner(args);
   bool help = false;
-  const AnalyseOptions options = ParseOptions(scanner, help);
+  std::vector<std::string> files;
+  const AnalyseOptions options = ParseOptions(args, help, files);
   if (help) {
     WriteOut(kAnalyseHelp);
     return kExitOk;
   }
-  const std::vector<std::string_view>& files = scanner.operands();
   if (files.empty()) throw UsageError("no FILE given");
 
   const std::optional<TokenTables> tokens = LoadTables(FindTableFolder(options.tables));
@@ -156,7 +150,7 @@ int RunAnalyse(std::span<const std::string_view> args) {
   const bool headed = files.size() > 1 && !options.json;
   bool first_block = true;
   int exit_status = kExitOk;
-  for (const std::string_view file : files) {
+  for (const std::string& file : files) {
     const FileReport report = AnalyseFile(file, options, *tokens, sample_file);
     exit_status = std::max(exit_status, report.exit_status);
     if (!report.problem.empty()) {

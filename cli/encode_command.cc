@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/audio_error.h"
-#include "cli/arguments.h"
+#include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
 #include "cli/file_io.h"
@@ -148,69 +148,73 @@ void WriteRecording(const std::filesystem::path& out, const std::vector<std::uin
   }
 }
 
-EncodeCommandOptions ParseOptions(ArgumentScanner& scanner, bool& help) {
+EncodeCommandOptions ParseOptions(std::span<const std::string_view> args, bool& help,
+                                  std::vector<std::string>& operands) {
   EncodeCommandOptions options;
-  bool leading_given = false;
-  while (const auto option = scanner.NextOption()) {
-    if (*option == "--help") {
-      scanner.ExpectNoValue();
-      help = true;
-    } else if (*option == "--nominal") {
-      scanner.ExpectNoValue();
-      options.encode.tones = synth::Tones::kNominal;
-    } else if (*option == "--codes") {
-      scanner.ExpectNoValue();
-      options.codes = true;
-    } else if (*option == "--lead-in") {
-      options.encode.lead_in_seconds = ParseNumber(*option, scanner.Value(), 0.1, 600);
-    } else if (*option == "--level") {
-      options.encode.level = ParseNumber(*option, scanner.Value(), 1, 127);
-    } else if (*option == "--rate") {
-      options.rate =
-          static_cast<std::uint32_t>(ParseInteger(*option, scanner.Value(), 8000, 192000));
-    } else if (*option == "--bits") {
-      const std::string_view value = scanner.Value();
-      if (value == "8") {
-        options.bits = Bits::k8;
-      } else if (value == "16") {
-        options.bits = Bits::k16;
-      } else if (value == "24") {
-        options.bits = Bits::k24;
-      } else if (value == "float") {
-        options.bits = Bits::kFloat;
-      } else {
-        throw UsageError("--bits expects 8, 16, 24 or float, not '" + std::string(value) + "'");
-      }
-    } else if (*option == "--parity") {
-      const std::string_view value = scanner.Value();
-      if (value == "even") {
-        options.encode.parity = synth::Parity::kEven;
-      } else if (value == "odd") {
-        options.encode.parity = synth::Parity::kOdd;
-      } else {
-        throw UsageError("--parity expects even or odd, not '" + std::string(value) + "'");
-      }
-    } else if (*option == "--leading-bytes") {
-      leading_given = true;
-      try {
-        options.encode.leading = ParseLeadingBytes(scanner.Value());
-      } catch (const LeadingBytesError& error) {
-        throw UsageError(std::string("--leading-bytes: ") + error.what());
-      }
-    } else if (*option == "--leading-bytes-from") {
-      const std::string_view value = scanner.Value();
-      if (value.empty()) throw UsageError("--leading-bytes-from needs a recording");
-      options.leading_from = std::string(value);
-    } else if (*option == "--tables") {
-      const std::string_view folder = scanner.Value();
-      if (folder.empty()) throw UsageError("--tables needs a folder");
-      options.tables = std::filesystem::path(folder);
+  CommandLine line;
+  bool nominal = false;
+  std::string lead_in, level, rate, bits, parity, leading, leading_from, tables;
+  line.AddFlag("--nominal", nominal);
+  line.AddFlag("--codes", options.codes);
+  line.AddValue("--lead-in", lead_in);
+  line.AddValue("--level", level);
+  line.AddValue("--rate", rate);
+  line.AddValue("--bits", bits);
+  line.AddValue("--parity", parity);
+  line.AddValue("--leading-bytes", leading);
+  line.AddValue("--leading-bytes-from", leading_from);
+  line.AddValue("--tables", tables);
+  line.Parse(args);
+  help = line.help();
+  operands = line.operands();
+
+  if (nominal) options.encode.tones = synth::Tones::kNominal;
+  if (line.Given("--lead-in")) {
+    options.encode.lead_in_seconds = ParseNumber("--lead-in", lead_in, 0.1, 600);
+  }
+  if (line.Given("--level")) options.encode.level = ParseNumber("--level", level, 1, 127);
+  if (line.Given("--rate")) {
+    options.rate = static_cast<std::uint32_t>(ParseInteger("--rate", rate, 8000, 192000));
+  }
+  if (line.Given("--bits")) {
+    if (bits == "8") {
+      options.bits = Bits::k8;
+    } else if (bits == "16") {
+      options.bits = Bits::k16;
+    } else if (bits == "24") {
+      options.bits = Bits::k24;
+    } else if (bits == "float") {
+      options.bits = Bits::kFloat;
     } else {
-      throw UsageError("unknown option " + std::string(*option));
+      throw UsageError("--bits expects 8, 16, 24 or float, not '" + bits + "'");
     }
   }
-  if (leading_given && options.leading_from) {
-    throw UsageError("--leading-bytes cannot be combined with --leading-bytes-from");
+  if (line.Given("--parity")) {
+    if (parity == "even") {
+      options.encode.parity = synth::Parity::kEven;
+    } else if (parity == "odd") {
+      options.encode.parity = synth::Parity::kOdd;
+    } else {
+      throw UsageError("--parity expects even or odd, not '" + parity + "'");
+    }
+  }
+  if (line.Given("--leading-bytes")) {
+    if (line.Given("--leading-bytes-from")) {
+      throw UsageError("--leading-bytes cannot be combined with --leading-bytes-from");
+    }
+    try {
+      options.encode.leading = ParseLeadingBytes(leading);
+    } catch (const LeadingBytesError& error) {
+      throw UsageError(std::string("--leading-bytes: ") + error.what());
+    }
+  }
+  if (line.Given("--leading-bytes-from")) {
+    if (leading_from.empty()) throw UsageError("--leading-bytes-from needs a recording");
+    options.leading_from = leading_from;
+  }
+  if (line.Given("--tables")) {
+    if (tables.empty()) throw UsageError("--tables needs a folder");
+    options.tables = std::filesystem::path(tables);
   }
   return options;
 }
@@ -218,14 +222,13 @@ EncodeCommandOptions ParseOptions(ArgumentScanner& scanner, bool& help) {
 }  // namespace
 
 int RunEncode(std::span<const std::string_view> args) {
-  ArgumentScanner scanner(args);
   bool help = false;
-  EncodeCommandOptions options = ParseOptions(scanner, help);
+  std::vector<std::string> operands;
+  EncodeCommandOptions options = ParseOptions(args, help, operands);
   if (help) {
     WriteOut(kEncodeHelp);
     return kExitOk;
   }
-  const auto& operands = scanner.operands();
   const std::size_t wanted = options.codes ? 1 : 2;
   if (operands.size() != wanted) {
     throw UsageError(options.codes ? "encode --codes needs one file: TEXT_FILE"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cli/arguments.h"
+#include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
 #include "cli/file_problem.h"
@@ -42,21 +42,18 @@ std::string FormatHeader(const WaveHeader& header) {
 }  // namespace
 
 int RunInfo(std::span<const std::string_view> args) {
-  ArgumentScanner scanner(args);
-  while (const auto option = scanner.NextOption()) {
-    if (*option == "--help") {
-      scanner.ExpectNoValue();
-      WriteOut(kInfoHelp);
-      return kExitOk;
-    }
-    throw UsageError("unknown option " + std::string(*option));
+  CommandLine line;
+  line.Parse(args);
+  if (line.help()) {
+    WriteOut(kInfoHelp);
+    return kExitOk;
   }
-  const auto& files = scanner.operands();
+  const auto& files = line.operands();
   if (files.empty()) throw UsageError("no FILE given");
 
   int exit_status = kExitOk;
   bool first_block = true;
-  for (const std::string_view file : files) {
+  for (const std::string& file : files) {
     const WaveHeader header = ReadWaveHeader(std::filesystem::path(file));
     if (header.status == HeaderStatus::kNoFile) {
       PrintFileError(file, DescribeUnreadableRecording(file, header.status));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/analyse_command.h"
-#include "cli/arguments.h"
+#include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/encode_command.h"
 #include "cli/exit_status.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "audio/audio_error.h"
-#include "cli/arguments.h"
+#include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
 #include "cli/scan_output.h"
@@ -143,38 +143,32 @@ FileReport ScanOne(std::string_view file, const ScanOptions& options, const Toke
   return report;
 }
 
-ScanOptions ParseOptions(ArgumentScanner& scanner, bool& help) {
+ScanOptions ParseOptions(std::span<const std::string_view> args, bool& help,
+                         std::vector<std::string>& files) {
   ScanOptions options;
-  while (const auto option = scanner.NextOption()) {
-    if (*option == "--help") {
-      scanner.ExpectNoValue();
-      help = true;
-    } else if (*option == "--listing") {
-      scanner.ExpectNoValue();
-      options.listing = true;
-    } else if (*option == "--text") {
-      scanner.ExpectNoValue();
-      options.text = true;
-    } else if (*option == "--json") {
-      scanner.ExpectNoValue();
-      options.json = true;
-    } else if (*option == "--channel") {
-      const std::string_view value = scanner.Value();
-      const auto choice = audio::ParseChannelChoice(value);
-      if (!choice) {
-        throw UsageError("--channel expects auto, left, right, mix or a channel number, not '" +
-                         std::string(value) + "'");
-      }
-      options.channel = *choice;
-    } else if (*option == "--jobs") {
-      options.jobs = static_cast<int>(ParseInteger(*option, scanner.Value(), 1, 256));
-    } else if (*option == "--tables") {
-      const std::string_view folder = scanner.Value();
-      if (folder.empty()) throw UsageError("--tables needs a folder");
-      options.tables = std::filesystem::path(folder);
-    } else {
-      throw UsageError("unknown option " + std::string(*option));
+  CommandLine line;
+  std::string channel, jobs, tables;
+  line.AddFlag("--listing", options.listing);
+  line.AddFlag("--text", options.text);
+  line.AddFlag("--json", options.json);
+  line.AddValue("--channel", channel);
+  line.AddValue("--jobs", jobs);
+  line.AddValue("--tables", tables);
+  line.Parse(args);
+  help = line.help();
+  files = line.operands();
+  if (line.Given("--channel")) {
+    const auto choice = audio::ParseChannelChoice(channel);
+    if (!choice) {
+      throw UsageError("--channel expects auto, left, right, mix or a channel number, not '" +
+                       channel + "'");
     }
+    options.channel = *choice;
+  }
+  if (line.Given("--jobs")) options.jobs = static_cast<int>(ParseInteger("--jobs", jobs, 1, 256));
+  if (line.Given("--tables")) {
+    if (tables.empty()) throw UsageError("--tables needs a folder");
+    options.tables = std::filesystem::path(tables);
   }
   if (options.json && (options.listing || options.text)) {
     throw UsageError("--json cannot be combined with --listing or --text");
@@ -185,7 +179,7 @@ ScanOptions ParseOptions(ArgumentScanner& scanner, bool& help) {
 // Scans the files on `jobs` threads and hands each report to write in the order of files, as
 // soon as it and all before it are done; at most `jobs` reports wait at any time beyond that.
 template <typename Write>
-void ScanInOrder(const std::vector<std::string_view>& files, int jobs, const ScanOptions& options,
+void ScanInOrder(const std::vector<std::string>& files, int jobs, const ScanOptions& options,
                  const TokenTables& tokens, ProgressLine& progress, Write write) {
   std::vector<std::optional<FileReport>> reports(files.size());
   std::mutex mutex;
@@ -237,14 +231,13 @@ void ScanInOrder(const std::vector<std::string_view>& files, int jobs, const Sca
 }  // namespace
 
 int RunScan(std::span<const std::string_view> args) {
-  ArgumentScanner scanner(args);
   bool help = false;
-  const ScanOptions options = ParseOptions(scanner, help);
+  std::vector<std::string> files;
+  const ScanOptions options = ParseOptions(args, help, files);
   if (help) {
     WriteOut(kScanHelp);
     return kExitOk;
   }
-  const std::vector<std::string_view>& files = scanner.operands();
   if (files.empty()) throw UsageError("no FILE given");
 
   const std::optional<TokenTables> tokens = LoadTables(FindTableFolder(options.tables));

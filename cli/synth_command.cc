@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "cli/arguments.h"
+#include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
 #include "cli/file_io.h"
@@ -64,46 +64,42 @@ double EstimatedSamples(std::size_t byte_count, const synth::SynthOptions& optio
 }  // namespace
 
 int RunSynth(std::span<const std::string_view> args) {
-  ArgumentScanner scanner(args);
   synth::SynthOptions options;
+  CommandLine line;
   bool casio = false;
-  bool own_tones = false;
-  while (const auto option = scanner.NextOption()) {
-    if (*option == "--help") {
-      scanner.ExpectNoValue();
-      WriteOut(kSynthHelp);
-      return kExitOk;
-    } else if (*option == "--casio") {
-      scanner.ExpectNoValue();
-      casio = true;
-      options.high_hz = synth::kCasioHighHz;
-      options.low_hz = synth::kCasioLowHz;
-    } else if (*option == "--high") {
-      own_tones = true;
-      options.high_hz = ParseNumber(*option, scanner.Value(), 100, kNyquistHz);
-    } else if (*option == "--low") {
-      own_tones = true;
-      options.low_hz = ParseNumber(*option, scanner.Value(), 100, kNyquistHz);
-    } else if (*option == "--lead-in") {
-      options.lead_in_seconds = ParseNumber(*option, scanner.Value(), 0, 600);
-    } else if (*option == "--amplitude") {
-      options.amplitude = ParseNumber(*option, scanner.Value(), 1, 127);
-    } else if (*option == "--noise") {
-      options.noise = ParseNumber(*option, scanner.Value(), 0, 127);
-    } else if (*option == "--seed") {
-      options.noise_seed =
-          static_cast<std::uint32_t>(ParseInteger(*option, scanner.Value(), 0, 4294967295));
-    } else if (*option == "--speed") {
-      options.speed = ParseNumber(*option, scanner.Value(), 0.5, 2);
-    } else {
-      throw UsageError("unknown option " + std::string(*option));
-    }
+  std::string high, low, lead_in, amplitude, noise, seed, speed;
+  line.AddFlag("--casio", casio);
+  line.AddValue("--high", high);
+  line.AddValue("--low", low);
+  line.AddValue("--lead-in", lead_in);
+  line.AddValue("--amplitude", amplitude);
+  line.AddValue("--noise", noise);
+  line.AddValue("--seed", seed);
+  line.AddValue("--speed", speed);
+  line.Parse(args);
+  if (line.help()) {
+    WriteOut(kSynthHelp);
+    return kExitOk;
   }
+  if (casio) {
+    options.high_hz = synth::kCasioHighHz;
+    options.low_hz = synth::kCasioLowHz;
+  }
+  const bool own_tones = line.Given("--high") || line.Given("--low");
+  if (line.Given("--high")) options.high_hz = ParseNumber("--high", high, 100, kNyquistHz);
+  if (line.Given("--low")) options.low_hz = ParseNumber("--low", low, 100, kNyquistHz);
+  if (line.Given("--lead-in")) options.lead_in_seconds = ParseNumber("--lead-in", lead_in, 0, 600);
+  if (line.Given("--amplitude")) options.amplitude = ParseNumber("--amplitude", amplitude, 1, 127);
+  if (line.Given("--noise")) options.noise = ParseNumber("--noise", noise, 0, 127);
+  if (line.Given("--seed")) {
+    options.noise_seed = static_cast<std::uint32_t>(ParseInteger("--seed", seed, 0, 4294967295));
+  }
+  if (line.Given("--speed")) options.speed = ParseNumber("--speed", speed, 0.5, 2);
   if (casio && own_tones) throw UsageError("--casio cannot be combined with --high or --low");
   if (options.low_hz >= options.high_hz) {
     throw UsageError("the --low tone must be lower than the --high tone");
   }
-  const auto& operands = scanner.operands();
+  const auto& operands = line.operands();
   if (operands.size() != 2) throw UsageError("synth needs two files: IN and OUT.wav");
   const std::string_view in = operands[0];
   const std::filesystem::path out(operands[1]);

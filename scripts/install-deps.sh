@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins
   gstreamer1.0-plugins-good gstreamer1.0-pulseaudio pulseaudio pulseaudio-utils
   xvfb xauth fonts-dejavu-core sox
-  libsndfile1-dev libsoxr-dev
+  libsndfile1-dev libsoxr-dev libcli11-dev nlohmann-json3-dev minimodem
 )
 if [[ "${1:-}" == "--sanitize" ]]; then
   packages+=(clang libclang-rt-14-dev)

@@ -1,0 +1,96 @@
+#include "cli/command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+#include <system_error>
+
+namespace taperix::cli {
+namespace {
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::string FormatNumber(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+}  // namespace
+
+CommandLine::CommandLine() {
+  app_.set_help_flag();
+  app_.allow_extras();
+  app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  AddFlag("--help", help_);
+  app_.add_option("operands", operands_);
+}
+
+void CommandLine::AddFlag(const std::string& name, bool& value) {
+  app_.add_flag(name, value)->disable_flag_override();
+  flags_.push_back(name);
+}
+
+void CommandLine::AddValue(const std::string& name, std::string& value) {
+  app_.add_option(name, value)->allow_extra_args(false);
+}
+
+bool CommandLine::Given(const std::string& name) const { return app_.count(name) > 0; }
+
+void CommandLine::Parse(std::span<const std::string_view> args) {
+  for (const std::string_view arg : args) {
+    if (arg == "--") break;
+    for (const std::string& flag : flags_) {
+      if (arg.starts_with(flag + "=")) throw UsageError("option " + flag + " takes no value");
+    }
+  }
+  // CLI11 takes the arguments last first.
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app_.parse(reversed);
+  } catch (const CLI::ArgumentMismatch& error) {
+    // Flags refuse values above, so an option mismatches only when its value is missing; CLI11's
+    // message starts with the option's name.
+    const std::string message = error.what();
+    throw UsageError("option " + message.substr(0, message.find(':')) + " needs a value");
+  } catch (const CLI::ParseError& error) {
+    throw UsageError(error.what());
+  }
+  // What CLI11 did not place: unknown options, and "--" with the operands after it.
+  bool options_ended = false;
+  for (const std::string& extra : app_.remaining()) {
+    if (!options_ended && extra == "--") {
+      options_ended = true;
+    } else if (!options_ended && extra.size() >= 2 && extra[0] == '-') {
+      throw UsageError("unknown option " + extra.substr(0, extra.find('=')));
+    } else {
+      operands_.push_back(extra);
+    }
+  }
+}
+
+std::int64_t ParseInteger(std::string_view option, std::string_view text, std::int64_t min,
+                          std::int64_t max) {
+  std::int64_t value = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || value < min || value > max) {
+    throw UsageError(std::string(option) + " expects a whole number from " + std::to_string(min) +
+                     " to " + std::to_string(max) + ", not " + Quoted(text));
+  }
+  return value;
+}
+
+double ParseNumber(std::string_view option, std::string_view text, double min, double max) {
+  double value = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value) || value < min ||
+      value > max) {
+    throw UsageError(std::string(option) + " expects a number from " + FormatNumber(min) + " to " +
+                     FormatNumber(max) + ", not " + Quoted(text));
+  }
+  return value;
+}
+
+}  // namespace taperix::cli

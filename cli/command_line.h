@@ -1,0 +1,58 @@
+// Reading a command's arguments with CLI11: the options each command declares, its operands in
+// the order given, and the tool's own help texts and messages.
+#ifndef TAPERIX_CLI_COMMAND_LINE_H_
+#define TAPERIX_CLI_COMMAND_LINE_H_
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace taperix::cli {
+
+// A command line the tool cannot run. what() is the message without the program name.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One command's arguments. Options may stand anywhere before "--"; "-" alone is an operand
+// (standard input). A value is given as "--name VALUE" or "--name=VALUE"; a flag takes none.
+// When an option is given twice, the last value counts. CLI11's own help is off: every command
+// prints its written help text for --help.
+class CommandLine {
+ public:
+  CommandLine();
+
+  void AddFlag(const std::string& name, bool& value);
+  // The option's value as written; Given(name) tells whether it was there.
+  void AddValue(const std::string& name, std::string& value);
+  bool Given(const std::string& name) const;
+
+  // Reads args. Throws UsageError for an unknown option, a missing value or a value given to a
+  // flag.
+  void Parse(std::span<const std::string_view> args);
+
+  bool help() const { return help_; }
+  const std::vector<std::string>& operands() const { return operands_; }
+
+ private:
+  CLI::App app_;
+  std::vector<std::string> flags_;
+  bool help_ = false;
+  std::vector<std::string> operands_;
+};
+
+// A whole number from min to max; throws UsageError naming the option otherwise.
+std::int64_t ParseInteger(std::string_view option, std::string_view text, std::int64_t min,
+                          std::int64_t max);
+
+// A finite decimal number from min to max; throws UsageError naming the option otherwise.
+double ParseNumber(std::string_view option, std::string_view text, double min, double max);
+
+}  // namespace taperix::cli
+
+#endif  // TAPERIX_CLI_COMMAND_LINE_H_
