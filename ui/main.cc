@@ -1,7 +1,7 @@
 // The program's entry: the application, the main window and the message loop.
 #include <QApplication>
-#include <QStringList>
 
+#include "ui/command_line.h"
 #include "ui/main_window.h"
 #include "ui/pictures.h"
 
@@ -13,10 +13,6 @@ int main(int argc, char* argv[]) {
   taperix::ui::MainWindow window;
   window.show();
   // `taperix FILE` (and the desktop entry's %f): the file opens as if it had been dropped.
-  const QStringList arguments = QApplication::arguments();
-  if (arguments.size() > 1) {
-    const QString file_name = arguments.at(1);
-    window.Guard([&window, &file_name] { window.OpenFile(file_name); });
-  }
+  taperix::ui::OpenCommandLineFile(window, QApplication::arguments());
   return QApplication::exec();
 }
