@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "analysis/analysis.h"
@@ -15,18 +16,36 @@
 #include "tests/support/counting_reader.h"
 #include "tokens/listing.h"
 #include "tokens/token_text.h"
-#include "wave/memory_sample_reader.h"
 #include "wave/sample_file.h"
 #include "wave/wave_header.h"
 
 namespace taperix::fuzz {
 namespace {
 
-using testing::CountingReader;
 using testing::DecodingReadBound;
 using testing::LeadInReadBound;
 
 constexpr std::int32_t kTriggerLevel = 30;
+
+// The recording in memory, counting its reads. A decoding reads a sample a million times and
+// more; without coverage tracing in this one small function the target runs faster, and loses
+// nothing: the branches worth covering are the decoder's, not the reader's.
+class CountingMemoryReader final : public SampleReader {
+ public:
+  explicit CountingMemoryReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+  __attribute__((no_sanitize("coverage"))) std::uint16_t ReadSample(
+      std::uint32_t position) override {
+    ++reads_;
+    return position < bytes_.size() ? bytes_[position] : kMidLevel;
+  }
+  std::uint64_t Length() const override { return bytes_.size(); }
+  std::uint64_t reads() const { return reads_; }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::uint64_t reads_ = 0;
+};
 constexpr int kMaxStepLines = 1031;
 
 // The texts the listing may show: each table entry as the listing shows it.
@@ -153,8 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The command as the window runs it, with the header whatever its Status (the window keeps it),
   // counting the reads: bounded by the recording's length, not its header. Without a lead-in the
   // search was all there was to it; after one, at most 1031 frames follow.
-  MemorySampleReader memory(bytes);
-  CountingReader reader(memory);
+  CountingMemoryReader reader(bytes);
   const auto state = std::make_unique<AnalyseState>();
   const AnalyseResult result = AnalyseSamples(reader, header, kTriggerLevel, tokens, *state);
   Check(result.file_found, "analysed samples reported as a missing file");

@@ -69,10 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace taperix::fuzz;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const TokenTables& tokens = ShippedTables();
+  static const ProgramTokenizer tokenizer(tokens);
 
   std::vector<std::uint8_t> codes;
   try {
-    codes = TokenizeProgramText(text, tokens);
+    codes = tokenizer.Tokenize(text);
   } catch (const ProgramTextError& error) {
     CheckError(error, text);
     return 0;
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string shown = TextOf(codes, tokens);
   std::vector<std::uint8_t> again;
   try {
-    again = TokenizeProgramText(shown, tokens);
+    again = tokenizer.Tokenize(shown);
   } catch (const ProgramTextError& error) {
     Fail("the program text of codes it read does not read back", error.what());
   }

@@ -7,18 +7,21 @@
 #include "tokens/token_text.h"
 
 namespace taperix {
-namespace {
 
-// Codes 00-09 are the program area marks P0-P9.
-constexpr std::uint8_t kLastProgramAreaCode = 0x09;
-
-struct Candidate {
+struct ProgramTokenizer::Candidate {
   std::string text;  // UTF-8
   std::uint8_t code;
   int rank;  // among equal lengths the lower rank wins
   // Code-table tokens end at a separator; the opening quote runs straight into the alpha text.
   bool needs_separator;
 };
+
+namespace {
+
+using Candidate = ProgramTokenizer::Candidate;
+
+// Codes 00-09 are the program area marks P0-P9.
+constexpr std::uint8_t kLastProgramAreaCode = 0x09;
 
 struct Match {
   std::uint8_t code;
@@ -60,11 +63,13 @@ int HexDigit(char c) {
 
 class Tokenizer {
  public:
-  Tokenizer(std::string_view text, const TokenTables& tokens)
+  Tokenizer(std::string_view text, const std::vector<Candidate>& code_candidates,
+            const std::vector<Candidate>& alpha_candidates,
+            const std::array<bool, kTokenCodes>& alpha_new_line)
       : text_(text),
-        tokens_(tokens),
-        code_candidates_(CandidatesFor(tokens, kCodeTable)),
-        alpha_candidates_(CandidatesFor(tokens, kAlphaTable)) {}
+        code_candidates_(code_candidates),
+        alpha_candidates_(alpha_candidates),
+        alpha_new_line_(alpha_new_line) {}
 
   std::vector<std::uint8_t> Run() {
     if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;  // a byte-order mark an editor left
@@ -90,7 +95,7 @@ class Tokenizer {
         Take(*match);
         if (match->code == kAlphaSwitchCode) {
           table = kCodeTable;
-        } else if (tokens_[match->code][kAlphaTable].new_line) {
+        } else if (alpha_new_line_[match->code]) {
           // The decoder's line break after a marked alpha token belongs to that token.
           if (text_.substr(pos_).starts_with("\r\n")) {
             pos_ += 2;
@@ -195,17 +200,31 @@ class Tokenizer {
   }
 
   std::string_view text_;
-  const TokenTables& tokens_;
-  std::vector<Candidate> code_candidates_;
-  std::vector<Candidate> alpha_candidates_;
+  const std::vector<Candidate>& code_candidates_;
+  const std::vector<Candidate>& alpha_candidates_;
+  const std::array<bool, kTokenCodes>& alpha_new_line_;
   std::size_t pos_ = 0;
   std::vector<std::uint8_t> codes_;
 };
 
 }  // namespace
 
+ProgramTokenizer::ProgramTokenizer(const TokenTables& tokens)
+    : code_candidates_(CandidatesFor(tokens, kCodeTable)),
+      alpha_candidates_(CandidatesFor(tokens, kAlphaTable)) {
+  for (int code = 0; code < kTokenCodes; ++code) {
+    alpha_new_line_[static_cast<std::size_t>(code)] = tokens[code][kAlphaTable].new_line;
+  }
+}
+
+ProgramTokenizer::~ProgramTokenizer() = default;
+
+std::vector<std::uint8_t> ProgramTokenizer::Tokenize(std::string_view text) const {
+  return Tokenizer(text, code_candidates_, alpha_candidates_, alpha_new_line_).Run();
+}
+
 std::vector<std::uint8_t> TokenizeProgramText(std::string_view text, const TokenTables& tokens) {
-  return Tokenizer(text, tokens).Run();
+  return ProgramTokenizer(tokens).Tokenize(text);
 }
 
 }  // namespace taperix

@@ -22,6 +22,7 @@
 #ifndef TAPERIX_TOKENS_PROGRAM_TOKENIZER_H_
 #define TAPERIX_TOKENS_PROGRAM_TOKENIZER_H_
 
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -75,6 +76,25 @@ class ProgramTextError : public std::runtime_error {
 // The codes of steps 1, 2, ... for the program text, escape codes included. The table starts as
 // the code table. Throws ProgramTextError at the first error.
 std::vector<std::uint8_t> TokenizeProgramText(std::string_view text, const TokenTables& tokens);
+
+// The same with the tables' texts prepared once, for callers that read many texts against the
+// same tables: Tokenize(text) gives exactly what TokenizeProgramText(text, tokens) gives.
+class ProgramTokenizer {
+ public:
+  explicit ProgramTokenizer(const TokenTables& tokens);
+  ~ProgramTokenizer();
+
+  std::vector<std::uint8_t> Tokenize(std::string_view text) const;
+
+  // A table text and the code it reads as; defined in the implementation.
+  struct Candidate;
+
+ private:
+  std::vector<Candidate> code_candidates_;
+  std::vector<Candidate> alpha_candidates_;
+  // The alpha table's line-break marks: the line break after such a token belongs to it.
+  std::array<bool, kTokenCodes> alpha_new_line_{};
+};
 
 }  // namespace taperix
 
