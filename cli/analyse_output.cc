@@ -1,7 +1,7 @@
 #include "cli/analyse_output.h"
 
 #include "cli/header_fields.h"
-#include "cli/json_writer.h"
+#include "cli/json_line.h"
 
 namespace taperix::cli {
 
@@ -22,54 +22,35 @@ std::string FormatListingAndText(const DecodedRecording& recording, bool listing
 }
 
 std::string FormatJsonLine(const DecodedRecording& recording) {
-  JsonWriter json;
-  json.BeginObject();
-  json.Key("file");
-  json.String(recording.file);
-
-  json.Key("header");
-  json.BeginObject();
+  Json header = Json::object();
   for (const HeaderField& field : HeaderFields(recording.header)) {
-    json.Key(field.name);
+    const std::string name(field.name);
     if (field.is_tag) {
-      json.ByteString(field.tag);
+      header[name] = BytesAsUtf8(field.tag);
     } else {
-      json.Number(field.number);
+      header[name] = field.number;
     }
   }
-  json.EndObject();
 
-  json.Key("trigger_level");
-  json.Number(recording.trigger_level);
-  json.Key("trigger_start");
-  json.Number(recording.result.trigger_start);
-  json.Key("lead_in_found");
-  json.Bool(recording.result.lead_in_found);
-
-  json.Key("steps");
-  json.BeginArray();
+  Json steps = Json::array();
   // The decoded steps run from -7 on, one token text each, as the listing shows them.
   const auto& token_texts = recording.result.token_texts;
   for (std::size_t k = 0; k < token_texts.size(); ++k) {
     const int step = static_cast<int>(k) + StepTable::kFirstStep + 1;
     const Step& entry = recording.steps[step];
-    json.BeginObject();
-    json.Key("step");
-    json.Number(step);
-    json.Key("code");
-    json.Number(entry.code);
-    json.Key("table");
-    json.Number(entry.table);
-    json.Key("token");
-    json.String(token_texts[k]);
-    json.EndObject();
+    steps.push_back({{"step", step},
+                     {"code", entry.code},
+                     {"table", entry.table},
+                     {"token", ValidUtf8(token_texts[k])}});
   }
-  json.EndArray();
 
-  json.Key("text");
-  json.String(recording.program_text);
-  json.EndObject();
-  return json.str() + '\n';
+  return JsonLine({{"file", ValidUtf8(recording.file)},
+                   {"header", std::move(header)},
+                   {"trigger_level", recording.trigger_level},
+                   {"trigger_start", recording.result.trigger_start},
+                   {"lead_in_found", recording.result.lead_in_found},
+                   {"steps", std::move(steps)},
+                   {"text", ValidUtf8(recording.program_text)}});
 }
 
 }  // namespace taperix::cli

@@ -1,7 +1,8 @@
 #include "cli/scan_output.h"
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
+
+#include "cli/json_line.h"
 
 namespace taperix::cli {
 namespace {
@@ -44,20 +45,19 @@ std::string FormatScanText(const scan::ScanFileResult& result, bool listing, boo
 }
 
 std::string FormatScanJsonLine(std::string_view file, const scan::ScanFileResult& result) {
-  using nlohmann::ordered_json;
   const double rate = result.format.sample_rate;
-  ordered_json format = {{"rate", result.format.sample_rate},
-                         {"channels", result.format.channels},
-                         {"container", result.format.container},
-                         {"sample_format", result.format.sample_format},
-                         {"bits", nullptr},
-                         {"frames", result.format.frames}};
+  Json format = {{"rate", result.format.sample_rate},
+                 {"channels", result.format.channels},
+                 {"container", result.format.container},
+                 {"sample_format", result.format.sample_format},
+                 {"bits", nullptr},
+                 {"frames", result.format.frames}};
   if (result.format.bits_per_sample) format["bits"] = *result.format.bits_per_sample;
 
-  ordered_json programs = ordered_json::array();
+  Json programs = Json::array();
   for (const scan::ScannedProgram& scanned : result.programs) {
     const tape::TapeProgram& program = scanned.program;
-    ordered_json bytes = ordered_json::array();
+    Json bytes = Json::array();
     for (std::size_t k = 0; k < program.bytes.size(); ++k) {
       const tape::TapeByte& byte = program.bytes[k];
       bytes.push_back({{"step", byte.step},
@@ -68,33 +68,32 @@ std::string FormatScanJsonLine(std::string_view file, const scan::ScanFileResult
                        {"seconds", static_cast<double>(byte.first_sample) / rate},
                        {"confidence", byte.confidence},
                        {"status", tape::ToString(byte.status)},
-                       {"token", scanned.tokens[k]}});
+                       {"token", ValidUtf8(scanned.tokens[k])}});
     }
-    ordered_json entry = {{"start_sample", program.lead_in_first},
-                          {"end_sample", program.data_last},
-                          {"start_seconds", scanned.start_seconds},
-                          {"end_seconds", scanned.end_seconds},
-                          {"lead_in_first", program.lead_in_first},
-                          {"lead_in_last", program.lead_in_last},
-                          {"data_first", program.data_first},
-                          {"data_last", program.data_last},
-                          {"speed", program.speed},
-                          {"parity", tape::ToString(program.parity)},
-                          {"status", tape::ToString(program.end)},
-                          {"not_ok", scanned.not_ok},
-                          {"leading_bytes", scanned.leading_description},
-                          {"text", nullptr},
-                          {"bytes", std::move(bytes)}};
-    if (scanned.text) entry["text"] = *scanned.text;
+    Json entry = {{"start_sample", program.lead_in_first},
+                  {"end_sample", program.data_last},
+                  {"start_seconds", scanned.start_seconds},
+                  {"end_seconds", scanned.end_seconds},
+                  {"lead_in_first", program.lead_in_first},
+                  {"lead_in_last", program.lead_in_last},
+                  {"data_first", program.data_first},
+                  {"data_last", program.data_last},
+                  {"speed", program.speed},
+                  {"parity", tape::ToString(program.parity)},
+                  {"status", tape::ToString(program.end)},
+                  {"not_ok", scanned.not_ok},
+                  {"leading_bytes", scanned.leading_description},
+                  {"text", nullptr},
+                  {"bytes", std::move(bytes)}};
+    if (scanned.text) entry["text"] = ValidUtf8(*scanned.text);
     programs.push_back(std::move(entry));
   }
-  const ordered_json line = {{"file", file},
-                             {"format", std::move(format)},
-                             {"channel", result.channel.Describe()},
-                             {"truncated", result.truncated},
-                             {"programs", std::move(programs)}};
-  // A file name that is not UTF-8 must not make the line invalid: such bytes become U+FFFD.
-  return line.dump(-1, ' ', false, ordered_json::error_handler_t::replace) + '\n';
+  const Json line = {{"file", ValidUtf8(file)},
+                     {"format", std::move(format)},
+                     {"channel", result.channel.Describe()},
+                     {"truncated", result.truncated},
+                     {"programs", std::move(programs)}};
+  return JsonLine(line);
 }
 
 }  // namespace taperix::cli
