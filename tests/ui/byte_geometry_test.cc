@@ -22,7 +22,7 @@ TEST(ByteGeometryTest, ScrollPositionStaysInTheBarsRange) {
 }
 
 TEST(ByteGeometryTest, ByteColumnsFollowScrollAndZoom) {
-  const ByteSpan span{1000, 1035};  // 36 samples: a frame at about 300 baud and 11025 Hz
+  const ByteSpan span{1000, 1035};
   // Scrolled to the byte's first sample: it starts at the left edge.
   EXPECT_EQ(ByteColumns(span, 1000, 2, 655), (Columns{0, 72}));
   EXPECT_EQ(ByteColumns(span, 990, 1, 655), (Columns{10, 46}));

@@ -1,0 +1,234 @@
+// Scan on the window: the programs of a tape in a list, each one's listing and text, not-ok bytes
+// in the listing and the view, the listing tied to the waveform, and cancelling.
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "synth/tape_builder.h"
+#include "tests/ui/main_window_fixture.h"
+#include "tests/ui/tape_recordings.h"
+#include "ui/byte_geometry.h"
+#include "ui/status_panel.h"
+
+using taperix::synth::SignalOptions;
+using taperix::synth::TapeBuilder;
+using taperix::testing::kProgramBytes;
+using taperix::testing::kProgramText;
+using taperix::testing::MainWindowFixture;
+using taperix::testing::ToQString;
+using taperix::testing::WriteSignal;
+using taperix::ui::ByteColumns;
+using taperix::ui::PanelIndex;
+using taperix::ui::StatusPanel;
+
+namespace {
+
+constexpr double kRate = 44100;
+constexpr int kScanTimeoutMs = 60000;
+
+// The second program: nine GOTOs, then the end marker at steps 10 and 11.
+const std::vector<std::uint8_t> kGotoBytes{0x10, 0,  0,  0,  0,  0,  0,  1,   66, 66,
+                                           66,   66, 66, 66, 66, 66, 66, 255, 0};
+const QString kGotoText = QStringLiteral("GOTO GOTO GOTO GOTO GOTO GOTO GOTO GOTO GOTO ");
+// The third program is the first with the parity bit of this frame (step 3) recorded wrong.
+constexpr std::size_t kDamagedFrame = 10;
+constexpr int kDamagedLine = 11;  // the listing's header, then steps -7..3
+
+// Three programs with gaps of noise between them, the signal on the right of a stereo file.
+std::filesystem::path WriteThreePrograms(MainWindowFixture& f) {
+  TapeBuilder tape(kRate);
+  SignalOptions options;
+  options.amplitude = 0.5;
+  tape.AddGap(0.5, 0.002, 0, 0, 1);
+  tape.AddProgram(kProgramBytes, options);
+  tape.AddGap(1.0, 0.002, 2, 0.3, 2);
+  tape.AddProgram(kGotoBytes, options);
+  tape.AddGap(1.0, 0.002, 0, 0, 3);
+  SignalOptions damaged = options;
+  damaged.wrong_parity = {kDamagedFrame};
+  tape.AddProgram(kProgramBytes, damaged);
+  tape.AddGap(0.5, 0.002, 0, 0, 4);
+  const auto file = f.folder() / "three.wav";
+  WriteSignal(file, tape.samples(), 2, 1, static_cast<std::uint32_t>(kRate), {});
+  return file;
+}
+
+QListWidget* ProgramList(MainWindowFixture& f) {
+  return f.window().findChild<QListWidget*>(QStringLiteral("program_list"));
+}
+
+QString Panel(MainWindowFixture& f, StatusPanel panel) {
+  return f.controls().status_bar->PanelText(PanelIndex(panel));
+}
+
+bool ScanToTheEnd(MainWindowFixture& f) {
+  f.window().ScanRecording();
+  return QTest::qWaitFor([&] { return !f.window().ScanRunning(); }, kScanTimeoutMs);
+}
+
+// How many pixels of the view's columns [left, right) are tinted towards red (red above blue)
+// or towards blue (blue above red), over the rows inside the frame.
+struct Tints {
+  int red = 0;
+  int blue = 0;
+  int all = 0;
+};
+Tints TintsIn(const QImage& picture, int left, int right) {
+  Tints tints;
+  for (int x = left; x < right; ++x) {
+    for (int y = 1; y < picture.height() - 1; ++y) {
+      const QRgb pixel = picture.pixel(x, y);
+      if (qRed(pixel) > qBlue(pixel) + 30) ++tints.red;
+      if (qBlue(pixel) > qRed(pixel) + 30) ++tints.blue;
+      ++tints.all;
+    }
+  }
+  return tints;
+}
+
+}  // namespace
+
+class MainWindowScanTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void threeProgramsEachWithItsListingAndText() {
+    MainWindowFixture f;
+    f.window().show();  // the view gets its design width
+    QVERIFY(f.window().ImportFile(ToQString(WriteThreePrograms(f))));
+    QVERIFY(ScanToTheEnd(f));
+    QListWidget* list = ProgramList(f);
+    QCOMPARE(f.window().ProgramCount(), 3);
+    QCOMPARE(list->count(), 3);
+    QVERIFY(!list->isHidden());
+    QVERIFY(list->item(0)->text().startsWith(QStringLiteral("Programm 1: ")));
+    QVERIFY(list->item(2)->text().endsWith(QStringLiteral("18 Bytes, 1 nicht ok")));
+
+    const QString texts[] = {kProgramText, kGotoText, kProgramText};
+    const int lines[] = {19, 20, 19};
+    for (int k = 0; k < 3; ++k) {
+      list->setCurrentRow(k);
+      QCOMPARE(f.controls().program_text_view->toPlainText(), texts[k]);
+      const QStringList listing = f.window().ListingLines();
+      QCOMPARE(listing.size(), lines[k]);
+      QVERIFY(listing[0].startsWith(QStringLiteral("Step: Bin      Hex Code")));
+      QVERIFY(listing[1].startsWith(QStringLiteral(" -7 : 00010000  10")));
+    }
+    // The code listing above stays in its place: the list took room above it.
+    QVERIFY(list->geometry().bottom() < f.controls().listing_view->geometry().top());
+  }
+
+  void aDamagedByteIsNotOkInTheListingAndInTheView() {
+    MainWindowFixture f;
+    f.window().show();  // the view gets its design width
+    QVERIFY(f.window().ImportFile(ToQString(WriteThreePrograms(f))));
+    QVERIFY(ScanToTheEnd(f));
+    ProgramList(f)->setCurrentRow(2);
+    const QStringList listing = f.window().ListingLines();
+    QVERIFY2(listing[kDamagedLine].contains(QStringLiteral("parity")),
+             qPrintable(listing[kDamagedLine]));
+    QVERIFY(!listing[kDamagedLine - 1].contains(QStringLiteral("parity")));
+    QCOMPARE(Panel(f, StatusPanel::kSelection), QStringLiteral("Programm 3: 1 nicht ok"));
+    // Marked in colour in the listing: exactly that line.
+    const auto marks = f.controls().listing_view->extraSelections();
+    QCOMPARE(marks.size(), 1);
+    QCOMPARE(marks[0].cursor.blockNumber(), kDamagedLine);
+
+    // The line before: the view starts at that byte; the damaged one next to it shows red, the
+    // selected one blue. At zoom 1 a frame (about 441 samples at 11025 Hz) leaves room for the
+    // next.
+    f.controls().zoom_slider->setValue(1);
+    f.window().SelectListingLine(kDamagedLine - 1);
+    const auto selected = f.window().SelectedByte();
+    QVERIFY(selected.has_value());
+    QCOMPARE(static_cast<std::int64_t>(f.controls().waveform_scroll->Position()), selected->first);
+    QCOMPARE(f.window().ViewStart(), selected->first);
+    const QImage& picture = f.controls().waveform->Picture();
+    const int zoom = f.controls().zoom_slider->value();
+    const auto own = ByteColumns(*selected, selected->first, zoom, picture.width());
+    QVERIFY(own.has_value());
+    QCOMPARE(own->left, 0);
+    const Tints blue = TintsIn(picture, own->left + 1, own->right);
+    QVERIFY(blue.blue > blue.all / 2);
+    // The damaged byte follows right after: a red band of the same width.
+    const Tints red = TintsIn(picture, own->right + 1, picture.width() - 1);
+    QVERIFY(red.red > red.all / 2);
+    QVERIFY(Panel(f, StatusPanel::kSelection).startsWith(QStringLiteral("Zeit: ")));
+
+    // A click in the view on the damaged byte selects its line.
+    QTest::mouseClick(f.controls().waveform, Qt::LeftButton, {},
+                      QPoint(own->right + 3, picture.height() / 2));
+    QCOMPARE(f.controls().listing_view->textCursor().blockNumber(), kDamagedLine);
+    QVERIFY(Panel(f, StatusPanel::kSelection).endsWith(QStringLiteral("(nicht ok)")));
+  }
+
+  void aListingLineOfAnalyseScrollsToItsFirstSample() {
+    MainWindowFixture f;
+    f.window().show();  // the view gets its design width
+    const auto file = f.folder() / "one.wav";
+    WriteSignal(file, taperix::testing::ProgramSignal(kRate), 1, 0,
+                static_cast<std::uint32_t>(kRate), {});
+    QVERIFY(f.window().ImportFile(ToQString(file)));
+    f.controls().analyse_button->click();
+    const int line = 5;  // step -3
+    const std::int32_t first = f.window().session().analysis().steps[-3].first_sample;
+    QVERIFY(first > 0);
+    f.window().SelectListingLine(line);
+    QCOMPARE(f.controls().waveform_scroll->Position(), first);
+    QCOMPARE(f.window().SelectedByte()->first, first);
+    const Tints blue = TintsIn(f.controls().waveform->Picture(), 1, 20);
+    QVERIFY(blue.blue > blue.all / 2);
+    // The header line clears the mark.
+    f.window().SelectListingLine(0);
+    QVERIFY(!f.window().SelectedByte().has_value());
+  }
+
+  void noProgramSaysSoAndEmptiesTheViews() {
+    MainWindowFixture f;
+    f.window().show();  // the view gets its design width
+    QVERIFY(f.window().ImportFile(ToQString(WriteThreePrograms(f))));
+    QVERIFY(ScanToTheEnd(f));
+    QCOMPARE(f.window().ProgramCount(), 3);
+
+    TapeBuilder noise(kRate);
+    noise.AddGap(3.0, 0.05, 3, 0.5, 9);
+    const auto file = f.folder() / "noise.wav";
+    WriteSignal(file, noise.samples(), 1, 0, static_cast<std::uint32_t>(kRate), {});
+    QVERIFY(f.window().ImportFile(ToQString(file)));
+    QVERIFY(ScanToTheEnd(f));
+    QCOMPARE(f.window().ProgramCount(), 0);
+    QCOMPARE(ProgramList(f)->count(), 1);
+    QCOMPARE(ProgramList(f)->item(0)->text(), QStringLiteral("Kein Programm gefunden"));
+    QVERIFY(f.controls().listing_view->toPlainText().isEmpty());
+    QVERIFY(f.controls().program_text_view->toPlainText().isEmpty());
+    QVERIFY(!f.window().SelectedByte().has_value());
+  }
+
+  void escapeCancelsAScanAndOneRunsAtATime() {
+    MainWindowFixture f;
+    f.window().show();  // the view gets its design width
+    TapeBuilder tape(kRate);
+    tape.AddGap(120.0, 0.01, 0, 0, 5);
+    const auto file = f.folder() / "long.wav";
+    WriteSignal(file, tape.samples(), 2, 1, static_cast<std::uint32_t>(kRate), {});
+    QVERIFY(f.window().ImportFile(ToQString(file)));
+    auto* scan_button = f.window().findChild<QToolButton*>(QStringLiteral("scan_button"));
+
+    f.window().ScanRecording();
+    QVERIFY(f.window().ScanRunning());
+    QVERIFY(!scan_button->isEnabled());
+    f.window().ScanRecording();  // ignored while the first runs
+    QTest::keyClick(&f.window(), Qt::Key_Escape);
+    QVERIFY(QTest::qWaitFor([&] { return !f.window().ScanRunning(); }, kScanTimeoutMs));
+    QCOMPARE(Panel(f, StatusPanel::kSelection), QStringLiteral("Scan abgebrochen"));
+    QVERIFY(ProgramList(f)->isHidden());
+    QVERIFY(scan_button->isEnabled());
+    QVERIFY(f.presenter().boxes.empty());
+  }
+};
+
+QTEST_MAIN(MainWindowScanTest)
+#include "main_window_scan_test.moc"
