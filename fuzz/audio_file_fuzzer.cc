@@ -2,7 +2,7 @@
 // the only failure it may report is an AudioError naming the file in a valid UTF-8 message; an
 // opened recording has a rate and channel count a real one can have, reads whole frames of finite
 // samples in -1..1, reads as many frames as its header announces unless it says it was cut short,
-// and reads the same again after a rewind.
+// and reads the same again after a rewind (lossless formats).
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -92,14 +92,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(frames == format.frames, "frames read differ from the header's, yet not cut short",
             std::to_string(frames) + " of " + std::to_string(format.frames));
     }
-    if (frames > 0) {
+    // Lossy formats (Vorbis, Opus, MPEG) are left out: libsndfile decodes a damaged stream of
+    // theirs differently after a seek back, as its decoder starts again from another page or
+    // frame; formats of integer or float samples, FLAC among them, must read the same.
+    if (frames > 0 && format.bits_per_sample.has_value()) {
       file.Rewind();
       Check(file.position() == 0, "Rewind did not go back to frame 0");
       const std::size_t again = file.ReadFrames(buffer);
       const auto channels = static_cast<std::size_t>(format.channels);
       Check(again * channels == first_block.size() &&
                 std::equal(first_block.begin(), first_block.end(), buffer.begin()),
-            "the first block reads differently after a rewind");
+            "the first block reads differently after a rewind",
+            format.container + " " + format.sample_format);
     }
   } catch (const audio::AudioError& error) {
     CheckError(error);

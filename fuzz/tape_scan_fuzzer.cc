@@ -109,7 +109,9 @@ void CheckProgram(const TapeProgram& program, std::int64_t samples, std::int64_t
     if (byte.code == kAlphaSwitchCode) table ^= 1u;
     Check(byte.table == table, "table does not follow the escape codes");
     Check(byte.first_sample > previous_last && byte.first_sample <= byte.last_sample,
-          "frames out of order or overlapping");
+          "frames out of order or overlapping",
+          "byte " + std::to_string(i) + " at " + std::to_string(byte.first_sample) + ".." +
+              std::to_string(byte.last_sample) + " after " + std::to_string(previous_last));
     Check(byte.first_sample >= program.data_first && byte.last_sample <= program.data_last,
           "a frame outside the program's data");
     Check(byte.confidence >= 0 && byte.confidence <= 1, "confidence outside 0..1");

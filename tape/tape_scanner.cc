@@ -243,6 +243,12 @@ void TapeScanner::Push(const FrameReading& frame) {
   block_frame.confidence = frame.confidence;
   block_frame.first_sample = ToInput(frame.start);
   block_frame.last_sample = ToInput(frame.start + kBitsPerFrame * frame.bit_length) - 1;
+  // A frame's own length can reach past where the next one starts (a bad frame's start is only
+  // predicted, a good one's measured): the earlier frame ends there, so that none share a sample.
+  if (!frames_.empty()) {
+    std::int64_t& last = frames_.back().last_sample;
+    last = std::min(last, block_frame.first_sample - 1);
+  }
   frames_.push_back(block_frame);
 }
 

@@ -31,6 +31,7 @@
 #include "synth/sound_file_writer.h"
 #include "synth/tape_synth.h"
 #include "tape/tape_scanner.h"
+#include "tests/reliability/bad_audio_files.h"
 #include "tests/support/bad_recordings.h"
 #include "tests/support/temp_dir.h"
 #include "tokens/token_file.h"
@@ -46,7 +47,7 @@ using synth::SoundContainer;
 using synth::SoundEncoding;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint32_t kRate = 44100;
+constexpr std::uint32_t kRate = kBadAudioRate;
 
 struct ScanOutcome {
   std::optional<AudioError> error;
@@ -84,22 +85,6 @@ ScanOutcome Scan(const std::filesystem::path& file_name,
   return outcome;
 }
 
-// The table's program as a float signal, with a trailer tone of trailer seconds behind it: a FLAC
-// file's bytes then lie in proportion to the time, so damage near its end leaves the program whole.
-std::vector<float> ProgramSignal(double trailer = 0.1) {
-  synth::SignalOptions options;
-  options.sample_rate = kRate;
-  options.amplitude = 0.5;
-  options.lead_in_seconds = 1.0;
-  options.trailer_seconds = trailer;
-  return synth::SynthesizeSignal(TableProgram(), options).samples;
-}
-
-Bytes FileBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 void ExpectTheTableProgram(const ScanOutcome& outcome) {
   ASSERT_EQ(outcome.programs.size(), 1u);
   const tape::TapeProgram& program = outcome.programs[0];
@@ -117,15 +102,6 @@ void ExpectErrorNaming(const ScanOutcome& outcome, const std::filesystem::path& 
   EXPECT_GT(message.size(), file.string().size() + 2) << message;
   EXPECT_NE(std::find(reasons.begin(), reasons.end(), outcome.error->reason()), reasons.end())
       << message;
-}
-
-// A 16-bit PCM WAV header with any channel count and rate, over a few frames of silence.
-Bytes WaveWithFormat(std::uint16_t channels, std::uint32_t rate) {
-  synth::WaveFormat format;
-  format.channels = channels;
-  format.sample_rate = rate;
-  format.bits_per_sample = 16;
-  return synth::MakeWaveFile(Bytes(4000, 0), format);
 }
 
 struct FormatRow {
@@ -152,67 +128,20 @@ INSTANTIATE_TEST_SUITE_P(Table, ImpossibleFormatTest,
 
 TEST(BadAudioTest, DamagedFlacFramesAfterTheProgramLeaveItWhole) {
   const TempDir dir;
-  synth::WriteSoundFile(dir / "tape.flac", ProgramSignal(2.0), 1, kRate,
-                        {SoundContainer::kFlac, SoundEncoding::kPcm16});
-  Bytes bytes = FileBytes(dir / "tape.flac");
-  // Garbage over a stretch of the trailer behind the program: those frames fail their checks.
-  std::mt19937 random(5);
-  for (std::size_t i = bytes.size() * 9 / 10; i < bytes.size() * 9 / 10 + 500; ++i) {
-    bytes[i] = static_cast<std::uint8_t>(random());
-  }
-  const auto file = dir.Write("damaged.flac", bytes);
-  const ScanOutcome outcome = Scan(file);
+  const ScanOutcome outcome = Scan(WriteDamagedFlac(dir, false));
   ASSERT_FALSE(outcome.error.has_value()) << outcome.error->what();
   ExpectTheTableProgram(outcome);
 }
 
 TEST(BadAudioTest, DamagedFlacFramesInsideTheProgramEndItWithoutACrash) {
   const TempDir dir;
-  synth::WriteSoundFile(dir / "tape.flac", ProgramSignal(), 1, kRate,
-                        {SoundContainer::kFlac, SoundEncoding::kPcm16});
-  Bytes bytes = FileBytes(dir / "tape.flac");
-  std::mt19937 random(6);
-  for (std::size_t i = bytes.size() * 3 / 4; i < bytes.size(); i += 7) {
-    bytes[i] = static_cast<std::uint8_t>(random());
-  }
-  const auto file = dir.Write("damaged.flac", bytes);
-  const ScanOutcome outcome = Scan(file);
+  const ScanOutcome outcome = Scan(WriteDamagedFlac(dir, true));
   ASSERT_FALSE(outcome.error.has_value()) << outcome.error->what();
   EXPECT_TRUE(outcome.truncated);
   for (const tape::TapeProgram& program : outcome.programs) {
     // Whatever was found lies inside what could be read.
     EXPECT_LT(program.data_last, static_cast<std::int64_t>(outcome.frames));
   }
-}
-
-// RF64 states its lengths in 64 bits: a header can claim 2^40 frames over a few bytes of data.
-Bytes Rf64Claiming(std::uint64_t frames, std::size_t real_frames) {
-  Bytes out;
-  auto tag = [&](const char* text) { out.insert(out.end(), text, text + 4); };
-  auto number = [&](std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-  };
-  tag("RF64");
-  number(0xFFFFFFFF, 4);
-  tag("WAVE");
-  tag("ds64");
-  number(28, 4);
-  number(frames * 2 + 36 + 36, 8);  // RIFF size
-  number(frames * 2, 8);            // data size
-  number(frames, 8);                // sample count
-  number(0, 4);                     // no table
-  tag("fmt ");
-  number(16, 4);
-  number(1, 2);  // PCM
-  number(1, 2);  // mono
-  number(kRate, 4);
-  number(kRate * 2, 4);
-  number(2, 2);
-  number(16, 2);
-  tag("data");
-  number(0xFFFFFFFF, 4);
-  for (std::size_t i = 0; i < real_frames; ++i) number(static_cast<std::uint16_t>(i * 97), 2);
-  return out;
 }
 
 TEST(BadAudioTest, AFrameCountOfTwoToTheFortyInAShortFileReadsWhatIsThere) {
@@ -230,33 +159,22 @@ TEST(BadAudioTest, AFrameCountOfTwoToTheFortyInAShortFileReadsWhatIsThere) {
   EXPECT_LE(opened.format().frames, 3000u);
 }
 
-// A float recording of the program with NaN, both infinities and denormals scattered through it.
 TEST(BadAudioTest, NonFiniteAndDenormalFloatsReadAsNothingWorse) {
   const TempDir dir;
-  std::vector<float> signal = ProgramSignal();
-  const float odd[] = {
-      std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-      -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min(), -1e-40f};
-  for (std::size_t i = 0; i < signal.size(); i += 4001)
-    signal[i] = odd[(i / 4001) % std::size(odd)];
-  // The writer clips; the raw floats go into a canonical float WAV by hand.
-  synth::WriteSoundFile(dir / "tape.wav", signal, 1, kRate,
-                        {SoundContainer::kWav, SoundEncoding::kFloat});
-  Bytes bytes = FileBytes(dir / "tape.wav");
-  const std::size_t data = bytes.size() - signal.size() * 4;
-  std::memcpy(bytes.data() + data, signal.data(), signal.size() * 4);
-  const auto file = dir.Write("odd.wav", bytes);
+  const auto file = WriteOddFloats(dir);
   const ScanOutcome outcome = Scan(file);
   ASSERT_FALSE(outcome.error.has_value()) << outcome.error->what();
-  EXPECT_EQ(outcome.frames, signal.size());
+  EXPECT_EQ(outcome.frames, ProgramSignal().size());
   ExpectTheTableProgram(outcome);
 
-  // Nothing but NaN: no program, no error.
-  std::vector<float> nans(kRate, std::numeric_limits<float>::quiet_NaN());
-  std::memcpy(bytes.data() + data, nans.data(), std::min(bytes.size() - data, nans.size() * 4));
+  // Nothing but NaN: nothing reaches the decoder but silence.
+  Bytes bytes = FileBytes(file);
+  const std::size_t data = bytes.size() - ProgramSignal().size() * 4;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (std::size_t at = data; at + 4 <= bytes.size(); at += 4) std::memcpy(&bytes[at], &nan, 4);
   const ScanOutcome nothing = Scan(dir.Write("nan.wav", bytes));
   ASSERT_FALSE(nothing.error.has_value());
-  EXPECT_TRUE(nothing.programs.empty() || nothing.programs.size() == 1);
+  EXPECT_TRUE(nothing.programs.empty());
 }
 
 TEST(BadAudioTest, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
@@ -291,22 +209,33 @@ TEST(BadAudioTest, AFileCutShortWhileBeingScannedEndsWhereTheCutIs) {
   }
 }
 
+// Found by fuzz_tape_scan: a good frame after a broken one began on the broken frame's last
+// sample, because that frame's end was only predicted. Frames never share a sample.
+TEST(BadAudioTest, FramesAfterABrokenFrameNeverOverlapIt) {
+  for (const double rate : {8000.0, 11025.0, 44100.0}) {
+    for (const double speed : {0.9, 0.97, 1.0, 1.03, 1.1}) {
+      synth::SignalOptions options;
+      options.sample_rate = rate;
+      options.lead_in_seconds = 0.6;
+      options.motion.speed = speed;
+      options.wrong_stop = {6, 7, 12};
+      const std::vector<tape::TapeProgram> programs =
+          tape::ScanSamples(synth::SynthesizeSignal(TableProgram(), options).samples, rate);
+      for (const tape::TapeProgram& program : programs) {
+        for (std::size_t i = 1; i < program.bytes.size(); ++i) {
+          EXPECT_GT(program.bytes[i].first_sample, program.bytes[i - 1].last_sample)
+              << rate << " Hz, speed " << speed << ", byte " << i;
+        }
+      }
+    }
+  }
+}
+
 // 2 GiB of 16-bit silence over 64 channels at 192 kHz: every byte is read, the decoder sees
 // 87 s of one channel. Run in a child process so that its peak memory can be measured alone.
 TEST(BadAudioTest, TwoGibibytesOfSparseSilenceScanWithinTheMemoryBound) {
   const TempDir dir;
-  constexpr std::uint16_t kChannels = 64;
-  constexpr std::uint32_t kHighRate = 192000;
-  constexpr std::uint64_t kDataBytes = (std::uint64_t{1} << 31) - 64;
-  synth::WaveFormat format;
-  format.channels = kChannels;
-  format.sample_rate = kHighRate;
-  format.bits_per_sample = 16;
-  format.data_size = static_cast<std::uint32_t>(kDataBytes);
-  format.riff_size = static_cast<std::uint32_t>(kDataBytes + 36);
-  const auto file = dir.Write("silence.wav", synth::MakeWaveFile({}, format));
-  // The data are a hole in the file: they read as zeros and take no disk space.
-  std::filesystem::resize_file(file, std::filesystem::file_size(file) + kDataBytes);
+  const auto file = WriteSparseSilence(dir);
 
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
@@ -315,7 +244,7 @@ TEST(BadAudioTest, TwoGibibytesOfSparseSilenceScanWithinTheMemoryBound) {
   if (child == 0) {
     const ScanOutcome outcome = Scan(file);
     const bool right = !outcome.error && outcome.programs.empty() && !outcome.truncated &&
-                       outcome.frames == kDataBytes / (2 * kChannels);
+                       outcome.frames == kSparseDataBytes / (2 * kSparseChannels);
     _exit(right ? 0 : 1);
   }
   int status = 0;
