@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins
   gstreamer1.0-plugins-good gstreamer1.0-pulseaudio pulseaudio pulseaudio-utils
-  xvfb xauth fonts-dejavu-core sox
+  xvfb xauth fonts-dejavu-core sox espeak-ng ccache
   libsndfile1-dev libsoxr-dev libcli11-dev nlohmann-json3-dev minimodem
 )
 if [[ "${1:-}" == "--sanitize" ]]; then
