@@ -164,6 +164,8 @@ class MainWindow final : public QWidget {
   // Drops the listing's bytes and the mark (the listing is about to change).
   void ForgetDecodedBytes();
   void DrawByteMarks();
+  // Colours the listing's lines: not-ok bytes red, the selected one blue.
+  void MarkListingLines();
   void FinishScan();
   void ShowScanResult();
   void ShowStatus(const QString& text);

@@ -4,6 +4,7 @@
 #include <QSlider>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextEdit>
 
 #include "ui/main_window.h"
 #include "ui/status_panel.h"
@@ -26,6 +27,25 @@ constexpr int kBandAlpha = 70;
 void MainWindow::ForgetDecodedBytes() {
   listed_bytes_.clear();
   selected_byte_.reset();
+  listing_view_->setExtraSelections({});
+}
+
+void MainWindow::MarkListingLines() {
+  QList<QTextEdit::ExtraSelection> marks;
+  auto mark_line = [&](std::size_t byte, const QColor& colour) {
+    QTextEdit::ExtraSelection mark;
+    mark.cursor =
+        QTextCursor(listing_view_->document()->findBlockByNumber(static_cast<int>(byte) + 1));
+    mark.format.setBackground(colour);
+    mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    marks.append(mark);
+  };
+  for (std::size_t k = 0; k < listed_bytes_.size(); ++k) {
+    if (!listed_bytes_[k].ok) mark_line(k, QColor(255, 150, 150));
+  }
+  // The selected line last, so that it shows over a red one.
+  if (selected_byte_) mark_line(*selected_byte_, QColor(150, 180, 255));
+  listing_view_->setExtraSelections(marks);
 }
 
 void MainWindow::DrawByteMarks() {
@@ -61,9 +81,11 @@ void MainWindow::SelectListingLine(int line) {
     selected_byte_ = static_cast<std::size_t>(line - 1);
   }
   if (!selected_byte_) {
+    MarkListingLines();
     DrawWaveform(static_cast<int>(view_start_));
     return;
   }
+  MarkListingLines();
   const ListedByte& byte = listed_bytes_[*selected_byte_];
   const int position =
       ScrollPositionFor(byte.span.first, waveform_scroll_->Min(), waveform_scroll_->Max());
@@ -92,6 +114,7 @@ void MainWindow::SelectByteAtColumn(int x) {
   listing_view_->setTextCursor(cursor);
   listing_view_->centerCursor();
   selected_byte_ = found;
+  MarkListingLines();
   const ListedByte& byte = listed_bytes_[*found];
   status_bar_->SetPanelText(PanelIndex(StatusPanel::kSelection),
                             QStringLiteral("Zeit: %1 s").arg(byte.seconds, 0, 'f', 3) +

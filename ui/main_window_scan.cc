@@ -23,7 +23,7 @@ namespace taperix::ui {
 
 namespace {
 
-constexpr int kProgramListHeight = 90;
+constexpr int kProgramListHeight = 58;  // four lines
 constexpr int kProgressMilliseconds = 100;
 
 // "Programm 2: 12.345 s, Tempo 0.975, 57 Bytes, 1 nicht ok".
@@ -100,7 +100,6 @@ void MainWindow::ShowScanResult() {
   program_list_->show();
   ForgetDecodedBytes();
   listing_view_->clear();
-  listing_view_->setExtraSelections({});
   program_text_view_->clear();
   if (scan_->programs.empty()) {
     // Nothing from an earlier result may stand as this one's.
@@ -131,23 +130,14 @@ void MainWindow::ShowScanProgram(int index) {
   const double original_rate = scan_->format.sample_rate;
   const double view_rate =
       session_.header().sample_rate > 0 ? session_.header().sample_rate : original_rate;
-  QList<QTextEdit::ExtraSelection> marks;
-  for (std::size_t k = 0; k < program.bytes.size(); ++k) {
-    const tape::TapeByte& byte = program.bytes[k];
-    const bool ok = byte.status == tape::ByteStatus::kOk;
+  for (const tape::TapeByte& byte : program.bytes) {
     listed_bytes_.push_back({ByteSpan{ViewIndexOfFrame(byte.first_sample, original_rate, view_rate),
                                       ViewIndexOfFrame(byte.last_sample, original_rate, view_rate)},
-                             static_cast<double>(byte.first_sample) / original_rate, ok});
-    if (ok) continue;
-    QTextEdit::ExtraSelection mark;
-    mark.cursor =
-        QTextCursor(listing_view_->document()->findBlockByNumber(static_cast<int>(k) + 1));
-    mark.format.setBackground(QColor(255, 150, 150));
-    mark.format.setProperty(QTextFormat::FullWidthSelection, true);
-    marks.append(mark);
+                             static_cast<double>(byte.first_sample) / original_rate,
+                             byte.status == tape::ByteStatus::kOk});
   }
-  listing_view_->setExtraSelections(marks);
-  ShowStatus(QStringLiteral("Programm %1: %2 nicht ok").arg(index + 1).arg(scanned.not_ok));
+  MarkListingLines();
+  ShowStatus(QStringLiteral("%1 nicht ok").arg(scanned.not_ok));
   DrawWaveform(static_cast<int>(view_start_));
 }
 

@@ -131,7 +131,7 @@ class MainWindowScanTest : public QObject {
     QVERIFY2(listing[kDamagedLine].contains(QStringLiteral("parity")),
              qPrintable(listing[kDamagedLine]));
     QVERIFY(!listing[kDamagedLine - 1].contains(QStringLiteral("parity")));
-    QCOMPARE(Panel(f, StatusPanel::kSelection), QStringLiteral("Programm 3: 1 nicht ok"));
+    QCOMPARE(Panel(f, StatusPanel::kSelection), QStringLiteral("1 nicht ok"));
     // Marked in colour in the listing: exactly that line.
     const auto marks = f.controls().listing_view->extraSelections();
     QCOMPARE(marks.size(), 1);
