@@ -10,15 +10,24 @@ namespace {
 // Below the lowest tone at the lowest speed by more than an octave, far above mains hum.
 constexpr double kHighPassHz = 400.0;
 constexpr std::size_t kInputChunk = 16384;
-// The lead-in tone counts as heard while it is this strong against its level at the start and
-// twice as strong as the low tone; the start bit is searched until it has not been heard for
-// kLeadInGoneBits bits.
+// The lead-in tone counts as heard while, over the last kLeadInBits bits, it is this strong
+// against its level at the start and twice as strong as the low tone; the start bit is searched
+// until it has not been heard for kLeadInGoneBits bits.
+constexpr int kLeadInBits = 4;
 constexpr double kLeadInPresent = 0.4;
 constexpr double kLeadInGoneBits = 4;
-constexpr int kMaxFalseStarts = 50;
-// A frame whose deciding tones fall below this part of the block's running level has lost the
-// signal, even if its bits happen to pass the checks.
+constexpr int kMaxFalseStarts = 200;
+// The low tone must fill a bit this decisively to be taken for the start bit: noise in the
+// lead-in rarely gets there, a real start bit nearly always does.
+constexpr double kStartBitMargin = 0.3;
+// A frame has lost the signal when its deciding tones fall below this part of the block's running
+// level, or when its start bit is the high tone by this margin (the lead-in or the trailer goes
+// on): even if its bits happen to pass the checks.
 constexpr double kLostLevel = 0.15;
+constexpr double kToneGoesOn = 0.3;
+// Frames that fail their checks in a row, though the signal is there, that end a block as well
+// (heavy noise alone fails far fewer in a row).
+constexpr int kFailedFramesToEnd = 8;
 // How far from the predicted place a frame's start is looked for, in bits: wide until the timing
 // has settled, then narrow.
 constexpr double kWideSearch = 0.4;
@@ -87,8 +96,14 @@ void TapeScanner::Advance(bool at_end) {
     if (!progressed) break;
   }
   double keep = static_cast<double>(detector_.position());
-  if (state_ == State::kSearchingStartBit) keep = cursor_ - 3 * bit_length_;
-  if (state_ == State::kReadingFrames) keep = next_start_ - 2 * bit_length_;
+  if (state_ == State::kSearchingLeadIn) keep = static_cast<double>(detector_.run_first());
+  if (state_ == State::kSearchingStartBit) keep = cursor_ - (kLeadInBits + 5) * bit_length_;
+  if (state_ == State::kReadingFrames) {
+    // Until the block has enough good frames, its start may yet turn out false and the search
+    // for the start bit go on from there.
+    keep = good_frames_ < options_.min_good_frames ? first_start_ - (kLeadInBits + 2) * bit_length_
+                                                   : next_start_ - 2 * bit_length_;
+  }
   store_.DropBefore(static_cast<std::int64_t>(keep) - 16);
 }
 
@@ -97,11 +112,16 @@ bool TapeScanner::SearchLeadIn() {
   if (!found) return false;
   lead_in_ = *found;
   bit_length_ = 8 * rate_ / found->frequency;
-  // The lead-in is known to go on up to here: the start bit comes later.
-  cursor_ = static_cast<double>(found->confirmed) - bit_length_;
-  last_high_tone_ = cursor_;
-  lead_level_ = 0;
+  // The start bit may follow anywhere after the lead-in's start: heavy noise can make the
+  // lead-in known only when it is nearly over.
+  cursor_ = static_cast<double>(found->first) + (kLeadInBits + 1) * bit_length_;
+  // The level of the lead-in where it was confirmed, a stretch that surely belongs to it.
+  const auto confirmed = static_cast<double>(found->confirmed);
+  last_high_tone_ = confirmed;
+  LoadTones(confirmed - kLeadInBits * bit_length_ - 2, confirmed + 2, bit_length_);
+  lead_level_ = BitsBefore(confirmed).high;
   false_starts_ = 0;
+  tried_lead_in_end_ = false;
   state_ = State::kSearchingStartBit;
   return true;
 }
@@ -109,7 +129,7 @@ bool TapeScanner::SearchLeadIn() {
 bool TapeScanner::SearchStartBit(bool at_end) {
   const double length = bit_length_;
   const double chunk = 8 * length;
-  const double from = cursor_ - 2 * length - 2;
+  const double from = cursor_ - (kLeadInBits + 4) * length - 2;
   const double to = cursor_ + chunk + 13.5 * length + 2;
   if (static_cast<double>(store_.end()) < to && !at_end) return false;
   if (static_cast<double>(store_.end()) < cursor_ + 13.5 * length + 2) {
@@ -118,34 +138,35 @@ bool TapeScanner::SearchStartBit(bool at_end) {
     return true;
   }
   LoadTones(from, to, length);
-  if (lead_level_ == 0) lead_level_ = tones_.Measure(cursor_ - length, cursor_).high;
 
   const double last = std::min(cursor_ + chunk, tones_.end() - 13.5 * length - 1);
   double p = cursor_;
   for (; p < last; p += 1) {
-    const ToneLevels before = tones_.Measure(p - length, p);
+    const ToneLevels before = BitsBefore(p);
     if (before.high >= kLeadInPresent * lead_level_ && before.high > 2 * before.low) {
       last_high_tone_ = p;
     }
     if (p - last_high_tone_ > kLeadInGoneBits * length) {
+      // The lead-in is over. If no start bit passed its checks, noise hid it: the data begins
+      // where the lead-in ended, and the block's frames will show whether it does.
+      if (!tried_lead_in_end_) {
+        tried_lead_in_end_ = true;
+        trigger_ = p;
+        const double edge = BestEdge(last_high_tone_ - 3 * length, last_high_tone_ + length);
+        const FrameReading frame = FindFrame(tones_, edge, length, 0.25 * length);
+        if (frame.margins[0] < 0) {
+          StartFrames(frame);
+          return true;
+        }
+      }
       BackToLeadInSearch(p);
       return true;
     }
     const ToneLevels next = tones_.Measure(p, p + length);
-    if (next.low <= next.high) continue;
-    // The low tone fills the next bit: the start bit's edge is near. It lies where the tone
-    // before is most the high and the tone after most the low one.
-    double edge = p;
-    double best = -1e300;
-    for (double q = p - length / 2; q <= p + length; q += 0.5) {
-      const ToneLevels a = tones_.Measure(q - length, q);
-      const ToneLevels b = tones_.Measure(q, q + length);
-      const double score = (a.high - a.low) + (b.low - b.high);
-      if (score > best) {
-        best = score;
-        edge = q;
-      }
-    }
+    if (next.low - next.high <= kStartBitMargin * (next.low + next.high)) continue;
+    // The low tone fills the next bit: the start bit's edge is near.
+    trigger_ = p;
+    const double edge = BestEdge(p - length, p + length);
     const FrameReading frame = FindFrame(tones_, edge, length, 0.25 * length);
     if (frame.framing_ok) {
       StartFrames(frame);
@@ -155,10 +176,40 @@ bool TapeScanner::SearchStartBit(bool at_end) {
       BackToLeadInSearch(p);
       return true;
     }
-    p = std::max(p, edge + length) - 1;
+    p = std::max(p, edge + length - 1);
   }
   cursor_ = p;
   return true;
+}
+
+ToneLevels TapeScanner::BitsBefore(double position) const {
+  // Bit by bit: over a longer stretch a tape running off speed would turn the tone away from the
+  // correlator's and seem to weaken it.
+  ToneLevels sum;
+  for (int k = 1; k <= kLeadInBits; ++k) {
+    const ToneLevels bit =
+        tones_.Measure(position - k * bit_length_, position - (k - 1) * bit_length_);
+    sum.high += bit.high / kLeadInBits;
+    sum.low += bit.low / kLeadInBits;
+  }
+  return sum;
+}
+
+double TapeScanner::BestEdge(double from, double to) const {
+  // Where the tone before is most the high and the tone after most the low one.
+  const double length = bit_length_;
+  double edge = from;
+  double best = -1e300;
+  for (double q = from; q <= to; q += 0.5) {
+    const ToneLevels a = tones_.Measure(q - length, q);
+    const ToneLevels b = tones_.Measure(q, q + length);
+    const double score = (a.high - a.low) + (b.low - b.high);
+    if (score > best) {
+      best = score;
+      edge = q;
+    }
+  }
+  return edge;
 }
 
 void TapeScanner::StartFrames(const FrameReading& first) {
@@ -167,6 +218,7 @@ void TapeScanner::StartFrames(const FrameReading& first) {
   level_ = first.level;
   good_frames_ = 0;
   bad_run_ = 0;
+  lost_run_ = 0;
   Push(first);
   ++good_frames_;
   next_start_ = first.start + kBitsPerFrame * bit_length_;
@@ -191,21 +243,21 @@ bool TapeScanner::ReadNextFrame(bool at_end) {
     // seems to start: noise then shifts the bits less, and a drifting speed is still followed.
     frame = ReadFrame(tones_, next_start_ + kTimingGain * (frame.start - next_start_), length);
   }
-  const bool bad = !frame.framing_ok || frame.level < kLostLevel * level_;
-  if (bad && frames_.size() == 1) {
+  const bool lost = frame.level < kLostLevel * level_ || frame.margins[0] > kToneGoesOn;
+  const bool bad = lost || !frame.framing_ok;
+  if (lost && frames_.size() == 1) {
     // One frame and then no second one: it was no start bit but a click in the lead-in, or the
     // like. The lead-in may still go on.
-    frames_.clear();
-    cursor_ = first_start_ + length;
-    state_ = State::kSearchingStartBit;
+    ResumeStartBitSearch(first_start_ + length);
     return true;
   }
   if (bad) {
     ++bad_run_;
+    lost_run_ = lost ? lost_run_ + 1 : 0;
     Push(frame);
     // Without a trustworthy start the timing runs on as predicted.
     next_start_ += kBitsPerFrame * length;
-    if (bad_run_ >= options_.bad_frames_to_end) {
+    if (lost_run_ >= options_.bad_frames_to_end || bad_run_ >= kFailedFramesToEnd) {
       EndBlock(BlockEnd::kCutOff);
       return true;
     }
@@ -221,6 +273,7 @@ bool TapeScanner::ReadNextFrame(bool at_end) {
                      nominal * (1 - kMaxBitLengthChange), nominal * (1 + kMaxBitLengthChange));
     }
     bad_run_ = 0;
+    lost_run_ = 0;
     ++good_frames_;
     level_ = 0.9 * level_ + 0.1 * frame.level;
     Push(frame);
@@ -257,20 +310,34 @@ void TapeScanner::EndBlock(BlockEnd end) {
   if (!frames_.empty()) {
     resume = static_cast<double>(frames_.back().last_sample + 1) / decimator_.factor();
   }
-  if (good >= options_.min_good_frames && 4 * good >= 3 * static_cast<long>(frames_.size())) {
-    TapeProgram program;
-    program.lead_in_first = ToInput(static_cast<double>(lead_in_.first));
-    program.data_first = frames_.front().first_sample;
-    program.lead_in_last = program.data_first - 1;
-    program.data_last = frames_.back().last_sample;
-    program.speed = lead_in_.frequency / kNominalHighHz;
-    program.parity = ChooseParity(frames_);
-    program.end = end;
-    program.bytes = AssembleBytes(frames_, program.parity, options_.weak_margin);
-    done_.push_back(std::move(program));
+  if (good < options_.min_good_frames || 2 * good < static_cast<long>(frames_.size())) {
+    // Too little to be a block: what looked like its start may have been noise in the lead-in,
+    // so the start bit is looked for again from just after it.
+    ResumeStartBitSearch(first_start_ + bit_length_);
+    return;
   }
+  TapeProgram program;
+  program.lead_in_first = ToInput(static_cast<double>(lead_in_.first));
+  program.data_first = frames_.front().first_sample;
+  program.lead_in_last = program.data_first - 1;
+  program.data_last = frames_.back().last_sample;
+  program.speed = lead_in_.frequency / kNominalHighHz;
+  program.parity = ChooseParity(frames_);
+  program.end = end;
+  program.bytes = AssembleBytes(frames_, program.parity, options_.weak_margin);
+  done_.push_back(std::move(program));
   frames_.clear();
   BackToLeadInSearch(resume);
+}
+
+void TapeScanner::ResumeStartBitSearch(double position) {
+  frames_.clear();
+  bit_length_ = 8 * rate_ / lead_in_.frequency;
+  // Never back to where the false start was found, or it would be found again.
+  cursor_ = std::max(position, trigger_ + 1);
+  // The lead-in tone must be heard again soon after the false start, or it is over.
+  last_high_tone_ = cursor_;
+  state_ = State::kSearchingStartBit;
 }
 
 void TapeScanner::BackToLeadInSearch(double position) {

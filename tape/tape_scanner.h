@@ -8,8 +8,8 @@
 // - A program is reported once its block has ended, in the order of the recording: TakePrograms
 //   hands out the programs completed so far, Finish the rest. A program is reported only after a
 //   steady lead-in (by default at least 0.5 s of one tone between 0.8 and 1.2 times 2400 Hz) and
-//   with at least 8 frames whose start and stop bits are right, three quarters of its frames at
-//   least; speech, music, noise, hum, clicks and silence give none.
+//   with at least 8 frames whose start and stop bits are right, half of its frames at least;
+//   speech, music, noise, hum, clicks and silence give none.
 // - Positions are sample numbers of the input (first and last sample, both inside the stretch),
 //   exact to about a sixtieth of a bit on a clean signal.
 // - speed is the lead-in's frequency over 2400 Hz: the machines' own tones (2340 Hz) on a deck at
@@ -76,9 +76,14 @@ class TapeScanner {
   bool SearchLeadIn();
   bool SearchStartBit(bool at_end);
   bool ReadNextFrame(bool at_end);
+  // Both tones over the kLeadInBits bits before position, in the loaded correlator.
+  ToneLevels BitsBefore(double position) const;
+  // The likeliest start bit edge in [from, to): the correlator must hold a bit more either side.
+  double BestEdge(double from, double to) const;
   void StartFrames(const FrameReading& first);
   void Push(const FrameReading& frame);
   void EndBlock(BlockEnd end);
+  void ResumeStartBitSearch(double position);
   void BackToLeadInSearch(double position);
   // Loads the correlator with [from, to) at the tones that fit bit_length.
   void LoadTones(double from, double to, double bit_length);
@@ -101,6 +106,8 @@ class TapeScanner {
   double cursor_ = 0;          // next start bit position to try
   double last_high_tone_ = 0;  // where the lead-in tone was last heard
   int false_starts_ = 0;
+  double trigger_ = 0;              // where the last start bit was taken to be near
+  bool tried_lead_in_end_ = false;  // a block was tried where the lead-in ended
 
   // The block being read.
   std::vector<BlockFrame> frames_;
@@ -108,7 +115,8 @@ class TapeScanner {
   double next_start_ = 0;
   double level_ = 0;
   int good_frames_ = 0;
-  int bad_run_ = 0;
+  int bad_run_ = 0;   // frames in a row that failed their checks
+  int lost_run_ = 0;  // frames in a row without the signal
   double first_start_ = 0;
 
   std::vector<TapeProgram> done_;
