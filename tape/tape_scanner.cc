@@ -38,6 +38,9 @@ constexpr double kBitLengthGain = 0.5;
 constexpr double kTimingGain = 0.5;
 constexpr double kMaxBitLengthChange = 0.1;
 constexpr int kEndMarkerMinFrames = 17;  // the end marker's 0 at step 9 or later
+// Noise can hide a block's first start bits; once the block stands, this many frames before its
+// first are looked for.
+constexpr int kMaxFramesMissed = 3;
 
 }  // namespace
 
@@ -101,8 +104,9 @@ void TapeScanner::Advance(bool at_end) {
   if (state_ == State::kReadingFrames) {
     // Until the block has enough good frames, its start may yet turn out false and the search
     // for the start bit go on from there.
-    keep = good_frames_ < options_.min_good_frames ? first_start_ - (kLeadInBits + 2) * bit_length_
-                                                   : next_start_ - 2 * bit_length_;
+    keep = good_frames_ < options_.min_good_frames
+               ? first_start_ - ((kMaxFramesMissed + 1) * kBitsPerFrame) * bit_length_
+               : next_start_ - 2 * bit_length_;
   }
   store_.DropBefore(static_cast<std::int64_t>(keep) - 16);
 }
@@ -278,6 +282,7 @@ bool TapeScanner::ReadNextFrame(bool at_end) {
     level_ = 0.9 * level_ + 0.1 * frame.level;
     Push(frame);
     next_start_ = frame.start + kBitsPerFrame * bit_length_;
+    if (good_frames_ == options_.min_good_frames) ExtendBackwards();
   }
   const std::size_t n = frames_.size();
   if (n >= kEndMarkerMinFrames && frames_[n - 2].code == 255 && frames_[n - 1].code == 0) {
@@ -288,7 +293,31 @@ bool TapeScanner::ReadNextFrame(bool at_end) {
   return true;
 }
 
-void TapeScanner::Push(const FrameReading& frame) {
+void TapeScanner::ExtendBackwards() {
+  const double length = bit_length_;
+  const double frame_length = kBitsPerFrame * length;
+  LoadTones(first_start_ - kMaxFramesMissed * frame_length - 2 * length - 2,
+            first_start_ + length + 2, length);
+  std::vector<BlockFrame> missed;
+  double start = first_start_;
+  for (int k = 0; k < kMaxFramesMissed; ++k) {
+    const double predicted = start - frame_length;
+    if (predicted - 1.5 * length < tones_.first()) break;
+    const FrameReading frame = FindFrame(tones_, predicted, length, kNarrowSearch * length);
+    // Before the first frame lies the lead-in, which reads as a frame with a high start bit.
+    if (!frame.framing_ok || frame.margins[0] > -kStartBitMargin) break;
+    BlockFrame block_frame = ToBlockFrame(frame);
+    block_frame.last_sample = ToInput(start) - 1;
+    missed.push_back(block_frame);
+    start = frame.start;
+  }
+  frames_.insert(frames_.begin(), missed.rbegin(), missed.rend());
+  first_start_ = start;
+}
+
+void TapeScanner::Push(const FrameReading& frame) { frames_.push_back(ToBlockFrame(frame)); }
+
+BlockFrame TapeScanner::ToBlockFrame(const FrameReading& frame) const {
   BlockFrame block_frame;
   block_frame.code = frame.code;
   block_frame.parity_bit = frame.parity_bit;
@@ -296,7 +325,7 @@ void TapeScanner::Push(const FrameReading& frame) {
   block_frame.confidence = frame.confidence;
   block_frame.first_sample = ToInput(frame.start);
   block_frame.last_sample = ToInput(frame.start + kBitsPerFrame * frame.bit_length) - 1;
-  frames_.push_back(block_frame);
+  return block_frame;
 }
 
 void TapeScanner::EndBlock(BlockEnd end) {

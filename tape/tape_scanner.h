@@ -81,7 +81,10 @@ class TapeScanner {
   // The likeliest start bit edge in [from, to): the correlator must hold a bit more either side.
   double BestEdge(double from, double to) const;
   void StartFrames(const FrameReading& first);
+  // Puts frames that noise hid before the block's first in front of it.
+  void ExtendBackwards();
   void Push(const FrameReading& frame);
+  BlockFrame ToBlockFrame(const FrameReading& frame) const;
   void EndBlock(BlockEnd end);
   void ResumeStartBitSearch(double position);
   void BackToLeadInSearch(double position);
