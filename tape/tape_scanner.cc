@@ -19,12 +19,12 @@ constexpr double kLeadInGoneBits = 4;
 constexpr int kMaxFalseStarts = 200;
 // The low tone must fill a bit this decisively to be taken for the start bit: noise in the
 // lead-in rarely gets there, a real start bit nearly always does.
-constexpr double kStartBitMargin = 0.3;
+constexpr double kStartBitMargin = 0.2;
 // A frame has lost the signal when its deciding tones fall below this part of the block's running
-// level, or when its start bit is the high tone by this margin (the lead-in or the trailer goes
-// on): even if its bits happen to pass the checks.
+// level, or when it reads as the lead-in or the trailer going on (no start bit below
+// -kToneGoesOn, and hardly a low bit): even if its bits happen to pass the checks.
 constexpr double kLostLevel = 0.15;
-constexpr double kToneGoesOn = 0.3;
+constexpr double kToneGoesOn = 0.1;
 // Frames that fail their checks in a row, though the signal is there, that end a block as well
 // (heavy noise alone fails far fewer in a row).
 constexpr int kFailedFramesToEnd = 8;
@@ -126,6 +126,7 @@ bool TapeScanner::SearchLeadIn() {
   lead_level_ = BitsBefore(confirmed).high;
   false_starts_ = 0;
   tried_lead_in_end_ = false;
+  min_edge_ = 0;
   state_ = State::kSearchingStartBit;
   return true;
 }
@@ -170,7 +171,7 @@ bool TapeScanner::SearchStartBit(bool at_end) {
     if (next.low - next.high <= kStartBitMargin * (next.low + next.high)) continue;
     // The low tone fills the next bit: the start bit's edge is near.
     trigger_ = p;
-    const double edge = BestEdge(p - length, p + length);
+    const double edge = BestEdge(std::max(p - length, min_edge_), p + length);
     const FrameReading frame = FindFrame(tones_, edge, length, 0.25 * length);
     if (frame.framing_ok) {
       StartFrames(frame);
@@ -200,12 +201,12 @@ ToneLevels TapeScanner::BitsBefore(double position) const {
 }
 
 double TapeScanner::BestEdge(double from, double to) const {
-  // Where the tone before is most the high and the tone after most the low one.
+  // Where the bits before are most the lead-in's high tone and the bit after most the low one.
   const double length = bit_length_;
   double edge = from;
   double best = -1e300;
   for (double q = from; q <= to; q += 0.5) {
-    const ToneLevels a = tones_.Measure(q - length, q);
+    const ToneLevels a = BitsBefore(q);
     const ToneLevels b = tones_.Measure(q, q + length);
     const double score = (a.high - a.low) + (b.low - b.high);
     if (score > best) {
@@ -247,7 +248,7 @@ bool TapeScanner::ReadNextFrame(bool at_end) {
     // seems to start: noise then shifts the bits less, and a drifting speed is still followed.
     frame = ReadFrame(tones_, next_start_ + kTimingGain * (frame.start - next_start_), length);
   }
-  const bool lost = frame.level < kLostLevel * level_ || frame.margins[0] > kToneGoesOn;
+  const bool lost = frame.level < kLostLevel * level_ || LooksLikeLeadIn(frame);
   const bool bad = lost || !frame.framing_ok;
   if (lost && frames_.size() == 1) {
     // One frame and then no second one: it was no start bit but a click in the lead-in, or the
@@ -293,7 +294,28 @@ bool TapeScanner::ReadNextFrame(bool at_end) {
   return true;
 }
 
+bool TapeScanner::LooksLikeLeadIn(const FrameReading& frame) {
+  // A frame hidden by noise has a low start bit, or at least low bits in its data; the lead-in
+  // and the trailer read as a frame of ones.
+  int low_bits = 0;
+  for (int k = 0; k < 10; ++k) low_bits += frame.margins[static_cast<std::size_t>(k)] < -0.3;
+  return frame.margins[0] > -kToneGoesOn && low_bits < 2;
+}
+
 void TapeScanner::ExtendBackwards() {
+  // A noise burst in the lead-in can pass for a start bit, and the lead-in after it for a frame
+  // of ones with a parity bit 1: such a frame before the block's real start goes when its start
+  // bit is weak, or when the rest of the block shows even parity, which that frame breaks.
+  const bool even = ChooseParity(std::span(frames_).subspan(1)) == ParitySense::kEven;
+  bool trimmed = false;
+  while (frames_.size() > 1 && frames_.front().code == 0xFF && frames_.front().parity_bit &&
+         frames_.front().framing_ok && (even || frames_.front().start_margin > -kStartBitMargin)) {
+    frames_.erase(frames_.begin());
+    first_start_ = static_cast<double>(frames_.front().first_sample) / decimator_.factor();
+    trimmed = true;
+  }
+  // Then the lead-in lies before the block, and nothing is missing.
+  if (trimmed) return;
   const double length = bit_length_;
   const double frame_length = kBitsPerFrame * length;
   LoadTones(first_start_ - kMaxFramesMissed * frame_length - 2 * length - 2,
@@ -304,8 +326,8 @@ void TapeScanner::ExtendBackwards() {
     const double predicted = start - frame_length;
     if (predicted - 1.5 * length < tones_.first()) break;
     const FrameReading frame = FindFrame(tones_, predicted, length, kNarrowSearch * length);
-    // Before the first frame lies the lead-in, which reads as a frame with a high start bit.
-    if (!frame.framing_ok || frame.margins[0] > -kStartBitMargin) break;
+    // Before the first frame lies the lead-in, which reads as a frame of ones.
+    if (frame.level < 0.5 * level_ || LooksLikeLeadIn(frame)) break;
     BlockFrame block_frame = ToBlockFrame(frame);
     block_frame.last_sample = ToInput(start) - 1;
     missed.push_back(block_frame);
@@ -323,6 +345,7 @@ BlockFrame TapeScanner::ToBlockFrame(const FrameReading& frame) const {
   block_frame.parity_bit = frame.parity_bit;
   block_frame.framing_ok = frame.framing_ok;
   block_frame.confidence = frame.confidence;
+  block_frame.start_margin = frame.margins[0];
   block_frame.first_sample = ToInput(frame.start);
   block_frame.last_sample = ToInput(frame.start + kBitsPerFrame * frame.bit_length) - 1;
   return block_frame;
@@ -364,6 +387,7 @@ void TapeScanner::ResumeStartBitSearch(double position) {
   bit_length_ = 8 * rate_ / lead_in_.frequency;
   // Never back to where the false start was found, or it would be found again.
   cursor_ = std::max(position, trigger_ + 1);
+  min_edge_ = cursor_;
   // The lead-in tone must be heard again soon after the false start, or it is over.
   last_high_tone_ = cursor_;
   state_ = State::kSearchingStartBit;

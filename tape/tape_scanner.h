@@ -81,6 +81,7 @@ class TapeScanner {
   // The likeliest start bit edge in [from, to): the correlator must hold a bit more either side.
   double BestEdge(double from, double to) const;
   void StartFrames(const FrameReading& first);
+  static bool LooksLikeLeadIn(const FrameReading& frame);
   // Puts frames that noise hid before the block's first in front of it.
   void ExtendBackwards();
   void Push(const FrameReading& frame);
@@ -110,6 +111,7 @@ class TapeScanner {
   double last_high_tone_ = 0;  // where the lead-in tone was last heard
   int false_starts_ = 0;
   double trigger_ = 0;              // where the last start bit was taken to be near
+  double min_edge_ = 0;             // no start bit before this: one there proved false
   bool tried_lead_in_end_ = false;  // a block was tried where the lead-in ended
 
   // The block being read.
