@@ -7,7 +7,8 @@
 // Prints a Markdown table; --data also writes the columns for scripts/plot-ber.sh. A frame that
 // the scan lost (its block ended early or was not found) counts as 4 errors in its 8 data bits,
 // as a guess would; a frame reported more than half a bit away from where it was recorded is a
-// slip (and its bits are not compared).
+// slip (and its bits are not compared). The table also gives the rate in the frames that the scan
+// reported in their place alone: the quality of its bit decisions.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -35,7 +36,12 @@ struct Count {
   long long errors = 0;
   long long lost_frames = 0;
   long long slips = 0;
+  long long read_bits = 0;  // in the frames the scan reported in their place
+  long long read_errors = 0;
   double Rate() const { return bits > 0 ? static_cast<double>(errors) / bits : 0; }
+  double ReadRate() const {
+    return read_bits > 0 ? static_cast<double>(read_errors) / read_bits : 0;
+  }
 };
 
 std::vector<std::uint8_t> Program(std::mt19937& random) {
@@ -83,7 +89,10 @@ void Measure(double rate, double ebn0_db, long long wanted_bits, Count& count) {
         }
         if (seen[index]) continue;
         seen[index] = true;
-        count.errors += std::popcount(static_cast<unsigned>(byte.code ^ bytes[index]));
+        const int wrong = std::popcount(static_cast<unsigned>(byte.code ^ bytes[index]));
+        count.errors += wrong;
+        count.read_errors += wrong;
+        count.read_bits += 8;
       }
     }
     int lost = 0;
@@ -138,10 +147,12 @@ int main(int argc, char** argv) {
   std::ofstream data;
   if (!data_file.empty()) {
     data.open(data_file);
-    data << "# Eb/N0(dB) bound BER@11025 BER@44100\n";
+    data << "# Eb/N0(dB) bound BER@11025 BER@44100 (every frame), then of the frames read\n";
   }
-  std::printf("| Eb/N0 | bound | 11025 Hz | 44100 Hz | lost frames | slips |\n");
-  std::printf("|---|---|---|---|---|---|\n");
+  std::printf(
+      "| Eb/N0 | bound | 11025 Hz | 44100 Hz | frames read: 11025 Hz | 44100 Hz | lost frames | "
+      "slips |\n");
+  std::printf("|---|---|---|---|---|---|---|---|\n");
   for (int db = 6; db <= 16; ++db) {
     if (only != 0 && db != only) continue;
     const double bound = 0.5 * std::exp(-std::pow(10.0, db / 10.0) / 2);
@@ -149,12 +160,14 @@ int main(int argc, char** argv) {
     Measure(11025, db, wanted_bits, low);
     Measure(44100, db, wanted_bits, high);
     std::printf(
-        "| %d dB | %.2e | %.2e (%lld/%lld) | %.2e (%lld/%lld) | %lld, %lld | %lld, %lld |\n", db,
-        bound, low.Rate(), low.errors, low.bits, high.Rate(), high.errors, high.bits,
-        low.lost_frames, high.lost_frames, low.slips, high.slips);
+        "| %d dB | %.2e | %.2e (%lld/%lld) | %.2e (%lld/%lld) | %.2e | %.2e | %lld, %lld | %lld, "
+        "%lld |\n",
+        db, bound, low.Rate(), low.errors, low.bits, high.Rate(), high.errors, high.bits,
+        low.ReadRate(), high.ReadRate(), low.lost_frames, high.lost_frames, low.slips, high.slips);
     std::fflush(stdout);
     if (data.is_open()) {
-      data << db << ' ' << bound << ' ' << low.Rate() << ' ' << high.Rate() << '\n';
+      data << db << ' ' << bound << ' ' << low.Rate() << ' ' << high.Rate() << ' ' << low.ReadRate()
+           << ' ' << high.ReadRate() << '\n';
     }
   }
   return 0;

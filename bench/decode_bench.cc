@@ -38,7 +38,8 @@ class Recording {
             ("taperix-bench-" + std::to_string(std::random_device{}()) + ".wav");
     synth::WriteFileBytes(path_, file_bytes_);
     header_ = ReadWaveHeader(path_);
-    if (header_.status != HeaderStatus::kOk) throw std::runtime_error("cannot read the recording back");
+    if (header_.status != HeaderStatus::kOk)
+      throw std::runtime_error("cannot read the recording back");
     for (unsigned code = 0; code < 256; ++code) {
       tokens_[code][kCodeTable].text = "C" + std::to_string(code);
       tokens_[code][kAlphaTable].text = std::string(1, static_cast<char>('A' + code % 26));

@@ -27,6 +27,10 @@ set key bottom left
 bound(x) = 0.5 * exp(-10**(x / 10.0) / 2)
 plot bound(x) with lines lw 2 lc rgb "black" title "bound 1/2 exp(-Eb/2N0)", \
      "$data" using 1:(\$3 > 0 ? \$3 : 1/0) with linespoints lw 2 pt 7 title "scan at 11025 Hz", \
-     "$data" using 1:(\$4 > 0 ? \$4 : 1/0) with linespoints lw 2 pt 5 title "scan at 44100 Hz"
+     "$data" using 1:(\$4 > 0 ? \$4 : 1/0) with linespoints lw 2 pt 5 title "scan at 44100 Hz", \
+     "$data" using 1:(\$5 > 0 ? \$5 : 1/0) with linespoints lw 1 dt 2 pt 6 lc 1 \
+       title "11025 Hz, frames read only", \
+     "$data" using 1:(\$6 > 0 ? \$6 : 1/0) with linespoints lw 1 dt 2 pt 4 lc 2 \
+       title "44100 Hz, frames read only"
 GNUPLOT
 echo "docs/ber.png written"

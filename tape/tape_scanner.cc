@@ -172,7 +172,13 @@ bool TapeScanner::SearchStartBit(bool at_end) {
     // The low tone fills the next bit: the start bit's edge is near.
     trigger_ = p;
     const double edge = BestEdge(std::max(p - length, min_edge_), p + length);
-    const FrameReading frame = FindFrame(tones_, edge, length, 0.25 * length);
+    FrameReading frame = FindFrame(tones_, edge, length, 0.25 * length);
+    // When the first data bits are 0s as well, noise may put the edge a few bits late: the
+    // earliest frame that passes its checks is the one (in the lead-in none does).
+    for (int k = 1; k <= 3 && edge - k * length >= min_edge_; ++k) {
+      const FrameReading earlier = FindFrame(tones_, edge - k * length, length, 0.25 * length);
+      if (earlier.framing_ok) frame = earlier;
+    }
     if (frame.framing_ok) {
       StartFrames(frame);
       return true;
