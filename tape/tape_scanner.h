@@ -11,7 +11,7 @@
 //   with at least 8 frames whose start and stop bits are right, half of its frames at least;
 //   speech, music, noise, hum, clicks and silence give none.
 // - Positions are sample numbers of the input (first and last sample, both inside the stretch),
-//   exact to about a sixtieth of a bit on a clean signal.
+//   within a tenth of a bit for the bytes, within a few milliseconds for the lead-in's start.
 // - speed is the lead-in's frequency over 2400 Hz: the machines' own tones (2340 Hz) on a deck at
 //   the right speed read 0.975.
 // - bytes start at step -7 (the first of the eight leading bytes) and go on step by step, one per
@@ -19,9 +19,10 @@
 //   their numbers. table is the token table in force for the step: 0, switched by every escape
 //   code 0x2B before that code's own step is stored, as the Analyse command does.
 // - A block ends with kEnded right after the end marker (255, then 0, with the 0 at step 9 or
-//   later), and with kCutOff where the frames stop passing their checks or losing the signal's
-//   level for bad_frames_to_end frames in a row (those frames are not reported) or where the
-//   recording ends. After a block the scan looks for the next lead-in.
+//   later), and with kCutOff where the signal is lost for bad_frames_to_end frames in a row (its
+//   level falls away, or the lead-in or trailer tone goes on), where eight frames in a row fail
+//   their checks (the frames after the last good one are not reported), after max_block_bytes
+//   bytes, or where the recording ends. After a block the scan looks for the next lead-in.
 // - parity is the sense that more of the block's frames agree with; a byte that disagrees has
 //   status kParity. status kWeak: every check passed, but the smallest margin of its bits,
 //   confidence ((high - low) / (high + low) of the tones' amplitudes), is below weak_margin.
