@@ -17,6 +17,7 @@ struct BlockFrame {
   bool parity_bit = false;
   bool framing_ok = false;
   double confidence = 0;
+  double start_margin = 0;  // of the start bit: below 0 it reads as the 0 it should be
   std::int64_t first_sample = 0;
   std::int64_t last_sample = 0;
 };

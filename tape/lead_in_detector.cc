@@ -14,6 +14,11 @@ constexpr double kMinCoherence = 0.35;
 // Every window of a lead-in lies this close to the mean of the run, which lets wow through and
 // stops a sweep.
 constexpr double kSteadiness = 0.05;
+// In heavy noise a window of a real lead-in now and then looks unsteady; the run goes on over
+// this many such windows in a row (they do not count towards its length).
+constexpr int kMaxMisses = 2;
+// Only a run this long is taken for a tone that may miss a window: a shorter one may be noise.
+constexpr int kMinWindowsToMiss = 4;
 
 }  // namespace
 
@@ -39,14 +44,19 @@ void LeadInDetector::Restart(std::int64_t position) {
   position_ = position;
   in_block_ = 0;
   sum_re_ = sum_im_ = 0;
+  StartWindow();
+  run_windows_ = 0;
+  run_misses_ = 0;
+  run_frequency_sum_ = 0;
+}
+
+void LeadInDetector::StartWindow() {
+  window_first_ = position_;
   previous_block_ = 0;
   blocks_ = 0;
   lag_sum_ = 0;
   power_sum_ = 0;
   block_powers_.clear();
-  window_first_ = position;
-  run_windows_ = 0;
-  run_frequency_sum_ = 0;
 }
 
 std::optional<LeadInFound> LeadInDetector::Consume(std::span<const float> samples) {
@@ -103,25 +113,25 @@ std::optional<LeadInFound> LeadInDetector::EndWindow() {
     good = coherence >= kMinCoherence && frequency >= lowest_hz_ && frequency <= highest_hz_;
   }
   const double mean = run_windows_ > 0 ? run_frequency_sum_ / run_windows_ : frequency;
-  if (good && (run_windows_ == 0 || std::abs(frequency - mean) > kSteadiness * mean)) {
+  const bool fits = good && run_windows_ > 0 && std::abs(frequency - mean) <= kSteadiness * mean;
+  if (run_windows_ >= kMinWindowsToMiss && !fits && ++run_misses_ <= kMaxMisses) {
+    StartWindow();
+    return std::nullopt;
+  }
+  if (!fits) {
     run_windows_ = 0;
     run_frequency_sum_ = 0;
     run_first_ = ToneStart();
   }
-  window_first_ = position_;
-  blocks_ = 0;
-  lag_sum_ = 0;
-  power_sum_ = 0;
-  block_powers_.clear();
-  if (!good) {
-    run_windows_ = 0;
-    return std::nullopt;
-  }
+  run_misses_ = 0;
+  StartWindow();
+  if (!good) return std::nullopt;
   ++run_windows_;
   run_frequency_sum_ += frequency;
   if (run_windows_ < min_windows_) return std::nullopt;
   LeadInFound found{run_first_, position_, run_frequency_sum_ / run_windows_};
   run_windows_ = 0;
+  run_misses_ = 0;
   run_frequency_sum_ = 0;
   return found;
 }

@@ -26,12 +26,16 @@ class LeadInDetector {
   // Starts afresh: the next sample consumed is the one at position.
   void Restart(std::int64_t position);
   std::int64_t position() const { return position_; }
+  // The first sample of the steady stretch being followed, or position() when there is none:
+  // nothing before it is needed again.
+  std::int64_t run_first() const { return run_windows_ > 0 ? run_first_ : window_first_; }
 
   // Consumes the samples from position() on, and stops right after a lead-in is confirmed;
   // position() tells how far it got.
   std::optional<LeadInFound> Consume(std::span<const float> samples);
 
  private:
+  void StartWindow();
   void EndBlock();
   std::optional<LeadInFound> EndWindow();
   // Where the tone starts in this window: its first block with a fair share of the power.
@@ -57,6 +61,7 @@ class LeadInDetector {
   std::vector<double> block_powers_;  // of this window's blocks
 
   int run_windows_ = 0;
+  int run_misses_ = 0;  // windows in a row that did not fit the run
   double run_frequency_sum_ = 0;
   std::int64_t run_first_ = 0;
 };

@@ -10,15 +10,24 @@ namespace {
 // Below the lowest tone at the lowest speed by more than an octave, far above mains hum.
 constexpr double kHighPassHz = 400.0;
 constexpr std::size_t kInputChunk = 16384;
-// The lead-in tone counts as heard while it is this strong against its level at the start and
-// twice as strong as the low tone; the start bit is searched until it has not been heard for
-// kLeadInGoneBits bits.
+// The lead-in tone counts as heard while, over the last kLeadInBits bits, it is this strong
+// against its level at the start and twice as strong as the low tone; the start bit is searched
+// until it has not been heard for kLeadInGoneBits bits.
+constexpr int kLeadInBits = 4;
 constexpr double kLeadInPresent = 0.4;
 constexpr double kLeadInGoneBits = 4;
-constexpr int kMaxFalseStarts = 50;
-// A frame whose deciding tones fall below this part of the block's running level has lost the
-// signal, even if its bits happen to pass the checks.
+constexpr int kMaxFalseStarts = 200;
+// The low tone must fill a bit this decisively to be taken for the start bit: noise in the
+// lead-in rarely gets there, a real start bit nearly always does.
+constexpr double kStartBitMargin = 0.2;
+// A frame has lost the signal when its deciding tones fall below this part of the block's running
+// level, or when it reads as the lead-in or the trailer going on (no start bit below
+// -kToneGoesOn, and hardly a low bit): even if its bits happen to pass the checks.
 constexpr double kLostLevel = 0.15;
+constexpr double kToneGoesOn = 0.1;
+// Frames that fail their checks in a row, though the signal is there, that end a block as well
+// (heavy noise alone fails far fewer in a row).
+constexpr int kFailedFramesToEnd = 8;
 // How far from the predicted place a frame's start is looked for, in bits: wide until the timing
 // has settled, then narrow.
 constexpr double kWideSearch = 0.4;
@@ -29,6 +38,9 @@ constexpr double kBitLengthGain = 0.5;
 constexpr double kTimingGain = 0.5;
 constexpr double kMaxBitLengthChange = 0.1;
 constexpr int kEndMarkerMinFrames = 17;  // the end marker's 0 at step 9 or later
+// Noise can hide a block's first start bits; once the block stands, this many frames before its
+// first are looked for.
+constexpr int kMaxFramesMissed = 3;
 
 }  // namespace
 
@@ -87,8 +99,15 @@ void TapeScanner::Advance(bool at_end) {
     if (!progressed) break;
   }
   double keep = static_cast<double>(detector_.position());
-  if (state_ == State::kSearchingStartBit) keep = cursor_ - 3 * bit_length_;
-  if (state_ == State::kReadingFrames) keep = next_start_ - 2 * bit_length_;
+  if (state_ == State::kSearchingLeadIn) keep = static_cast<double>(detector_.run_first());
+  if (state_ == State::kSearchingStartBit) keep = cursor_ - (kLeadInBits + 5) * bit_length_;
+  if (state_ == State::kReadingFrames) {
+    // Until the block has enough good frames, its start may yet turn out false and the search
+    // for the start bit go on from there.
+    keep = good_frames_ < options_.min_good_frames
+               ? first_start_ - ((kMaxFramesMissed + 1) * kBitsPerFrame) * bit_length_
+               : next_start_ - 2 * bit_length_;
+  }
   store_.DropBefore(static_cast<std::int64_t>(keep) - 16);
 }
 
@@ -97,11 +116,17 @@ bool TapeScanner::SearchLeadIn() {
   if (!found) return false;
   lead_in_ = *found;
   bit_length_ = 8 * rate_ / found->frequency;
-  // The lead-in is known to go on up to here: the start bit comes later.
-  cursor_ = static_cast<double>(found->confirmed) - bit_length_;
-  last_high_tone_ = cursor_;
-  lead_level_ = 0;
+  // The start bit may follow anywhere after the lead-in's start: heavy noise can make the
+  // lead-in known only when it is nearly over.
+  cursor_ = static_cast<double>(found->first) + (kLeadInBits + 1) * bit_length_;
+  // The level of the lead-in where it was confirmed, a stretch that surely belongs to it.
+  const auto confirmed = static_cast<double>(found->confirmed);
+  last_high_tone_ = confirmed;
+  LoadTones(confirmed - kLeadInBits * bit_length_ - 2, confirmed + 2, bit_length_);
+  lead_level_ = BitsBefore(confirmed).high;
   false_starts_ = 0;
+  tried_lead_in_end_ = false;
+  min_edge_ = 0;
   state_ = State::kSearchingStartBit;
   return true;
 }
@@ -109,7 +134,7 @@ bool TapeScanner::SearchLeadIn() {
 bool TapeScanner::SearchStartBit(bool at_end) {
   const double length = bit_length_;
   const double chunk = 8 * length;
-  const double from = cursor_ - 2 * length - 2;
+  const double from = cursor_ - (kLeadInBits + 4) * length - 2;
   const double to = cursor_ + chunk + 13.5 * length + 2;
   if (static_cast<double>(store_.end()) < to && !at_end) return false;
   if (static_cast<double>(store_.end()) < cursor_ + 13.5 * length + 2) {
@@ -118,35 +143,42 @@ bool TapeScanner::SearchStartBit(bool at_end) {
     return true;
   }
   LoadTones(from, to, length);
-  if (lead_level_ == 0) lead_level_ = tones_.Measure(cursor_ - length, cursor_).high;
 
   const double last = std::min(cursor_ + chunk, tones_.end() - 13.5 * length - 1);
   double p = cursor_;
   for (; p < last; p += 1) {
-    const ToneLevels before = tones_.Measure(p - length, p);
+    const ToneLevels before = BitsBefore(p);
     if (before.high >= kLeadInPresent * lead_level_ && before.high > 2 * before.low) {
       last_high_tone_ = p;
     }
     if (p - last_high_tone_ > kLeadInGoneBits * length) {
+      // The lead-in is over. If no start bit passed its checks, noise hid it: the data begins
+      // where the lead-in ended, and the block's frames will show whether it does.
+      if (!tried_lead_in_end_) {
+        tried_lead_in_end_ = true;
+        trigger_ = p;
+        const double edge = BestEdge(last_high_tone_ - 3 * length, last_high_tone_ + length);
+        const FrameReading frame = FindFrame(tones_, edge, length, 0.25 * length);
+        if (frame.margins[0] < 0) {
+          StartFrames(frame);
+          return true;
+        }
+      }
       BackToLeadInSearch(p);
       return true;
     }
     const ToneLevels next = tones_.Measure(p, p + length);
-    if (next.low <= next.high) continue;
-    // The low tone fills the next bit: the start bit's edge is near. It lies where the tone
-    // before is most the high and the tone after most the low one.
-    double edge = p;
-    double best = -1e300;
-    for (double q = p - length / 2; q <= p + length; q += 0.5) {
-      const ToneLevels a = tones_.Measure(q - length, q);
-      const ToneLevels b = tones_.Measure(q, q + length);
-      const double score = (a.high - a.low) + (b.low - b.high);
-      if (score > best) {
-        best = score;
-        edge = q;
-      }
+    if (next.low - next.high <= kStartBitMargin * (next.low + next.high)) continue;
+    // The low tone fills the next bit: the start bit's edge is near.
+    trigger_ = p;
+    const double edge = BestEdge(std::max(p - length, min_edge_), p + length);
+    FrameReading frame = FindFrame(tones_, edge, length, 0.25 * length);
+    // When the first data bits are 0s as well, noise may put the edge a few bits late: the
+    // earliest frame that passes its checks is the one (in the lead-in none does).
+    for (int k = 1; k <= 3 && edge - k * length >= min_edge_; ++k) {
+      const FrameReading earlier = FindFrame(tones_, edge - k * length, length, 0.25 * length);
+      if (earlier.framing_ok) frame = earlier;
     }
-    const FrameReading frame = FindFrame(tones_, edge, length, 0.25 * length);
     if (frame.framing_ok) {
       StartFrames(frame);
       return true;
@@ -155,10 +187,40 @@ bool TapeScanner::SearchStartBit(bool at_end) {
       BackToLeadInSearch(p);
       return true;
     }
-    p = std::max(p, edge + length) - 1;
+    p = std::max(p, edge + length - 1);
   }
   cursor_ = p;
   return true;
+}
+
+ToneLevels TapeScanner::BitsBefore(double position) const {
+  // Bit by bit: over a longer stretch a tape running off speed would turn the tone away from the
+  // correlator's and seem to weaken it.
+  ToneLevels sum;
+  for (int k = 1; k <= kLeadInBits; ++k) {
+    const ToneLevels bit =
+        tones_.Measure(position - k * bit_length_, position - (k - 1) * bit_length_);
+    sum.high += bit.high / kLeadInBits;
+    sum.low += bit.low / kLeadInBits;
+  }
+  return sum;
+}
+
+double TapeScanner::BestEdge(double from, double to) const {
+  // Where the bits before are most the lead-in's high tone and the bit after most the low one.
+  const double length = bit_length_;
+  double edge = from;
+  double best = -1e300;
+  for (double q = from; q <= to; q += 0.5) {
+    const ToneLevels a = BitsBefore(q);
+    const ToneLevels b = tones_.Measure(q, q + length);
+    const double score = (a.high - a.low) + (b.low - b.high);
+    if (score > best) {
+      best = score;
+      edge = q;
+    }
+  }
+  return edge;
 }
 
 void TapeScanner::StartFrames(const FrameReading& first) {
@@ -167,6 +229,7 @@ void TapeScanner::StartFrames(const FrameReading& first) {
   level_ = first.level;
   good_frames_ = 0;
   bad_run_ = 0;
+  lost_run_ = 0;
   Push(first);
   ++good_frames_;
   next_start_ = first.start + kBitsPerFrame * bit_length_;
@@ -191,21 +254,21 @@ bool TapeScanner::ReadNextFrame(bool at_end) {
     // seems to start: noise then shifts the bits less, and a drifting speed is still followed.
     frame = ReadFrame(tones_, next_start_ + kTimingGain * (frame.start - next_start_), length);
   }
-  const bool bad = !frame.framing_ok || frame.level < kLostLevel * level_;
-  if (bad && frames_.size() == 1) {
+  const bool lost = frame.level < kLostLevel * level_ || LooksLikeLeadIn(frame);
+  const bool bad = lost || !frame.framing_ok;
+  if (lost && frames_.size() == 1) {
     // One frame and then no second one: it was no start bit but a click in the lead-in, or the
     // like. The lead-in may still go on.
-    frames_.clear();
-    cursor_ = first_start_ + length;
-    state_ = State::kSearchingStartBit;
+    ResumeStartBitSearch(first_start_ + length);
     return true;
   }
   if (bad) {
     ++bad_run_;
+    lost_run_ = lost ? lost_run_ + 1 : 0;
     Push(frame);
     // Without a trustworthy start the timing runs on as predicted.
     next_start_ += kBitsPerFrame * length;
-    if (bad_run_ >= options_.bad_frames_to_end) {
+    if (lost_run_ >= options_.bad_frames_to_end || bad_run_ >= kFailedFramesToEnd) {
       EndBlock(BlockEnd::kCutOff);
       return true;
     }
@@ -221,10 +284,12 @@ bool TapeScanner::ReadNextFrame(bool at_end) {
                      nominal * (1 - kMaxBitLengthChange), nominal * (1 + kMaxBitLengthChange));
     }
     bad_run_ = 0;
+    lost_run_ = 0;
     ++good_frames_;
     level_ = 0.9 * level_ + 0.1 * frame.level;
     Push(frame);
     next_start_ = frame.start + kBitsPerFrame * bit_length_;
+    if (good_frames_ == options_.min_good_frames) ExtendBackwards();
   }
   const std::size_t n = frames_.size();
   if (n >= kEndMarkerMinFrames && frames_[n - 2].code == 255 && frames_[n - 1].code == 0) {
@@ -235,14 +300,51 @@ bool TapeScanner::ReadNextFrame(bool at_end) {
   return true;
 }
 
+bool TapeScanner::LooksLikeLeadIn(const FrameReading& frame) {
+  // A frame hidden by noise has a low start bit, or at least low bits in its data; the lead-in
+  // and the trailer read as a frame of ones.
+  int low_bits = 0;
+  for (int k = 0; k < 10; ++k) low_bits += frame.margins[static_cast<std::size_t>(k)] < -0.3;
+  return frame.margins[0] > -kToneGoesOn && low_bits < 2;
+}
+
+void TapeScanner::ExtendBackwards() {
+  // A noise burst in the lead-in can pass for a start bit, and the lead-in after it for a frame
+  // of ones with a parity bit 1: such a frame before the block's real start goes when its start
+  // bit is weak, or when the rest of the block shows even parity, which that frame breaks.
+  const bool even = ChooseParity(std::span(frames_).subspan(1)) == ParitySense::kEven;
+  bool trimmed = false;
+  while (frames_.size() > 1 && frames_.front().code == 0xFF && frames_.front().parity_bit &&
+         frames_.front().framing_ok && (even || frames_.front().start_margin > -kStartBitMargin)) {
+    frames_.erase(frames_.begin());
+    first_start_ = static_cast<double>(frames_.front().first_sample) / decimator_.factor();
+    trimmed = true;
+  }
+  // Then the lead-in lies before the block, and nothing is missing.
+  if (trimmed) return;
+  const double length = bit_length_;
+  const double frame_length = kBitsPerFrame * length;
+  LoadTones(first_start_ - kMaxFramesMissed * frame_length - 2 * length - 2,
+            first_start_ + length + 2, length);
+  std::vector<BlockFrame> missed;
+  double start = first_start_;
+  for (int k = 0; k < kMaxFramesMissed; ++k) {
+    const double predicted = start - frame_length;
+    if (predicted - 1.5 * length < tones_.first()) break;
+    const FrameReading frame = FindFrame(tones_, predicted, length, kNarrowSearch * length);
+    // Before the first frame lies the lead-in, which reads as a frame of ones.
+    if (frame.level < 0.5 * level_ || LooksLikeLeadIn(frame)) break;
+    BlockFrame block_frame = ToBlockFrame(frame);
+    block_frame.last_sample = ToInput(start) - 1;
+    missed.push_back(block_frame);
+    start = frame.start;
+  }
+  frames_.insert(frames_.begin(), missed.rbegin(), missed.rend());
+  first_start_ = start;
+}
+
 void TapeScanner::Push(const FrameReading& frame) {
-  BlockFrame block_frame;
-  block_frame.code = frame.code;
-  block_frame.parity_bit = frame.parity_bit;
-  block_frame.framing_ok = frame.framing_ok;
-  block_frame.confidence = frame.confidence;
-  block_frame.first_sample = ToInput(frame.start);
-  block_frame.last_sample = ToInput(frame.start + kBitsPerFrame * frame.bit_length) - 1;
+  const BlockFrame block_frame = ToBlockFrame(frame);
   // A frame's own length can reach past where the next one starts (a bad frame's start is only
   // predicted, a good one's measured): the earlier frame ends there, so that none share a sample.
   if (!frames_.empty()) {
@@ -250,6 +352,18 @@ void TapeScanner::Push(const FrameReading& frame) {
     last = std::min(last, block_frame.first_sample - 1);
   }
   frames_.push_back(block_frame);
+}
+
+BlockFrame TapeScanner::ToBlockFrame(const FrameReading& frame) const {
+  BlockFrame block_frame;
+  block_frame.code = frame.code;
+  block_frame.parity_bit = frame.parity_bit;
+  block_frame.framing_ok = frame.framing_ok;
+  block_frame.confidence = frame.confidence;
+  block_frame.start_margin = frame.margins[0];
+  block_frame.first_sample = ToInput(frame.start);
+  block_frame.last_sample = ToInput(frame.start + kBitsPerFrame * frame.bit_length) - 1;
+  return block_frame;
 }
 
 void TapeScanner::EndBlock(BlockEnd end) {
@@ -263,20 +377,35 @@ void TapeScanner::EndBlock(BlockEnd end) {
   if (!frames_.empty()) {
     resume = static_cast<double>(frames_.back().last_sample + 1) / decimator_.factor();
   }
-  if (good >= options_.min_good_frames && 4 * good >= 3 * static_cast<long>(frames_.size())) {
-    TapeProgram program;
-    program.lead_in_first = ToInput(static_cast<double>(lead_in_.first));
-    program.data_first = frames_.front().first_sample;
-    program.lead_in_last = program.data_first - 1;
-    program.data_last = frames_.back().last_sample;
-    program.speed = lead_in_.frequency / kNominalHighHz;
-    program.parity = ChooseParity(frames_);
-    program.end = end;
-    program.bytes = AssembleBytes(frames_, program.parity, options_.weak_margin);
-    done_.push_back(std::move(program));
+  if (good < options_.min_good_frames || 2 * good < static_cast<long>(frames_.size())) {
+    // Too little to be a block: what looked like its start may have been noise in the lead-in,
+    // so the start bit is looked for again from just after it.
+    ResumeStartBitSearch(first_start_ + bit_length_);
+    return;
   }
+  TapeProgram program;
+  program.lead_in_first = ToInput(static_cast<double>(lead_in_.first));
+  program.data_first = frames_.front().first_sample;
+  program.lead_in_last = program.data_first - 1;
+  program.data_last = frames_.back().last_sample;
+  program.speed = lead_in_.frequency / kNominalHighHz;
+  program.parity = ChooseParity(frames_);
+  program.end = end;
+  program.bytes = AssembleBytes(frames_, program.parity, options_.weak_margin);
+  done_.push_back(std::move(program));
   frames_.clear();
   BackToLeadInSearch(resume);
+}
+
+void TapeScanner::ResumeStartBitSearch(double position) {
+  frames_.clear();
+  bit_length_ = 8 * rate_ / lead_in_.frequency;
+  // Never back to where the false start was found, or it would be found again.
+  cursor_ = std::max(position, trigger_ + 1);
+  min_edge_ = cursor_;
+  // The lead-in tone must be heard again soon after the false start, or it is over.
+  last_high_tone_ = cursor_;
+  state_ = State::kSearchingStartBit;
 }
 
 void TapeScanner::BackToLeadInSearch(double position) {

@@ -8,10 +8,10 @@
 // - A program is reported once its block has ended, in the order of the recording: TakePrograms
 //   hands out the programs completed so far, Finish the rest. A program is reported only after a
 //   steady lead-in (by default at least 0.5 s of one tone between 0.8 and 1.2 times 2400 Hz) and
-//   with at least 8 frames whose start and stop bits are right, three quarters of its frames at
-//   least; speech, music, noise, hum, clicks and silence give none.
+//   with at least 8 frames whose start and stop bits are right, half of its frames at least;
+//   speech, music, noise, hum, clicks and silence give none.
 // - Positions are sample numbers of the input (first and last sample, both inside the stretch),
-//   exact to about a sixtieth of a bit on a clean signal.
+//   within a tenth of a bit for the bytes, within a few milliseconds for the lead-in's start.
 // - speed is the lead-in's frequency over 2400 Hz: the machines' own tones (2340 Hz) on a deck at
 //   the right speed read 0.975.
 // - bytes start at step -7 (the first of the eight leading bytes) and go on step by step, one per
@@ -19,9 +19,10 @@
 //   their numbers. table is the token table in force for the step: 0, switched by every escape
 //   code 0x2B before that code's own step is stored, as the Analyse command does.
 // - A block ends with kEnded right after the end marker (255, then 0, with the 0 at step 9 or
-//   later), and with kCutOff where the frames stop passing their checks or losing the signal's
-//   level for bad_frames_to_end frames in a row (those frames are not reported) or where the
-//   recording ends. After a block the scan looks for the next lead-in.
+//   later), and with kCutOff where the signal is lost for bad_frames_to_end frames in a row (its
+//   level falls away, or the lead-in or trailer tone goes on), where eight frames in a row fail
+//   their checks (the frames after the last good one are not reported), after max_block_bytes
+//   bytes, or where the recording ends. After a block the scan looks for the next lead-in.
 // - parity is the sense that more of the block's frames agree with; a byte that disagrees has
 //   status kParity. status kWeak: every check passed, but the smallest margin of its bits,
 //   confidence ((high - low) / (high + low) of the tones' amplitudes), is below weak_margin.
@@ -76,9 +77,18 @@ class TapeScanner {
   bool SearchLeadIn();
   bool SearchStartBit(bool at_end);
   bool ReadNextFrame(bool at_end);
+  // Both tones over the kLeadInBits bits before position, in the loaded correlator.
+  ToneLevels BitsBefore(double position) const;
+  // The likeliest start bit edge in [from, to): the correlator must hold a bit more either side.
+  double BestEdge(double from, double to) const;
   void StartFrames(const FrameReading& first);
+  static bool LooksLikeLeadIn(const FrameReading& frame);
+  // Puts frames that noise hid before the block's first in front of it.
+  void ExtendBackwards();
   void Push(const FrameReading& frame);
+  BlockFrame ToBlockFrame(const FrameReading& frame) const;
   void EndBlock(BlockEnd end);
+  void ResumeStartBitSearch(double position);
   void BackToLeadInSearch(double position);
   // Loads the correlator with [from, to) at the tones that fit bit_length.
   void LoadTones(double from, double to, double bit_length);
@@ -101,6 +111,9 @@ class TapeScanner {
   double cursor_ = 0;          // next start bit position to try
   double last_high_tone_ = 0;  // where the lead-in tone was last heard
   int false_starts_ = 0;
+  double trigger_ = 0;              // where the last start bit was taken to be near
+  double min_edge_ = 0;             // no start bit before this: one there proved false
+  bool tried_lead_in_end_ = false;  // a block was tried where the lead-in ended
 
   // The block being read.
   std::vector<BlockFrame> frames_;
@@ -108,7 +121,8 @@ class TapeScanner {
   double next_start_ = 0;
   double level_ = 0;
   int good_frames_ = 0;
-  int bad_run_ = 0;
+  int bad_run_ = 0;   // frames in a row that failed their checks
+  int lost_run_ = 0;  // frames in a row without the signal
   double first_start_ = 0;
 
   std::vector<TapeProgram> done_;
