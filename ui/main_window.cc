@@ -19,6 +19,7 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QStyle>
+#include <QThread>
 #include <QTextEdit>
 #include <QToolButton>
 #include <exception>
@@ -170,7 +171,14 @@ MainWindow::MainWindow(BoxPresenter* presenter, QWidget* parent)
   Guard([this] { LoadTokenTables(); });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // A scan still running reads this window's tables and writes its result here: stop it first.
+  if (scan_thread_ != nullptr) {
+    cancel_ = true;
+    scan_thread_->wait();
+    delete scan_thread_;
+  }
+}
 
 void MainWindow::CreateControls() {
   status_bar_ = new StatusBar(this);
