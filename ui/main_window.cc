@@ -19,8 +19,8 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QStyle>
-#include <QThread>
 #include <QTextEdit>
+#include <QThread>
 #include <QToolButton>
 #include <exception>
 
