@@ -27,8 +27,10 @@ CommandLine::CommandLine() {
 }
 
 void CommandLine::AddFlag(const std::string& name, bool& value) {
-  app_.add_flag(name, value)->disable_flag_override();
-  flags_.push_back(name);
+  // The flag is read back by its count after parsing: CLI11 2.3 stores into a bound bool through
+  // a character conversion, which leaves it holding a value that is no bool.
+  app_.add_flag(name)->disable_flag_override();
+  flags_.push_back({name, &value});
 }
 
 void CommandLine::AddValue(const std::string& name, std::string& value) {
@@ -40,7 +42,7 @@ bool CommandLine::Given(const std::string& name) const { return app_.count(name)
 void CommandLine::Parse(std::span<const std::string_view> args) {
   for (const std::string_view arg : args) {
     if (arg == "--") break;
-    for (const std::string& flag : flags_) {
+    for (const auto& [flag, value] : flags_) {
       if (arg.starts_with(flag + "=")) throw UsageError("option " + flag + " takes no value");
     }
   }
@@ -56,6 +58,7 @@ void CommandLine::Parse(std::span<const std::string_view> args) {
   } catch (const CLI::ParseError& error) {
     throw UsageError(error.what());
   }
+  for (const auto& [flag, value] : flags_) *value = app_.count(flag) > 0;
   // What CLI11 did not place: unknown options, and "--" with the operands after it.
   bool options_ended = false;
   for (const std::string& extra : app_.remaining()) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace taperix::cli {
@@ -41,7 +42,7 @@ class CommandLine {
 
  private:
   CLI::App app_;
-  std::vector<std::string> flags_;
+  std::vector<std::pair<std::string, bool*>> flags_;
   bool help_ = false;
   std::vector<std::string> operands_;
 };
