@@ -81,8 +81,15 @@ ScannedProgram DescribeProgram(tape::TapeProgram program, double sample_rate,
     std::string token =
         byte.step > 0 ? TokenTextToUtf8(tokens[byte.code][byte.table].text) : std::string();
     std::string line = FormatListingLine(byte.step, byte.code, token);
-    line += "  ";
-    line += FormatSeconds(static_cast<double>(byte.first_sample) / sample_rate);
+    // Tokens differ in width: pad them so that the time and status columns stand one under the
+    // other, under their headings.
+    std::size_t columns = 0;
+    for (const char c : token) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (columns < kScanTokenColumns) line.append(kScanTokenColumns - columns, ' ');
+    char time[32];
+    std::snprintf(time, sizeof time, "  %8.3f",
+                  static_cast<double>(byte.first_sample) / sample_rate);
+    line += time;
     if (byte.status != tape::ByteStatus::kOk) {
       ++scanned.not_ok;
       line += "  ";

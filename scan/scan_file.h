@@ -18,6 +18,7 @@
 #define TAPERIX_SCAN_SCAN_FILE_H_
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -36,7 +37,10 @@
 namespace taperix::scan {
 
 // The listing's first line: the Analyse command's, with the two columns the scan adds.
-inline constexpr std::string_view kScanListingHeader = "Step: Bin      Hex Code  Time  Status";
+inline constexpr std::string_view kScanListingHeader =
+    "Step: Bin      Hex Code         Time  Status";
+// The token column's width in the scan listing: wide enough for every shipped token.
+inline constexpr std::size_t kScanTokenColumns = 7;
 
 struct ScannedProgram {
   tape::TapeProgram program;

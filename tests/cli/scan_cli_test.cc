@@ -131,7 +131,18 @@ TEST_F(ScanCliTest, DefaultOutputHasHeadingListingWithTimesAndText) {
             heading + "\n" + analysed.program_text.value() + "\n");
   const std::string listing = Run({"scan", "--listing", file}).out;
   EXPECT_EQ(listing.find(analysed.program_text.value()), std::string::npos);
-  EXPECT_NE(listing.find("Step: Bin      Hex Code  Time  Status\n"), std::string::npos);
+  EXPECT_NE(listing.find("Step: Bin      Hex Code         Time  Status\n"), std::string::npos);
+  // Whatever a token's width, every byte's time stands in the same columns, under its heading.
+  const std::size_t time_end = std::string_view("Step: Bin      Hex Code         Time").size();
+  std::istringstream listed(listing);
+  std::string line;
+  int timed = 0;
+  while (std::getline(listed, line)) {
+    if (line.size() < time_end || line.compare(time_end - 4, 1, ".") != 0) continue;
+    EXPECT_EQ(line[time_end - 9], ' ') << line;
+    ++timed;
+  }
+  EXPECT_EQ(timed, static_cast<int>(kFirst.size())) << listing;
 }
 
 TEST_F(ScanCliTest, BadBytesAndMissingProgramsExitOne) {
