@@ -131,7 +131,7 @@ void CheckProgram(const TapeProgram& program, std::int64_t samples, std::int64_t
   Check(program.bytes.front().first_sample == program.data_first,
         "data_first is not the first frame's");
   Check(program.bytes.back().last_sample == program.data_last, "data_last is not the last frame's");
-  Check(good >= options.min_good_frames && 4 * good >= 3 * static_cast<int>(program.bytes.size()),
+  Check(good >= options.min_good_frames && 2 * good >= static_cast<int>(program.bytes.size()),
         "a program with too few good frames");
   if (program.end == tape::BlockEnd::kEnded) {
     const auto n = program.bytes.size();

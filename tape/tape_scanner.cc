@@ -371,6 +371,13 @@ void TapeScanner::EndBlock(BlockEnd end) {
   if (end == BlockEnd::kCutOff) {
     frames_.resize(frames_.size() - std::min(frames_.size(), static_cast<std::size_t>(bad_run_)));
   }
+  // A block's data follows its lead-in: frames that the search back from the first one found
+  // before the lead-in began were read in the noise ahead of it.
+  const std::int64_t lead_in_start = ToInput(static_cast<double>(lead_in_.first));
+  const auto after_lead_in = std::find_if(frames_.begin(), frames_.end(), [&](const BlockFrame& f) {
+    return f.first_sample > lead_in_start;
+  });
+  frames_.erase(frames_.begin(), after_lead_in);
   const auto good = std::count_if(frames_.begin(), frames_.end(),
                                   [](const BlockFrame& f) { return f.framing_ok; });
   double resume = frames_.empty() ? next_start_ : 0;
