@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -24,6 +25,13 @@ struct AudioFile::MemorySource {
 };
 
 namespace {
+
+// libsndfile keeps the reason of a failed open in one process-wide place: opens, and the reading
+// of that reason, take turns, so that files opened on several threads at once each get their own.
+std::mutex& LibraryOpenMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
 
 using Reason = AudioError::Reason;
 
@@ -216,8 +224,14 @@ AudioFile::AudioFile(const std::filesystem::path& file_name) : name_(file_name.s
   }
   SF_INFO sf_info{};
   // libsndfile owns the descriptor from here on, also when opening fails.
-  SNDFILE* handle = sf_open_fd(fd, SFM_READ, &sf_info, SF_TRUE);
-  Open(handle, handle == nullptr ? sf_error(nullptr) : 0);
+  SNDFILE* handle = nullptr;
+  int error = 0;
+  {
+    const std::lock_guard<std::mutex> lock(LibraryOpenMutex());
+    handle = sf_open_fd(fd, SFM_READ, &sf_info, SF_TRUE);
+    if (handle == nullptr) error = sf_error(nullptr);
+  }
+  Open(handle, error);
 }
 
 AudioFile::AudioFile(std::span<const std::uint8_t> bytes, std::string_view name)
@@ -226,8 +240,14 @@ AudioFile::AudioFile(std::span<const std::uint8_t> bytes, std::string_view name)
   memory_->bytes = bytes;
   SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
   SF_INFO sf_info{};
-  SNDFILE* handle = sf_open_virtual(&io, SFM_READ, &sf_info, memory_.get());
-  Open(handle, handle == nullptr ? sf_error(nullptr) : 0);
+  SNDFILE* handle = nullptr;
+  int error = 0;
+  {
+    const std::lock_guard<std::mutex> lock(LibraryOpenMutex());
+    handle = sf_open_virtual(&io, SFM_READ, &sf_info, memory_.get());
+    if (handle == nullptr) error = sf_error(nullptr);
+  }
+  Open(handle, error);
 }
 
 AudioFile::~AudioFile() = default;

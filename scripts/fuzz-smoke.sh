@@ -37,9 +37,11 @@ for target in "${targets[@]}"; do
   # follows the largest seed.
   length=()
   if [[ $target == analyse || $target == tape_scan ]]; then length=(-max_len=65536); fi
+  # A fixed seed makes the run repeatable: a red smoke run can be replayed, a green one stays
+  # green. Longer runs with other seeds are for finding things (fuzz/README.md).
   # A single input that runs longer than the timeout counts as a hang.
   if "$build/fuzz/fuzz_$target" "$corpus" "$work/seeds/$target" \
-      -max_total_time="$seconds" "${length[@]}" -timeout=25 -rss_limit_mb=2048 \
+      -seed=1 -max_total_time="$seconds" "${length[@]}" -timeout=25 -rss_limit_mb=2048 \
       -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1; then
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")

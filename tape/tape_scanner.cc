@@ -100,7 +100,12 @@ void TapeScanner::Advance(bool at_end) {
   }
   double keep = static_cast<double>(detector_.position());
   if (state_ == State::kSearchingLeadIn) keep = static_cast<double>(detector_.run_first());
-  if (state_ == State::kSearchingStartBit) keep = cursor_ - (kLeadInBits + 5) * bit_length_;
+  if (state_ == State::kSearchingStartBit) {
+    // Once a block stands, frames that noise hid before its first are looked for: what they need
+    // stays, however the recording was cut into blocks.
+    keep = cursor_ - std::max(kLeadInBits + 5, (kMaxFramesMissed + 1) * kBitsPerFrame + 2) *
+                         bit_length_;
+  }
   if (state_ == State::kReadingFrames) {
     // Until the block has enough good frames, its start may yet turn out false and the search
     // for the start bit go on from there.
