@@ -1,6 +1,5 @@
 #include "tape/tone_correlator.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -34,10 +33,12 @@ void ToneCorrelator::Load(std::span<const float> samples, std::int64_t origin, d
 
 std::complex<double> ToneCorrelator::At(const std::vector<std::complex<double>>& sums,
                                         double x) const {
-  // Between two samples the running sum is taken to grow linearly.
-  const double local =
-      std::clamp(x - static_cast<double>(origin_), 0.0, static_cast<double>(count_));
-  const auto i = std::min(static_cast<std::size_t>(local), count_ > 0 ? count_ - 1 : 0);
+  // Between two samples the running sum is taken to grow linearly. Positions outside the loaded
+  // stretch hold its first or last sum.
+  const double local = x - static_cast<double>(origin_);
+  if (!(local > 0)) return sums[0];
+  if (local >= static_cast<double>(count_)) return sums[count_];
+  const auto i = static_cast<std::size_t>(local);
   const double fraction = local - static_cast<double>(i);
   return sums[i] + fraction * (sums[i + 1] - sums[i]);
 }
@@ -45,8 +46,11 @@ std::complex<double> ToneCorrelator::At(const std::vector<std::complex<double>>&
 ToneLevels ToneCorrelator::Measure(double from, double to) const {
   const double length = to - from;
   if (length <= 0 || count_ == 0) return {};
-  return {high_scale_ * std::abs(At(high_sums_, to) - At(high_sums_, from)) / length,
-          low_scale_ * std::abs(At(low_sums_, to) - At(low_sums_, from)) / length};
+  // The magnitude without std::abs: its overflow-safe hypot costs more than the rest of the
+  // measurement, and these sums are far from overflowing.
+  const auto magnitude = [](std::complex<double> z) { return std::sqrt(std::norm(z)); };
+  return {high_scale_ * magnitude(At(high_sums_, to) - At(high_sums_, from)) / length,
+          low_scale_ * magnitude(At(low_sums_, to) - At(low_sums_, from)) / length};
 }
 
 }  // namespace taperix::tape
