@@ -7,8 +7,11 @@ namespace taperix::audio {
 MonoReader::MonoReader(AudioFile& file, const ChosenChannel& channel)
     : file_(file), channel_(channel.channel) {
   const auto channels = static_cast<std::size_t>(file.format().channels);
-  const std::size_t frames =
-      std::clamp<std::size_t>(kMaxBlockSamples / channels, 1, kMaxBlockFrames);
+  std::size_t frames = std::clamp<std::size_t>(kMaxBlockSamples / channels, 1, kMaxBlockFrames);
+  // A short recording needs no more room than it holds (one more frame, so that a header that
+  // announces too few still reads in whole blocks).
+  const std::uint64_t announced = file.format().frames;
+  if (announced != 0 && announced < frames) frames = static_cast<std::size_t>(announced) + 1;
   interleaved_.resize(frames * channels);
   mono_.resize(frames);
 }

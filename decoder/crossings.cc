@@ -8,6 +8,22 @@ std::uint32_t AbsolutePosition(const WaveHeader& header, std::int64_t index) {
   return header.data_start + static_cast<std::uint32_t>(index);
 }
 
+// Reads through the reader, or straight from its bytes when it holds them in memory: the same
+// values either way, without a call per sample.
+class SampleSource {
+ public:
+  explicit SampleSource(SampleReader& reader) : reader_(reader), bytes_(reader.Bytes()) {}
+
+  std::uint16_t At(std::uint32_t position) const {
+    if (bytes_.empty()) return reader_.ReadSample(position);
+    return position < bytes_.size() ? bytes_[position] : kMidLevel;
+  }
+
+ private:
+  SampleReader& reader_;
+  std::span<const std::uint8_t> bytes_;
+};
+
 }  // namespace
 
 CountWindow CountCrossings(CountWindow window, SampleReader& reader, const WaveHeader& header) {
@@ -15,10 +31,11 @@ CountWindow CountCrossings(CountWindow window, SampleReader& reader, const WaveH
     window.last = window.first;
     return window;
   }
+  const SampleSource source(reader);
   bool above = true;  // every count starts afresh, whatever the signal did before
   std::int32_t crossings = 0;
   for (std::int64_t i = window.first; i <= window.last; ++i) {
-    const std::uint16_t v = reader.ReadSample(AbsolutePosition(header, i));
+    const std::uint16_t v = source.At(AbsolutePosition(header, i));
     if (above) {
       if (v > kMidLevel) continue;
       above = false;

@@ -1,8 +1,9 @@
 // Fuzzes the whole Analyse command on arbitrary recordings read from memory, header included: the
 // code listing must be well-formed and consistent with the steps, every text must come from the
-// token tables, and the decoding must stay within a number of sample reads bounded by the
-// recording's real length, whatever its header claims. On a share of the inputs the same bytes
-// are analysed from a file too, which must give the same result and close the sample file again.
+// token tables. On a share of the inputs the recording is read once more sample by sample, which
+// must give the same result within a number of reads bounded by the recording's real length,
+// whatever its header claims; on a smaller share the same bytes are analysed from a file too,
+// which must give the same result and close the sample file again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "tests/support/counting_reader.h"
 #include "tokens/listing.h"
 #include "tokens/token_text.h"
+#include "wave/memory_sample_reader.h"
 #include "wave/sample_file.h"
 #include "wave/wave_header.h"
 
@@ -27,14 +29,15 @@ using testing::LeadInReadBound;
 
 constexpr std::int32_t kTriggerLevel = 30;
 
-// The recording in memory, counting its reads. A decoding reads a sample a million times and
-// more; without coverage tracing in this one small function the target runs faster, and loses
-// nothing: the branches worth covering are the decoder's, not the reader's.
+// The recording in memory, read sample by sample and counting the reads. A decoding reads a
+// sample a million times and more; without coverage tracing and address checks in this one
+// small function (it checks the position itself) the target runs faster, and loses nothing: the
+// branches worth covering are the decoder's, not the reader's.
 class CountingMemoryReader final : public SampleReader {
  public:
   explicit CountingMemoryReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-  __attribute__((no_sanitize("coverage"))) std::uint16_t ReadSample(
+  __attribute__((no_sanitize("coverage", "address"))) std::uint16_t ReadSample(
       std::uint32_t position) override {
     ++reads_;
     return position < bytes_.size() ? bytes_[position] : kMidLevel;
@@ -170,20 +173,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(header.status == HeaderStatus::kOk || header.status == HeaderStatus::kReadFailed, "Status");
 
   // The command as the window runs it, with the header whatever its Status (the window keeps it),
-  // counting the reads: bounded by the recording's length, not its header. Without a lead-in the
-  // search was all there was to it; after one, at most 1031 frames follow.
-  CountingMemoryReader reader(bytes);
+  // from the recording in memory.
+  MemorySampleReader memory(bytes);
   const auto state = std::make_unique<AnalyseState>();
-  const AnalyseResult result = AnalyseSamples(reader, header, kTriggerLevel, tokens, *state);
+  const AnalyseResult result = AnalyseSamples(memory, header, kTriggerLevel, tokens, *state);
   Check(result.file_found, "analysed samples reported as a missing file");
   CheckListing(result, *state, tokens);
   CheckProgramText(result, *state, tokens);
+
+  if (!OnShare(bytes, 8)) return 0;
+  // Once more sample by sample, counting the reads: the same result, and no more reads than the
+  // recording's length allows, whatever its header claims. Without a lead-in the search was all
+  // there was to it; after one, at most 1031 frames follow.
+  CountingMemoryReader reader(bytes);
+  const auto counted = std::make_unique<AnalyseState>();
+  const AnalyseResult by_sample = AnalyseSamples(reader, header, kTriggerLevel, tokens, *counted);
+  Check(by_sample.listing == result.listing && by_sample.program_text == result.program_text &&
+            by_sample.trigger_start == result.trigger_start,
+        "reading sample by sample gives another result than reading from memory");
   const std::uint64_t bound =
       result.lead_in_found ? DecodingReadBound(size) : LeadInReadBound(size);
   Check(reader.reads() <= bound, "too many sample reads for the recording's length",
         std::to_string(reader.reads()));
 
-  if (CompareWithFile(bytes, 32)) {
+  if (OnShare(bytes, 32)) {
     static const ScratchFile file("analyse");
     file.Write(bytes);
     const int free_before = LowestFreeDescriptor();

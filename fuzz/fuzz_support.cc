@@ -40,7 +40,7 @@ void ScratchFile::Write(std::span<const std::uint8_t> bytes) const {
   if (!out) Fail("cannot write the scratch file", path_.native());
 }
 
-bool CompareWithFile(std::span<const std::uint8_t> bytes, std::uint32_t every) {
+bool OnShare(std::span<const std::uint8_t> bytes, std::uint32_t every) {
   std::uint32_t hash = 2166136261u;  // FNV-1a
   for (const std::uint8_t byte : bytes) hash = (hash ^ byte) * 16777619u;
   return hash % every == 0;

@@ -45,10 +45,11 @@ int LowestFreeDescriptor();
 // loader's own check on purpose: an oracle that shared its code could not catch its faults.
 bool IsValidUtf8(std::string_view text);
 
-// True for about one input in `every`: the targets read from memory, and compare with the
-// readers of files on this share of the inputs only, which costs little of their speed. The
-// choice depends only on the bytes, so that a run replays the same way.
-bool CompareWithFile(std::span<const std::uint8_t> bytes, std::uint32_t every);
+// True for about one input in `every`: the targets read from memory, and run their costlier
+// comparisons (with the readers of files, say) on this share of the inputs only. The choice
+// depends only on the bytes, so that a run replays the same way; the share of a multiple of
+// `every` lies inside the share of `every`.
+bool OnShare(std::span<const std::uint8_t> bytes, std::uint32_t every);
 
 // The shipped token tables (code.csv and Alpha.csv), loaded once.
 const TokenTables& ShippedTables();

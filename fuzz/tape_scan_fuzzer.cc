@@ -197,7 +197,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> wave =
       FloatWave(Input(data + kSettingsBytes, size - kSettingsBytes), channels, rate);
 
+  // The same samples are scanned again in blocks of another size on a share of the inputs only:
+  // a second scan would halve the target's speed.
+  const bool rescan = OnShare(Input(data, size), 4);
   std::vector<float> samples;
+  std::uint64_t sample_count = 0;
   std::vector<TapeProgram> found;
   const tape::ScanOptions options;
   try {
@@ -208,8 +212,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     audio::MonoReader reader(file, chosen);
     tape::TapeScanner scanner(rate, options);
     for (audio::MonoBlock block = reader.Next(); !block.samples.empty(); block = reader.Next()) {
-      Check(block.first_frame == samples.size(), "blocks do not follow each other");
-      samples.insert(samples.end(), block.samples.begin(), block.samples.end());
+      Check(block.first_frame == sample_count, "blocks do not follow each other");
+      sample_count += block.samples.size();
+      if (rescan) samples.insert(samples.end(), block.samples.begin(), block.samples.end());
       scanner.Feed(block.samples);
       Append(found, scanner.TakePrograms());
     }
@@ -222,11 +227,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::int64_t previous_end = -1;
   for (const TapeProgram& program : found) {
-    CheckProgram(program, static_cast<std::int64_t>(samples.size()), previous_end, options);
+    CheckProgram(program, static_cast<std::int64_t>(sample_count), previous_end, options);
     previous_end = program.data_last;
   }
 
-  // The same samples in blocks of another size.
+  if (!rescan) return 0;
   tape::TapeScanner again(rate, options);
   std::vector<TapeProgram> found_again;
   for (std::size_t at = 0; at < samples.size(); at += chunk) {

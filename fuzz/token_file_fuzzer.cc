@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(IsValidUtf8(message), "error message is not valid UTF-8");
   }
 
-  if (CompareWithFile(Input(data, size), 16)) {
+  if (OnShare(Input(data, size), 16)) {
     static const ScratchFile file("tokens");
     file.Write(Input(data, size));
     const auto from_file = std::make_unique<TokenTables>();

@@ -178,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckHeader(header, bytes);
   CheckMemorySamples(header, bytes);
 
-  if (CompareWithFile(bytes, 16)) {
+  if (OnShare(bytes, 16)) {
     static const ScratchFile file("wave");
     file.Write(bytes);
     const int free_before = LowestFreeDescriptor();

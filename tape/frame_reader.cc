@@ -10,10 +10,11 @@ namespace {
 // bit before the frame (a stop bit or the lead-in) and the stop bits taken as 1 and the start bit
 // as 0, so that the frame's edges pin it down even when every data bit is the same.
 double Fit(const ToneCorrelator& tones, double start, double bit_length) {
-  double fit = tones.Measure(start - bit_length, start).high;
+  std::array<ToneLevels, kBitsPerFrame + 1> bits;  // the bit before, then the frame's
+  tones.MeasureBits(start - bit_length, bit_length, bits);
+  double fit = bits[0].high;
   for (int k = 0; k < kBitsPerFrame; ++k) {
-    const double from = start + k * bit_length;
-    const ToneLevels levels = tones.Measure(from, from + bit_length);
+    const ToneLevels& levels = bits[static_cast<std::size_t>(k) + 1];
     if (k == 0) {
       fit += levels.low;
     } else if (k >= 10) {
@@ -33,9 +34,10 @@ FrameReading ReadFrame(const ToneCorrelator& tones, double start, double bit_len
   frame.bit_length = bit_length;
   frame.confidence = 1;
   double level = 0;
+  std::array<ToneLevels, kBitsPerFrame> bits;
+  tones.MeasureBits(start, bit_length, bits);
   for (int k = 0; k < kBitsPerFrame; ++k) {
-    const double from = start + k * bit_length;
-    const ToneLevels levels = tones.Measure(from, from + bit_length);
+    const ToneLevels& levels = bits[static_cast<std::size_t>(k)];
     const double sum = levels.high + levels.low;
     const double margin = sum > 0 ? (levels.high - levels.low) / sum : 0;
     frame.margins[static_cast<std::size_t>(k)] = margin;

@@ -1,6 +1,7 @@
 #include "tape/tape_scanner.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -103,8 +104,8 @@ void TapeScanner::Advance(bool at_end) {
   if (state_ == State::kSearchingStartBit) {
     // Once a block stands, frames that noise hid before its first are looked for: what they need
     // stays, however the recording was cut into blocks.
-    keep = cursor_ - std::max(kLeadInBits + 5, (kMaxFramesMissed + 1) * kBitsPerFrame + 2) *
-                         bit_length_;
+    keep = cursor_ -
+           std::max(kLeadInBits + 5, (kMaxFramesMissed + 1) * kBitsPerFrame + 2) * bit_length_;
   }
   if (state_ == State::kReadingFrames) {
     // Until the block has enough good frames, its start may yet turn out false and the search
@@ -201,10 +202,10 @@ bool TapeScanner::SearchStartBit(bool at_end) {
 ToneLevels TapeScanner::BitsBefore(double position) const {
   // Bit by bit: over a longer stretch a tape running off speed would turn the tone away from the
   // correlator's and seem to weaken it.
+  std::array<ToneLevels, kLeadInBits> bits;
+  tones_.MeasureBits(position - kLeadInBits * bit_length_, bit_length_, bits);
   ToneLevels sum;
-  for (int k = 1; k <= kLeadInBits; ++k) {
-    const ToneLevels bit =
-        tones_.Measure(position - k * bit_length_, position - (k - 1) * bit_length_);
+  for (const ToneLevels& bit : bits) {
     sum.high += bit.high / kLeadInBits;
     sum.low += bit.low / kLeadInBits;
   }

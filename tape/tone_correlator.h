@@ -34,17 +34,26 @@ class ToneCorrelator {
   // Both tones over [from, to), in absolute positions; the stretch lies inside the loaded samples.
   ToneLevels Measure(double from, double to) const;
 
+  // Both tones over levels.size() bits of bit_length each, back to back from start: the same as
+  // measuring each bit on its own, but every boundary between two bits is looked up once.
+  void MeasureBits(double start, double bit_length, std::span<ToneLevels> levels) const;
+
   double first() const { return static_cast<double>(origin_); }
   double end() const { return static_cast<double>(origin_) + static_cast<double>(count_); }
 
  private:
-  std::complex<double> At(const std::vector<std::complex<double>>& sums, double x) const;
+  // Both tones' running sums up to one position: looked up together, as they are always needed.
+  struct RunningSums {
+    std::complex<double> high;
+    std::complex<double> low;
+  };
+
+  RunningSums At(double x) const;
 
   std::int64_t origin_ = 0;
   std::size_t count_ = 0;
   double high_scale_ = 2, low_scale_ = 2;
-  std::vector<std::complex<double>> high_sums_;  // count_ + 1 running sums
-  std::vector<std::complex<double>> low_sums_;
+  std::vector<RunningSums> sums_;  // count_ + 1 of them
 };
 
 }  // namespace taperix::tape

@@ -19,6 +19,7 @@ struct ProgramTokenizer::Candidate {
 namespace {
 
 using Candidate = ProgramTokenizer::Candidate;
+using CandidatesByFirstByte = ProgramTokenizer::CandidatesByFirstByte;
 
 // Codes 00-09 are the program area marks P0-P9.
 constexpr std::uint8_t kLastProgramAreaCode = 0x09;
@@ -34,7 +35,7 @@ bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
 // The texts a table can show while it is in force, longest first. The escape code shows the
 // other table's text for it: the decoder switches the table before it looks the code up.
-std::vector<Candidate> CandidatesFor(const TokenTables& tokens, std::uint8_t table) {
+CandidatesByFirstByte CandidatesFor(const TokenTables& tokens, std::uint8_t table) {
   std::vector<Candidate> candidates;
   for (int code = 0; code < kTokenCodes; ++code) {
     const std::uint8_t shown_table =
@@ -51,7 +52,11 @@ std::vector<Candidate> CandidatesFor(const TokenTables& tokens, std::uint8_t tab
                      if (a.text.size() != b.text.size()) return a.text.size() > b.text.size();
                      return a.rank < b.rank;
                    });
-  return candidates;
+  CandidatesByFirstByte by_first_byte(256);
+  for (Candidate& candidate : candidates) {
+    by_first_byte[static_cast<unsigned char>(candidate.text[0])].push_back(std::move(candidate));
+  }
+  return by_first_byte;
 }
 
 int HexDigit(char c) {
@@ -63,8 +68,8 @@ int HexDigit(char c) {
 
 class Tokenizer {
  public:
-  Tokenizer(std::string_view text, const std::vector<Candidate>& code_candidates,
-            const std::vector<Candidate>& alpha_candidates,
+  Tokenizer(std::string_view text, const CandidatesByFirstByte& code_candidates,
+            const CandidatesByFirstByte& alpha_candidates,
             const std::array<bool, kTokenCodes>& alpha_new_line)
       : text_(text),
         code_candidates_(code_candidates),
@@ -119,13 +124,13 @@ class Tokenizer {
 
  private:
   // The longest candidate at pos_, else "[HH]"; in the code table both end at a separator.
-  std::optional<Match> Find(const std::vector<Candidate>& candidates, bool in_code_table) const {
+  std::optional<Match> Find(const CandidatesByFirstByte& candidates, bool in_code_table) const {
     const auto ends_well = [&](std::size_t length) {
       const std::size_t end = pos_ + length;
       return end == text_.size() || IsSeparator(text_[end]);
     };
     const std::string_view rest = text_.substr(pos_);
-    for (const Candidate& candidate : candidates) {
+    for (const Candidate& candidate : candidates[static_cast<unsigned char>(rest[0])]) {
       if (rest.starts_with(candidate.text) &&
           (!candidate.needs_separator || ends_well(candidate.text.size()))) {
         return Match{candidate.code, candidate.text.size()};
@@ -200,8 +205,8 @@ class Tokenizer {
   }
 
   std::string_view text_;
-  const std::vector<Candidate>& code_candidates_;
-  const std::vector<Candidate>& alpha_candidates_;
+  const CandidatesByFirstByte& code_candidates_;
+  const CandidatesByFirstByte& alpha_candidates_;
   const std::array<bool, kTokenCodes>& alpha_new_line_;
   std::size_t pos_ = 0;
   std::vector<std::uint8_t> codes_;

@@ -88,10 +88,13 @@ class ProgramTokenizer {
 
   // A table text and the code it reads as; defined in the implementation.
   struct Candidate;
+  // Indexed by the first byte of their text, so that a token is looked for only among the texts
+  // that can match it; each list longest first.
+  using CandidatesByFirstByte = std::vector<std::vector<Candidate>>;
 
  private:
-  std::vector<Candidate> code_candidates_;
-  std::vector<Candidate> alpha_candidates_;
+  CandidatesByFirstByte code_candidates_;
+  CandidatesByFirstByte alpha_candidates_;
   // The alpha table's line-break marks: the line break after such a token belongs to it.
   std::array<bool, kTokenCodes> alpha_new_line_{};
 };

@@ -20,6 +20,7 @@ class MemorySampleReader final : public SampleReader {
     return position < bytes_.size() ? bytes_[position] : kMidLevel;
   }
   std::uint64_t Length() const override { return bytes_.size(); }
+  std::span<const std::uint8_t> Bytes() const override { return bytes_; }
 
  private:
   std::span<const std::uint8_t> bytes_;

@@ -19,8 +19,8 @@ namespace taperix {
 // Reads go through a read-ahead window while the file is open, so a sample costs no system call
 // of its own; the window is dropped by Close and by every Open, so nothing read is kept
 // from one open to the next. The file's length is taken when it is opened; positions at or past
-// it fail without asking the file again. The read buffer itself, as callers of ReadBlock see it, keeps what
-// earlier reads left in it for the object's whole life.
+// it fail without asking the file again. The read buffer itself, as callers of ReadBlock see it,
+// keeps what earlier reads left in it for the object's whole life.
 class SampleFile final : public SampleReader {
  public:
   static constexpr std::size_t kReadBufferSize = 2048;

@@ -3,6 +3,7 @@
 #define TAPERIX_WAVE_SAMPLE_READER_H_
 
 #include <cstdint>
+#include <span>
 
 namespace taperix {
 
@@ -22,6 +23,12 @@ class SampleReader {
   // sizes bound themselves by this too, so a lying header cannot make them run for billions of
   // failed reads.
   virtual std::uint64_t Length() const = 0;
+
+  // The whole source, when the reader holds it in memory: byte i is what ReadSample(i) gives for
+  // every i below its size, and every position past it reads as kMidLevel. Empty when the reader
+  // has no such view; callers then read sample by sample. Loops that read millions of samples
+  // use it to skip a call per sample.
+  virtual std::span<const std::uint8_t> Bytes() const { return {}; }
 };
 
 }  // namespace taperix

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <string_view>
 
 #include "synth/signal_synth.h"
 #include "synth/sound_file_writer.h"
@@ -41,7 +42,10 @@ Bytes WaveWithFormat(std::uint16_t channels, std::uint32_t rate) {
 
 Bytes Rf64Claiming(std::uint64_t frames, std::size_t real_frames) {
   Bytes out;
-  auto tag = [&](const char* text) { out.insert(out.end(), text, text + 4); };
+  // Byte by byte: GCC 12 warns of an overflow, wrongly, where a range goes into the empty vector.
+  auto tag = [&](std::string_view text) {
+    for (const char c : text) out.push_back(static_cast<std::uint8_t>(c));
+  };
   auto number = [&](std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
   };
