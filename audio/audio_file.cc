@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "audio/audio_error.h"
+#include "audio/flac_metadata.h"
 
 namespace taperix::audio {
 
@@ -194,6 +195,12 @@ bool LogSaysCutShort(SNDFILE* handle) {
   return false;
 }
 
+[[noreturn]] void ThrowFlacBlockTooLong(const std::string& name) {
+  throw AudioError(Reason::kNotAudio, name,
+                   "is damaged or not an audio file (a FLAC header block runs past the end of "
+                   "the file)");
+}
+
 // libsndfile's error numbers beyond its five public ones are internal; its texts are stable.
 bool SaysUnsupportedEncoding(const std::string& text) {
   for (const char* word : {"unimplemented", "not supported", "unsupported", "codec"}) {
@@ -222,6 +229,14 @@ AudioFile::AudioFile(const std::filesystem::path& file_name) : name_(file_name.s
     ::close(fd);
     throw AudioError(Reason::kEmpty, name_, "is empty");
   }
+  const auto read_at = [fd](std::uint64_t offset, std::span<std::uint8_t> out) {
+    return ::pread(fd, out.data(), out.size(), static_cast<off_t>(offset)) ==
+           static_cast<ssize_t>(out.size());
+  };
+  if (!FlacMetadataFits(read_at, static_cast<std::uint64_t>(info.st_size))) {
+    ::close(fd);
+    ThrowFlacBlockTooLong(name_);
+  }
   SF_INFO sf_info{};
   // libsndfile owns the descriptor from here on, also when opening fails.
   SNDFILE* handle = nullptr;
@@ -237,6 +252,12 @@ AudioFile::AudioFile(const std::filesystem::path& file_name) : name_(file_name.s
 AudioFile::AudioFile(std::span<const std::uint8_t> bytes, std::string_view name)
     : name_(name), memory_(std::make_unique<MemorySource>()) {
   if (bytes.empty()) throw AudioError(Reason::kEmpty, name_, "is empty");
+  const auto read_at = [bytes](std::uint64_t offset, std::span<std::uint8_t> out) {
+    if (offset > bytes.size() || bytes.size() - offset < out.size()) return false;
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+    return true;
+  };
+  if (!FlacMetadataFits(read_at, bytes.size())) ThrowFlacBlockTooLong(name_);
   memory_->bytes = bytes;
   SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
   SF_INFO sf_info{};
