@@ -31,7 +31,7 @@ struct FrameReading {
 // The frame whose start bit begins at start. The correlator must hold [start, start + 12 bits).
 FrameReading ReadFrame(const ToneCorrelator& tones, double start, double bit_length);
 
-// The best start within predicted +- search, in steps of half a sample. The correlator must hold
+// The best start within predicted +- search, to half a sample. The correlator must hold
 // one bit before the earliest start to the end of the latest frame.
 FrameReading FindFrame(const ToneCorrelator& tones, double predicted, double bit_length,
                        double search);
