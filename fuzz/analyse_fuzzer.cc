@@ -181,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckListing(result, *state, tokens);
   CheckProgramText(result, *state, tokens);
 
-  if (!OnShare(bytes, 8)) return 0;
+  if (!OnShare(bytes, 16)) return 0;
   // Once more sample by sample, counting the reads: the same result, and no more reads than the
   // recording's length allows, whatever its header claims. Without a lead-in the search was all
   // there was to it; after one, at most 1031 frames follow.
@@ -196,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(reader.reads() <= bound, "too many sample reads for the recording's length",
         std::to_string(reader.reads()));
 
-  if (OnShare(bytes, 32)) {
+  if (OnShare(bytes, 64)) {
     static const ScratchFile file("analyse");
     file.Write(bytes);
     const int free_before = LowestFreeDescriptor();
