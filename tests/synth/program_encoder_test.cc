@@ -14,9 +14,8 @@
 
 #include "analysis/analysis.h"
 #include "tests/support/memory_reader.h"
+#include "tests/support/rendered_program.h"
 #include "tests/support/temp_dir.h"
-#include "decoder/step_table.h"
-#include "tokens/program_text.h"
 #include "tokens/program_tokenizer.h"
 #include "tokens/token_file.h"
 #include "wave/wave_header.h"
@@ -74,19 +73,7 @@ std::string LongText() {
   return text;
 }
 
-// The text the decoder builds for codes (step 0 not 0, the end code after the last step).
-std::string Render(const Bytes& codes, const TokenTables& tokens) {
-  StepTable steps;
-  steps[0] = {1, kCodeTable};
-  std::uint8_t table = kCodeTable;
-  int step = 1;
-  for (const std::uint8_t code : codes) {
-    if (code == kAlphaSwitchCode) table ^= 1u;
-    steps[step++] = {code, table};
-  }
-  if (step <= StepTable::kLastStep) steps[step] = {kProgramEndCode, table};
-  return BuildProgramText(steps.From(0), tokens).value();
-}
+using testing::RenderProgram;
 
 // Every code of the code table, then every code of the alpha table inside quotes.
 Bytes EveryCode() {
@@ -145,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ProgramCase{"Hello", HelloText()}, ProgramCase{"Noisy", NoisyText()},
                       ProgramCase{"Long", LongText()}, ProgramCase{"TwoSteps", "P0 \nEXE \n"},
                       ProgramCase{"SevenSteps", "P0 \n1 2 3 4 5 6 "},
-                      ProgramCase{"EveryCode", Render(EveryCode(), ShippedTables())},
+                      ProgramCase{"EveryCode", RenderProgram(EveryCode(), ShippedTables())},
                       ProgramCase{"All1023Steps", LongestText()}));
 
 // The sample recording's bytes, as the sample maker writes them.

@@ -1,6 +1,5 @@
 // Program text back to codes: round trips through the decoder's own rendering with the shipped
 // tables, the ambiguous codes derived from the tables, the accepted forms and the errors.
-#include "decoder/step_table.h"
 #include "tokens/program_tokenizer.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +14,7 @@
 #include <vector>
 
 #include "tests/support/printable.h"
-#include "tokens/program_text.h"
+#include "tests/support/rendered_program.h"
 #include "tokens/token_file.h"
 #include "tokens/token_text.h"
 
@@ -29,25 +28,12 @@ using TableCode = std::pair<std::uint8_t, std::uint8_t>;
 constexpr std::uint8_t kExe = 0x5F;
 const std::filesystem::path kDaten = TAPERIX_DATEN_DIR;
 
-// The program text the decoder builds for these codes: the table switches as the decoder
-// switches it, step 0 is not 0, and the end code follows the last step.
-std::string Render(const Codes& codes, const TokenTables& tokens) {
-  StepTable steps;
-  steps[0] = {1, kCodeTable};
-  std::uint8_t table = kCodeTable;
-  int step = 1;
-  for (const std::uint8_t code : codes) {
-    if (code == kAlphaSwitchCode) table ^= 1u;
-    steps[step++] = {code, table};
-  }
-  if (step <= StepTable::kLastStep) steps[step] = {kProgramEndCode, table};
-  return BuildProgramText(steps.From(0), tokens).value();
-}
+using testing::RenderProgram;
 
 // The codes read back, or nullopt when the text does not read.
 std::optional<Codes> ReadBack(const Codes& codes, const TokenTables& tokens) {
   try {
-    return TokenizeProgramText(Render(codes, tokens), tokens);
+    return TokenizeProgramText(RenderProgram(codes, tokens), tokens);
   } catch (const ProgramTextError&) {
     return std::nullopt;
   }
