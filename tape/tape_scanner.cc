@@ -50,7 +50,8 @@ TapeScanner::TapeScanner(double sample_rate, ScanOptions options)
       rate_(decimator_.output_rate()),
       high_pass_(rate_, kHighPassHz),
       detector_(rate_, options.min_lead_in_seconds, options.lowest_speed * kNominalHighHz,
-                options.highest_speed * kNominalHighHz) {}
+                options.highest_speed * kNominalHighHz),
+      longest_bit_(8 * rate_ / (options.lowest_speed * kNominalHighHz)) {}
 
 void TapeScanner::Feed(std::span<const float> samples) {
   if (finished_) return;
@@ -99,19 +100,21 @@ void TapeScanner::Advance(bool at_end) {
     if (!progressed) break;
   }
   double keep = static_cast<double>(detector_.position());
-  if (state_ == State::kSearchingLeadIn) keep = static_cast<double>(detector_.run_first());
+  if (state_ == State::kSearchingLeadIn) {
+    // The search for the start bit begins a few bits before the lead-in's start.
+    keep = static_cast<double>(detector_.run_first()) - (kLeadInBits + 4) * longest_bit_;
+  }
   if (state_ == State::kSearchingStartBit) {
     // Once a block stands, frames that noise hid before its first are looked for: what they need
     // stays, however the recording was cut into blocks.
-    keep = cursor_ - std::max(kLeadInBits + 5, (kMaxFramesMissed + 1) * kBitsPerFrame + 2) *
-                         bit_length_;
+    keep = cursor_ -
+           std::max(kLeadInBits + 5, (kMaxFramesMissed + 1) * kBitsPerFrame + 2) * bit_length_;
   }
   if (state_ == State::kReadingFrames) {
-    // Until the block has enough good frames, its start may yet turn out false and the search
-    // for the start bit go on from there.
-    keep = good_frames_ < options_.min_good_frames
-               ? first_start_ - ((kMaxFramesMissed + 1) * kBitsPerFrame) * bit_length_
-               : next_start_ - 2 * bit_length_;
+    // Until the block has ended, its start may yet turn out false and the search for the start
+    // bit go on from there: a block can fall short even after many good frames, when those found
+    // before its lead-in are dropped or too many of the rest fail.
+    keep = first_start_ - ((kMaxFramesMissed + 1) * kBitsPerFrame) * bit_length_;
   }
   store_.DropBefore(static_cast<std::int64_t>(keep) - 16);
 }
@@ -329,14 +332,20 @@ void TapeScanner::ExtendBackwards() {
   if (trimmed) return;
   const double length = bit_length_;
   const double frame_length = kBitsPerFrame * length;
-  LoadTones(first_start_ - kMaxFramesMissed * frame_length - 2 * length - 2,
+  // A frame that starts before the lead-in is not the block's: the search stops there, and so
+  // never needs samples from before what the lead-in's search kept.
+  const auto lead_in_first = static_cast<double>(lead_in_.first);
+  const double search = kNarrowSearch * length;
+  LoadTones(std::max(first_start_ - kMaxFramesMissed * frame_length - 2 * length,
+                     lead_in_first - search - 2 * length) -
+                2,
             first_start_ + length + 2, length);
   std::vector<BlockFrame> missed;
   double start = first_start_;
   for (int k = 0; k < kMaxFramesMissed; ++k) {
     const double predicted = start - frame_length;
-    if (predicted - 1.5 * length < tones_.first()) break;
-    const FrameReading frame = FindFrame(tones_, predicted, length, kNarrowSearch * length);
+    if (predicted + search <= lead_in_first || predicted - 1.5 * length < tones_.first()) break;
+    const FrameReading frame = FindFrame(tones_, predicted, length, search);
     // Before the first frame lies the lead-in, which reads as a frame of ones.
     if (frame.level < 0.5 * level_ || LooksLikeLeadIn(frame)) break;
     BlockFrame block_frame = ToBlockFrame(frame);

@@ -101,6 +101,7 @@ class TapeScanner {
   SampleStore store_;
   LeadInDetector detector_;
   ToneCorrelator tones_;
+  double longest_bit_;  // at the lowest speed
   State state_ = State::kSearchingLeadIn;
   std::vector<float> scratch_;
   bool finished_ = false;
