@@ -33,6 +33,14 @@ constexpr int kFailedFramesToEnd = 8;
 constexpr double kWideSearch = 0.4;
 constexpr double kNarrowSearch = 0.2;
 constexpr int kSettlingFrames = 3;
+// The edge search weighs only the lead-in against the bit after the edge, which a first byte
+// with 0 bits after its start bit leaves blurred by up to half a bit. When the second frame fails,
+// the first one's start is looked for again this far, by the fit of the whole frame; when the
+// second frame is found more than kFirstFrameMoves bits from where the first one put it, the
+// first one is read again where the second one puts it (the second's start bit follows a stop
+// bit, an edge that noise hardly blurs).
+constexpr double kFirstFrameRetime = 0.5;
+constexpr double kFirstFrameMoves = 0.1;
 // How strongly each frame's timing error corrects the bit length (the loop's second order).
 constexpr double kBitLengthGain = 0.5;
 constexpr double kTimingGain = 0.5;
@@ -241,7 +249,32 @@ void TapeScanner::StartFrames(const FrameReading& first) {
   Push(first);
   ++good_frames_;
   next_start_ = first.start + kBitsPerFrame * bit_length_;
+  retimed_ = false;
   state_ = State::kReadingFrames;
+}
+
+bool TapeScanner::Retime() {
+  const double length = bit_length_;
+  const double search = kFirstFrameRetime * length;
+  LoadTones(first_start_ - search - length - 2, first_start_ + search + kBitsPerFrame * length + 2,
+            length);
+  const FrameReading first = FindFrame(tones_, first_start_, length, search);
+  if (!first.framing_ok || first.start == first_start_) return false;
+  StartFrames(first);
+  retimed_ = true;
+  return true;
+}
+
+void TapeScanner::MoveFirstFrame(double second_start) {
+  const double length = bit_length_;
+  const double start = second_start - kBitsPerFrame * length;
+  if (std::abs(start - first_start_) <= kFirstFrameMoves * length) return;
+  LoadTones(start - length - 2, start + kBitsPerFrame * length + 2, length);
+  const FrameReading first = ReadFrame(tones_, start, length);
+  if (!first.framing_ok) return;
+  frames_.front() = ToBlockFrame(first);
+  first_start_ = start;
+  next_start_ = second_start;
 }
 
 bool TapeScanner::ReadNextFrame(bool at_end) {
@@ -270,6 +303,7 @@ bool TapeScanner::ReadNextFrame(bool at_end) {
     ResumeStartBitSearch(first_start_ + length);
     return true;
   }
+  if (bad && !lost && frames_.size() == 1 && !retimed_ && Retime()) return true;
   if (bad) {
     ++bad_run_;
     lost_run_ = lost ? lost_run_ + 1 : 0;
@@ -281,6 +315,7 @@ bool TapeScanner::ReadNextFrame(bool at_end) {
       return true;
     }
   } else {
+    if (frames_.size() == 1) MoveFirstFrame(frame.start);
     const double error = frame.start - next_start_;
     // Frames follow each other without a gap: a good frame's start ends the frame before.
     if (bad_run_ == 0) frames_.back().last_sample = ToInput(frame.start) - 1;
