@@ -381,8 +381,10 @@ void TapeScanner::ExtendBackwards() {
     const double predicted = start - frame_length;
     if (predicted + search <= lead_in_first || predicted - 1.5 * length < tones_.first()) break;
     const FrameReading frame = FindFrame(tones_, predicted, length, search);
-    // Before the first frame lies the lead-in, which reads as a frame of ones.
+    // Before the first frame lies the lead-in, which reads as a frame of ones, and in heavy
+    // noise as ones with a broken start or stop bit.
     if (frame.level < 0.5 * level_ || LooksLikeLeadIn(frame)) break;
+    if (!frame.framing_ok && frame.code == 0xFF) break;
     BlockFrame block_frame = ToBlockFrame(frame);
     block_frame.last_sample = ToInput(start) - 1;
     missed.push_back(block_frame);
