@@ -34,6 +34,14 @@ constexpr int kFailedFramesToEnd = 8;
 constexpr double kWideSearch = 0.4;
 constexpr double kNarrowSearch = 0.2;
 constexpr int kSettlingFrames = 3;
+// The edge search weighs only the lead-in against the bit after the edge, which a first byte
+// with 0 bits after its start bit leaves blurred by up to half a bit. When the second frame fails,
+// the first one's start is looked for again this far, by the fit of the whole frame; when the
+// second frame is found more than kFirstFrameMoves bits from where the first one put it, the
+// first one is read again where the second one puts it (the second's start bit follows a stop
+// bit, an edge that noise hardly blurs).
+constexpr double kFirstFrameRetime = 0.5;
+constexpr double kFirstFrameMoves = 0.1;
 // How strongly each frame's timing error corrects the bit length (the loop's second order).
 constexpr double kBitLengthGain = 0.5;
 constexpr double kTimingGain = 0.5;
@@ -51,7 +59,8 @@ TapeScanner::TapeScanner(double sample_rate, ScanOptions options)
       rate_(decimator_.output_rate()),
       high_pass_(rate_, kHighPassHz),
       detector_(rate_, options.min_lead_in_seconds, options.lowest_speed * kNominalHighHz,
-                options.highest_speed * kNominalHighHz) {}
+                options.highest_speed * kNominalHighHz),
+      longest_bit_(8 * rate_ / (options.lowest_speed * kNominalHighHz)) {}
 
 void TapeScanner::Feed(std::span<const float> samples) {
   if (finished_) return;
@@ -100,7 +109,10 @@ void TapeScanner::Advance(bool at_end) {
     if (!progressed) break;
   }
   double keep = static_cast<double>(detector_.position());
-  if (state_ == State::kSearchingLeadIn) keep = static_cast<double>(detector_.run_first());
+  if (state_ == State::kSearchingLeadIn) {
+    // The search for the start bit begins a few bits before the lead-in's start.
+    keep = static_cast<double>(detector_.run_first()) - (kLeadInBits + 4) * longest_bit_;
+  }
   if (state_ == State::kSearchingStartBit) {
     // Once a block stands, frames that noise hid before its first are looked for: what they need
     // stays, however the recording was cut into blocks.
@@ -108,11 +120,10 @@ void TapeScanner::Advance(bool at_end) {
            std::max(kLeadInBits + 5, (kMaxFramesMissed + 1) * kBitsPerFrame + 2) * bit_length_;
   }
   if (state_ == State::kReadingFrames) {
-    // Until the block has enough good frames, its start may yet turn out false and the search
-    // for the start bit go on from there.
-    keep = good_frames_ < options_.min_good_frames
-               ? first_start_ - ((kMaxFramesMissed + 1) * kBitsPerFrame) * bit_length_
-               : next_start_ - 2 * bit_length_;
+    // Until the block has ended, its start may yet turn out false and the search for the start
+    // bit go on from there: a block can fall short even after many good frames, when those found
+    // before its lead-in are dropped or too many of the rest fail.
+    keep = first_start_ - ((kMaxFramesMissed + 1) * kBitsPerFrame) * bit_length_;
   }
   store_.DropBefore(static_cast<std::int64_t>(keep) - 16);
 }
@@ -239,7 +250,32 @@ void TapeScanner::StartFrames(const FrameReading& first) {
   Push(first);
   ++good_frames_;
   next_start_ = first.start + kBitsPerFrame * bit_length_;
+  retimed_ = false;
   state_ = State::kReadingFrames;
+}
+
+bool TapeScanner::Retime() {
+  const double length = bit_length_;
+  const double search = kFirstFrameRetime * length;
+  LoadTones(first_start_ - search - length - 2, first_start_ + search + kBitsPerFrame * length + 2,
+            length);
+  const FrameReading first = FindFrame(tones_, first_start_, length, search);
+  if (!first.framing_ok || first.start == first_start_) return false;
+  StartFrames(first);
+  retimed_ = true;
+  return true;
+}
+
+void TapeScanner::MoveFirstFrame(double second_start) {
+  const double length = bit_length_;
+  const double start = second_start - kBitsPerFrame * length;
+  if (std::abs(start - first_start_) <= kFirstFrameMoves * length) return;
+  LoadTones(start - length - 2, start + kBitsPerFrame * length + 2, length);
+  const FrameReading first = ReadFrame(tones_, start, length);
+  if (!first.framing_ok) return;
+  frames_.front() = ToBlockFrame(first);
+  first_start_ = start;
+  next_start_ = second_start;
 }
 
 bool TapeScanner::ReadNextFrame(bool at_end) {
@@ -268,6 +304,7 @@ bool TapeScanner::ReadNextFrame(bool at_end) {
     ResumeStartBitSearch(first_start_ + length);
     return true;
   }
+  if (bad && !lost && frames_.size() == 1 && !retimed_ && Retime()) return true;
   if (bad) {
     ++bad_run_;
     lost_run_ = lost ? lost_run_ + 1 : 0;
@@ -279,6 +316,7 @@ bool TapeScanner::ReadNextFrame(bool at_end) {
       return true;
     }
   } else {
+    if (frames_.size() == 1) MoveFirstFrame(frame.start);
     const double error = frame.start - next_start_;
     // Frames follow each other without a gap: a good frame's start ends the frame before.
     if (bad_run_ == 0) frames_.back().last_sample = ToInput(frame.start) - 1;
@@ -330,16 +368,24 @@ void TapeScanner::ExtendBackwards() {
   if (trimmed) return;
   const double length = bit_length_;
   const double frame_length = kBitsPerFrame * length;
-  LoadTones(first_start_ - kMaxFramesMissed * frame_length - 2 * length - 2,
+  // A frame that starts before the lead-in is not the block's: the search stops there, and so
+  // never needs samples from before what the lead-in's search kept.
+  const auto lead_in_first = static_cast<double>(lead_in_.first);
+  const double search = kNarrowSearch * length;
+  LoadTones(std::max(first_start_ - kMaxFramesMissed * frame_length - 2 * length,
+                     lead_in_first - search - 2 * length) -
+                2,
             first_start_ + length + 2, length);
   std::vector<BlockFrame> missed;
   double start = first_start_;
   for (int k = 0; k < kMaxFramesMissed; ++k) {
     const double predicted = start - frame_length;
-    if (predicted - 1.5 * length < tones_.first()) break;
-    const FrameReading frame = FindFrame(tones_, predicted, length, kNarrowSearch * length);
-    // Before the first frame lies the lead-in, which reads as a frame of ones.
+    if (predicted + search <= lead_in_first || predicted - 1.5 * length < tones_.first()) break;
+    const FrameReading frame = FindFrame(tones_, predicted, length, search);
+    // Before the first frame lies the lead-in, which reads as a frame of ones, and in heavy
+    // noise as ones with a broken start or stop bit.
     if (frame.level < 0.5 * level_ || LooksLikeLeadIn(frame)) break;
+    if (!frame.framing_ok && frame.code == 0xFF) break;
     BlockFrame block_frame = ToBlockFrame(frame);
     block_frame.last_sample = ToInput(start) - 1;
     missed.push_back(block_frame);

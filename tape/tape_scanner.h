@@ -82,6 +82,11 @@ class TapeScanner {
   // The likeliest start bit edge in [from, to): the correlator must hold a bit more either side.
   double BestEdge(double from, double to) const;
   void StartFrames(const FrameReading& first);
+  // Looks for the first frame's start again, wider, and begins the block anew from there; false
+  // when that finds no other start that passes the checks.
+  bool Retime();
+  // Reads the block's only frame again where the good second one, at second_start, puts it.
+  void MoveFirstFrame(double second_start);
   static bool LooksLikeLeadIn(const FrameReading& frame);
   // Puts frames that noise hid before the block's first in front of it.
   void ExtendBackwards();
@@ -101,6 +106,7 @@ class TapeScanner {
   SampleStore store_;
   LeadInDetector detector_;
   ToneCorrelator tones_;
+  double longest_bit_;  // at the lowest speed
   State state_ = State::kSearchingLeadIn;
   std::vector<float> scratch_;
   bool finished_ = false;
@@ -121,8 +127,9 @@ class TapeScanner {
   double next_start_ = 0;
   double level_ = 0;
   int good_frames_ = 0;
-  int bad_run_ = 0;   // frames in a row that failed their checks
-  int lost_run_ = 0;  // frames in a row without the signal
+  int bad_run_ = 0;       // frames in a row that failed their checks
+  int lost_run_ = 0;      // frames in a row without the signal
+  bool retimed_ = false;  // the first frame's start was looked for again
   double first_start_ = 0;
 
   std::vector<TapeProgram> done_;

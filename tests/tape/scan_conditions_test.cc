@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -60,6 +61,37 @@ TEST_P(ScanConditionTest, DecodesEveryByteWhereItWasRecorded) {
               0.01 * c.rate);
   EXPECT_EQ(program.data_first, program.bytes.front().first_sample);
   EXPECT_EQ(program.data_last, program.bytes.back().last_sample);
+}
+
+TEST(ScanFirstFrame, LeadingBytesOfZerosInHissStartWhereTheyWereRecorded) {
+  // After the lead-in, a first byte of 0 bits is one long stretch of the low tone whose start
+  // noise blurs: the first frame must still be placed by the frame that follows it.
+  constexpr double kRate = 11025;
+  for (std::uint32_t seed = 0; seed < 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::vector<std::uint8_t> bytes(8, 0);
+    bytes[7] = 1;
+    const auto program = testing::RandomProgram(seed, 12);
+    bytes.insert(bytes.end(), program.begin() + 8, program.end());
+    synth::SignalOptions options;
+    options.sample_rate = kRate;
+    options.lead_in_seconds = 0.8;
+    synth::SynthesizedSignal signal = synth::SynthesizeSignal(bytes, options);
+    synth::TapeEffects effects;
+    effects.white_noise = 0.6;
+    effects.seed = seed;
+    synth::ApplyTapeEffects(signal.samples, kRate, effects);
+
+    const std::vector<TapeProgram> programs = ScanSamples(signal.samples, kRate);
+    ASSERT_EQ(programs.size(), 1u);
+    // A blurred start put the first frame up to half a bit early; frames of 0 bits, pinned by
+    // fewer edges, keep some timing noise in this much hiss, well inside a quarter bit.
+    const double bit = 8 * kRate / options.high_hz;
+    for (const std::string& problem :
+         testing::CompareProgram(programs[0], bytes, signal, options.parity, bit / 4)) {
+      ADD_FAILURE() << problem;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,9 @@
 // sizes, broken frames reported as such, and a block whose signal is lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <span>
@@ -90,6 +93,78 @@ TEST(ScanStream, BlocksOfAnySizeGiveTheSameProgramsAsTheWholeRecording) {
       EXPECT_EQ(streamed[p].bytes[i].code, whole[p].bytes[i].code);
       EXPECT_EQ(streamed[p].bytes[i].first_sample, whole[p].bytes[i].first_sample);
       EXPECT_EQ(streamed[p].bytes[i].confidence, whole[p].bytes[i].confidence);
+    }
+  }
+}
+
+// Every field of two scans' programs that must agree, or a description of the first that does not.
+std::string FirstDifference(const std::vector<TapeProgram>& a, const std::vector<TapeProgram>& b) {
+  if (a.size() != b.size())
+    return std::to_string(a.size()) + " against " + std::to_string(b.size());
+  for (std::size_t p = 0; p < a.size(); ++p) {
+    const std::string at = "program " + std::to_string(p) + ": ";
+    if (a[p].lead_in_first != b[p].lead_in_first || a[p].data_first != b[p].data_first ||
+        a[p].data_last != b[p].data_last || a[p].bytes.size() != b[p].bytes.size()) {
+      const auto places = [](const TapeProgram& program) {
+        return std::to_string(program.lead_in_first) + ", " + std::to_string(program.data_first) +
+               ".." + std::to_string(program.data_last) + " (" +
+               std::to_string(program.bytes.size()) + " bytes)";
+      };
+      return at + places(a[p]) + " against " + places(b[p]);
+    }
+    for (std::size_t i = 0; i < a[p].bytes.size(); ++i) {
+      const TapeByte& x = a[p].bytes[i];
+      const TapeByte& y = b[p].bytes[i];
+      if (x.code != y.code || x.status != y.status || x.first_sample != y.first_sample ||
+          x.last_sample != y.last_sample || std::abs(x.confidence - y.confidence) > 1e-9) {
+        return at + "byte " + std::to_string(i) + " at " + std::to_string(x.first_sample) +
+               " against " + std::to_string(y.first_sample);
+      }
+    }
+  }
+  return {};
+}
+
+TEST(ScanStream, BlockSizeNeverChangesThePrograms) {
+  // Cassette sides of every kind: short or long lead-ins right after noise and clicks, any speed,
+  // light or heavy hiss. The search for a block's start, and for the frames that noise hid
+  // before it, reaches back past where the lead-in was first heard; a scan fed in small blocks
+  // must still hold those samples, or it reads them otherwise than a scan of the whole recording.
+  for (std::uint32_t seed = 0; seed < 10; ++seed) {
+    std::mt19937 random(seed);
+    const auto uniform = [&](double from, double to) {
+      return std::uniform_real_distribution<double>(from, to)(random);
+    };
+    const double rate = std::array{8000.0, 11025.0, 22050.0, 44100.0}[random() % 4];
+    SCOPED_TRACE("seed " + std::to_string(seed) + " at " + std::to_string(rate));
+    synth::TapeBuilder tape(rate);
+    tape.AddGap(uniform(0.05, 0.6), uniform(0, 0.5), static_cast<int>(random() % 5), uniform(0, 1),
+                seed);
+    for (std::uint32_t p = 0, programs = 1 + random() % 3; p < programs; ++p) {
+      synth::SignalOptions options;
+      options.lead_in_seconds = uniform(0.45, 1.2);
+      options.leading_silence_seconds = uniform(0, 0.2);
+      options.trailer_seconds = uniform(0, 0.3);
+      options.motion.speed = uniform(0.85, 1.15);
+      tape.AddProgram(RandomProgram(seed * 7 + p, 8 + static_cast<int>(random() % 40)), options);
+      tape.AddGap(uniform(0.05, 0.6), uniform(0, 0.5), static_cast<int>(random() % 5),
+                  uniform(0, 1), seed + 100 + p);
+    }
+    synth::TapeEffects effects;
+    effects.white_noise = uniform(0, 1);
+    synth::ApplyTapeEffects(tape.samples(), rate, effects);
+
+    const std::vector<TapeProgram> whole = ScanSamples(tape.samples(), rate);
+    for (std::size_t block : {1, 7, 333, 4096}) {
+      TapeScanner scanner(rate);
+      std::vector<TapeProgram> streamed;
+      const std::span<const float> samples(tape.samples());
+      for (std::size_t at = 0; at < samples.size(); at += block) {
+        scanner.Feed(samples.subspan(at, std::min(block, samples.size() - at)));
+        for (TapeProgram& program : scanner.TakePrograms()) streamed.push_back(std::move(program));
+      }
+      for (TapeProgram& program : scanner.Finish()) streamed.push_back(std::move(program));
+      EXPECT_EQ(FirstDifference(whole, streamed), "") << "blocks of " << block;
     }
   }
 }
