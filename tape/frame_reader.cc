@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tape/grid_search.h"
+
 namespace taperix::tape {
 namespace {
 
@@ -55,27 +57,9 @@ FrameReading ReadFrame(const ToneCorrelator& tones, double start, double bit_len
 
 FrameReading FindFrame(const ToneCorrelator& tones, double predicted, double bit_length,
                        double search) {
-  // The fit changes slowly with the start (a bit spans tens of samples), so the best start on a
-  // grid of two samples lies within a step of the best on the grid of half a sample: the coarse
-  // grid first, then the fine one around its best, costs a third of the fine grid alone.
-  constexpr double kFineStep = 0.5;
-  constexpr double kCoarseStep = 4 * kFineStep;
-  double best_offset = 0;
-  double best_fit = -1;
-  const auto try_offset = [&](double offset) {
-    const double fit = Fit(tones, predicted + offset, bit_length);
-    if (fit > best_fit) {
-      best_fit = fit;
-      best_offset = offset;
-    }
-  };
-  for (double offset = -search; offset <= search; offset += kCoarseStep) try_offset(offset);
-  const double coarse_best = best_offset;
-  for (double offset = coarse_best - kCoarseStep + kFineStep; offset < coarse_best + kCoarseStep;
-       offset += kFineStep) {
-    if (offset >= -search && offset <= search && offset != coarse_best) try_offset(offset);
-  }
-  return ReadFrame(tones, predicted + best_offset, bit_length);
+  const double offset = BestOnGrid(
+      -search, search, [&](double at) { return Fit(tones, predicted + at, bit_length); });
+  return ReadFrame(tones, predicted + offset, bit_length);
 }
 
 }  // namespace taperix::tape

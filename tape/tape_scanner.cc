@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "tape/grid_search.h"
+
 namespace taperix::tape {
 namespace {
 
@@ -225,19 +227,11 @@ ToneLevels TapeScanner::BitsBefore(double position) const {
 
 double TapeScanner::BestEdge(double from, double to) const {
   // Where the bits before are most the lead-in's high tone and the bit after most the low one.
-  const double length = bit_length_;
-  double edge = from;
-  double best = -1e300;
-  for (double q = from; q <= to; q += 0.5) {
+  return BestOnGrid(from, to, [&](double q) {
     const ToneLevels a = BitsBefore(q);
-    const ToneLevels b = tones_.Measure(q, q + length);
-    const double score = (a.high - a.low) + (b.low - b.high);
-    if (score > best) {
-      best = score;
-      edge = q;
-    }
-  }
-  return edge;
+    const ToneLevels b = tones_.Measure(q, q + bit_length_);
+    return (a.high - a.low) + (b.low - b.high);
+  });
 }
 
 void TapeScanner::StartFrames(const FrameReading& first) {
