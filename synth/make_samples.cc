@@ -15,15 +15,18 @@
 #include <string_view>
 #include <vector>
 
+#include "decoder/step.h"
 #include "synth/tape_synth.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Alpha text on and off.
+constexpr auto kQuote = static_cast<std::uint8_t>(taperix::kAlphaSwitchCode);
+
 // Keystroke codes of the code plane.
 constexpr std::uint8_t kP0 = 0x00;
-constexpr std::uint8_t kQuote = 0x2B;  // alpha text on and off
 constexpr std::uint8_t kLbl0 = 0x20;
 constexpr std::uint8_t kHlt = 0x2A;
 constexpr std::uint8_t kGoto0 = 0x30;
