@@ -123,7 +123,9 @@ void CheckProgram(const TapeProgram& program, std::int64_t samples, std::int64_t
     const bool end_marker = i > 0 && program.bytes[i - 1].code == kEndCode && byte.code == 0 &&
                             byte.step >= kFirstEndMarkerStep;
     if (end_marker) {
-      Check(i + 1 == program.bytes.size(), "bytes go on after the end marker");
+      Check(i + 1 == program.bytes.size(), "bytes go on after the end marker",
+            "marker's 0 at step " + std::to_string(byte.step) + ", the block's last step " +
+                std::to_string(program.bytes.back().step));
       Check(program.end == tape::BlockEnd::kEnded, "an end marker but not ended");
     }
     previous_last = byte.last_sample;

@@ -327,7 +327,16 @@ bool TapeScanner::ReadNextFrame(bool at_end) {
     level_ = 0.9 * level_ + 0.1 * frame.level;
     Push(frame);
     next_start_ = frame.start + kBitsPerFrame * bit_length_;
-    if (good_frames_ == options_.min_good_frames) ExtendBackwards();
+    if (good_frames_ == options_.min_good_frames) {
+      ExtendBackwards();
+      // Frames found before the first renumber the steps: a 255, 0 that came too early to end
+      // the block may now stand at step 9 or later, and then the block ends there.
+      if (const std::size_t zero = FirstEndMarker(); zero != 0) {
+        frames_.resize(zero + 1);
+        EndBlock(BlockEnd::kEnded);
+        return true;
+      }
+    }
   }
   const std::size_t n = frames_.size();
   if (n >= kEndMarkerMinFrames && frames_[n - 2].code == 255 && frames_[n - 1].code == 0) {
@@ -336,6 +345,13 @@ bool TapeScanner::ReadNextFrame(bool at_end) {
     EndBlock(BlockEnd::kCutOff);
   }
   return true;
+}
+
+std::size_t TapeScanner::FirstEndMarker() const {
+  for (std::size_t i = kEndMarkerMinFrames - 1; i < frames_.size(); ++i) {
+    if (frames_[i - 1].code == 255 && frames_[i].code == 0) return i;
+  }
+  return 0;
 }
 
 bool TapeScanner::LooksLikeLeadIn(const FrameReading& frame) {

@@ -90,6 +90,8 @@ class TapeScanner {
   static bool LooksLikeLeadIn(const FrameReading& frame);
   // Puts frames that noise hid before the block's first in front of it.
   void ExtendBackwards();
+  // Where the first end marker from step 9 on ends: the index of its 0 in frames_, or 0.
+  std::size_t FirstEndMarker() const;
   void Push(const FrameReading& frame);
   BlockFrame ToBlockFrame(const FrameReading& frame) const;
   void EndBlock(BlockEnd end);

@@ -229,5 +229,30 @@ TEST(ScanStream, ASignalLostInTheMiddleCutsTheBlockOff) {
   }
 }
 
+TEST(ScanStream, NoBlockGoesOnAfterAnEndMarkerFromStepNineOn) {
+  // The first frame broken: the start-bit search passes it by and the block begins at the
+  // second, so the end marker at steps 8 and 9 first reads as steps 7 and 8, too early to end
+  // the block. With every other frame broken too, the block has its eight good frames only after
+  // that, and only then is the frame before it looked for: found, it puts the marker back at
+  // step 9, where the block must end.
+  std::vector<std::uint8_t> bytes = {0x0F, 0x20, 0x31, 0x42, 0x53, 0x64, 0x75, 0x86,  // -7..0
+                                     0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0xFF,  // 1..8
+                                     0x00};                                           // 9
+  for (int i = 0; i < 12; ++i) bytes.push_back(static_cast<std::uint8_t>(0x13 * i + 2));
+  bytes.push_back(0xFF);
+  bytes.push_back(0x00);
+  synth::SignalOptions options;
+  options.sample_rate = 11025;
+  options.wrong_stop = {0, 3, 4, 6, 8, 10, 11, 13, 15, 16};
+  const synth::SynthesizedSignal signal = synth::SynthesizeSignal(bytes, options);
+  for (const TapeProgram& program : ScanSamples(signal.samples, options.sample_rate)) {
+    for (std::size_t i = 1; i + 1 < program.bytes.size(); ++i) {
+      EXPECT_FALSE(program.bytes[i].step >= 9 && program.bytes[i - 1].code == 0xFF &&
+                   program.bytes[i].code == 0x00)
+          << "the block goes on after the end marker at step " << program.bytes[i].step;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace taperix::tape
