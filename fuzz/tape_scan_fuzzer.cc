@@ -18,6 +18,7 @@
 #include "audio/mono_reader.h"
 #include "fuzz/fuzz_support.h"
 #include "tape/tape_scanner.h"
+#include "tests/support/scan_difference.h"
 
 namespace taperix::fuzz {
 namespace {
@@ -25,13 +26,11 @@ namespace {
 using audio::AudioFile;
 using audio::ChannelChoice;
 using tape::TapeProgram;
+using testing::FirstDifference;
 
 constexpr std::size_t kSettingsBytes = 4;
 constexpr std::uint8_t kEndCode = 255;
 constexpr int kFirstEndMarkerStep = 9;
-// The decoder decides at the end of each block it is fed; a margin summed over other stretches
-// of the store may differ in its last bits, which no decision rests on.
-constexpr double kConfidenceTolerance = 1e-6;
 
 std::uint32_t RateFrom(std::uint8_t selector) {
   constexpr std::uint32_t kCommon[] = {8000,  11025, 16000, 22050, 32000,
@@ -140,46 +139,6 @@ void CheckProgram(const TapeProgram& program, std::int64_t samples, std::int64_t
     Check(n >= 2 && program.bytes[n - 2].code == kEndCode && program.bytes[n - 1].code == 0,
           "ended without an end marker");
   }
-}
-
-// Where two scans differ first, or empty when they agree in every field.
-std::string FirstDifference(const std::vector<TapeProgram>& a, const std::vector<TapeProgram>& b) {
-  if (a.size() != b.size()) {
-    return std::to_string(a.size()) + " against " + std::to_string(b.size()) + " programs";
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const TapeProgram& x = a[i];
-    const TapeProgram& y = b[i];
-    const std::string at = "program " + std::to_string(i) + ": ";
-    if (x.lead_in_first != y.lead_in_first || x.lead_in_last != y.lead_in_last ||
-        x.data_first != y.data_first || x.data_last != y.data_last) {
-      return at + "positions " + std::to_string(x.lead_in_first) + " " +
-             std::to_string(x.lead_in_last) + " " + std::to_string(x.data_first) + " " +
-             std::to_string(x.data_last) + " against " + std::to_string(y.lead_in_first) + " " +
-             std::to_string(y.lead_in_last) + " " + std::to_string(y.data_first) + " " +
-             std::to_string(y.data_last);
-    }
-    if (std::abs(x.speed - y.speed) > 1e-9 || x.parity != y.parity || x.end != y.end) {
-      return at + "speed, parity or end";
-    }
-    if (x.bytes.size() != y.bytes.size()) {
-      return at + std::to_string(x.bytes.size()) + " against " + std::to_string(y.bytes.size()) +
-             " bytes";
-    }
-    for (std::size_t k = 0; k < x.bytes.size(); ++k) {
-      const tape::TapeByte& p = x.bytes[k];
-      const tape::TapeByte& q = y.bytes[k];
-      if (p.code != q.code || p.table != q.table || p.status != q.status ||
-          p.first_sample != q.first_sample || p.last_sample != q.last_sample ||
-          std::abs(p.confidence - q.confidence) > kConfidenceTolerance) {
-        return at + "byte " + std::to_string(k) + ": code " + std::to_string(p.code) + "/" +
-               std::to_string(q.code) + ", samples " + std::to_string(p.first_sample) + "/" +
-               std::to_string(q.first_sample) + ", confidence " + std::to_string(p.confidence) +
-               "/" + std::to_string(q.confidence);
-      }
-    }
-  }
-  return {};
 }
 
 void Append(std::vector<TapeProgram>& to, std::vector<TapeProgram> more) {

@@ -15,6 +15,7 @@
 #include "synth/tape_builder.h"
 #include "synth/tape_effects.h"
 #include "tape/tape_scanner.h"
+#include "tests/support/scan_difference.h"
 #include "tests/tape/tape_programs.h"
 
 namespace taperix::tape {
@@ -97,33 +98,7 @@ TEST(ScanStream, BlocksOfAnySizeGiveTheSameProgramsAsTheWholeRecording) {
   }
 }
 
-// Every field of two scans' programs that must agree, or a description of the first that does not.
-std::string FirstDifference(const std::vector<TapeProgram>& a, const std::vector<TapeProgram>& b) {
-  if (a.size() != b.size())
-    return std::to_string(a.size()) + " against " + std::to_string(b.size());
-  for (std::size_t p = 0; p < a.size(); ++p) {
-    const std::string at = "program " + std::to_string(p) + ": ";
-    if (a[p].lead_in_first != b[p].lead_in_first || a[p].data_first != b[p].data_first ||
-        a[p].data_last != b[p].data_last || a[p].bytes.size() != b[p].bytes.size()) {
-      const auto places = [](const TapeProgram& program) {
-        return std::to_string(program.lead_in_first) + ", " + std::to_string(program.data_first) +
-               ".." + std::to_string(program.data_last) + " (" +
-               std::to_string(program.bytes.size()) + " bytes)";
-      };
-      return at + places(a[p]) + " against " + places(b[p]);
-    }
-    for (std::size_t i = 0; i < a[p].bytes.size(); ++i) {
-      const TapeByte& x = a[p].bytes[i];
-      const TapeByte& y = b[p].bytes[i];
-      if (x.code != y.code || x.status != y.status || x.first_sample != y.first_sample ||
-          x.last_sample != y.last_sample || std::abs(x.confidence - y.confidence) > 1e-9) {
-        return at + "byte " + std::to_string(i) + " at " + std::to_string(x.first_sample) +
-               " against " + std::to_string(y.first_sample);
-      }
-    }
-  }
-  return {};
-}
+using testing::FirstDifference;
 
 TEST(ScanStream, BlockSizeNeverChangesThePrograms) {
   // Cassette sides of every kind: short or long lead-ins right after noise and clicks, any speed,
