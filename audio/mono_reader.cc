@@ -7,13 +7,23 @@ namespace taperix::audio {
 MonoReader::MonoReader(AudioFile& file, const ChosenChannel& channel)
     : file_(file), channel_(channel.channel) {
   const auto channels = static_cast<std::size_t>(file.format().channels);
-  std::size_t frames = std::clamp<std::size_t>(kMaxBlockSamples / channels, 1, kMaxBlockFrames);
+  max_frames_ = std::clamp<std::size_t>(kMaxBlockSamples / channels, 1, kMaxBlockFrames);
   // A short recording needs no more room than it holds (one more frame, so that a header that
   // announces too few still reads in whole blocks).
   const std::uint64_t announced = file.format().frames;
-  if (announced != 0 && announced < frames) frames = static_cast<std::size_t>(announced) + 1;
-  interleaved_.resize(frames * channels);
-  mono_.resize(frames);
+  if (announced == 0) {
+    Reserve(std::min(max_frames_, kFirstBlockFrames));
+  } else {
+    Reserve(announced < max_frames_ ? static_cast<std::size_t>(announced) + 1 : max_frames_);
+  }
+}
+
+void MonoReader::Reserve(std::size_t frames) {
+  const auto channels = static_cast<std::size_t>(file_.format().channels);
+  capacity_ = frames;
+  interleaved_ = std::make_unique_for_overwrite<float[]>(frames * channels);
+  // A mono recording's blocks are the interleaved buffer itself.
+  if (channels > 1) mono_ = std::make_unique_for_overwrite<float[]>(frames);
 }
 
 MonoBlock MonoReader::Next() {
@@ -21,13 +31,16 @@ MonoBlock MonoReader::Next() {
   block.first_frame = file_.position();
   if (at_end_) return block;
   const auto channels = static_cast<std::size_t>(file_.format().channels);
-  const std::size_t frames = file_.ReadFrames(interleaved_);
+  if (grow_ && capacity_ < max_frames_) Reserve(std::min(max_frames_, 2 * capacity_));
+  const std::size_t frames =
+      file_.ReadFrames(std::span<float>(interleaved_.get(), capacity_ * channels));
+  grow_ = frames == capacity_;
   if (frames == 0) {
     at_end_ = true;
     return block;
   }
   if (channels == 1) {
-    block.samples = std::span<const float>(interleaved_).first(frames);
+    block.samples = std::span<const float>(interleaved_.get(), frames);
     return block;
   }
   if (channel_ == ChosenChannel::kMix) {
@@ -41,7 +54,7 @@ MonoBlock MonoReader::Next() {
     const auto c = static_cast<std::size_t>(channel_);
     for (std::size_t i = 0; i < frames; ++i) mono_[i] = interleaved_[i * channels + c];
   }
-  block.samples = std::span<const float>(mono_).first(frames);
+  block.samples = std::span<const float>(mono_.get(), frames);
   return block;
 }
 

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "audio/audio_file.h"
 #include "audio/channel_selector.h"
@@ -16,6 +16,10 @@ namespace taperix::audio {
 // minute and for a day, and for 1 and for 64 channels.
 inline constexpr std::size_t kMaxBlockSamples = 256 * 1024;
 inline constexpr std::size_t kMaxBlockFrames = 64 * 1024;
+// A recording that does not say how long it is starts with blocks this long, which double while
+// the recording fills them: a short or empty one then costs little memory, a long one soon reads
+// in whole blocks.
+inline constexpr std::size_t kFirstBlockFrames = 4096;
 
 struct MonoBlock {
   std::uint64_t first_frame = 0;   // the frame number of samples[0] in the file
@@ -38,10 +42,16 @@ class MonoReader {
   bool at_end() const { return at_end_; }
 
  private:
+  void Reserve(std::size_t frames);
+
   AudioFile& file_;
   int channel_;
-  std::vector<float> interleaved_;
-  std::vector<float> mono_;
+  std::size_t max_frames_;
+  bool grow_ = false;  // the last block filled the buffers, which may still grow
+  // Room for capacity_ frames, left uninitialised: a block shows only what was read into it.
+  std::size_t capacity_ = 0;
+  std::unique_ptr<float[]> interleaved_;
+  std::unique_ptr<float[]> mono_;
   bool at_end_ = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -41,9 +42,19 @@ void ScratchFile::Write(std::span<const std::uint8_t> bytes) const {
 }
 
 bool OnShare(std::span<const std::uint8_t> bytes, std::uint32_t every) {
-  std::uint32_t hash = 2166136261u;  // FNV-1a
-  for (const std::uint8_t byte : bytes) hash = (hash ^ byte) * 16777619u;
-  return hash % every == 0;
+  // FNV-1a over eight bytes at a time: inputs run to 64 KiB, and a byte at a time cost as much
+  // as a small target's whole run.
+  std::uint64_t hash = 14695981039346656037u;
+  constexpr std::uint64_t kPrime = 1099511628211u;
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    hash = (hash ^ word) * kPrime;
+  }
+  for (; at < bytes.size(); ++at) hash = (hash ^ bytes[at]) * kPrime;
+  // The high bits, which the last multiplications have mixed best.
+  return (hash >> 32) % every == 0;
 }
 
 const TokenTables& ShippedTables() {

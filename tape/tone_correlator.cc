@@ -20,8 +20,12 @@ void ToneCorrelator::Load(std::span<const float> samples, std::int64_t origin, d
   std::complex<double> high_turn = 1, low_turn = 1;
   std::complex<double> high_sum = 0, low_sum = 0;
   sums_[0] = {};
+  // Through plain pointers: this loop and the one in MeasureBits run for every sample and bit
+  // of every frame tried, and the fuzzer builds them without the checks that the containers'
+  // operators would bring back.
+  const float* in = samples.data();
   for (std::size_t i = 0; i < count_; ++i) {
-    const double x = samples[i];
+    const double x = in[i];
     high_sum += x * high_turn;
     low_sum += x * low_turn;
     sums_[i + 1] = {high_sum, low_sum};
@@ -67,10 +71,12 @@ void ToneCorrelator::MeasureBits(double start, double bit_length,
     return;
   }
   RunningSums a = At(start);
-  for (std::size_t k = 0; k < levels.size(); ++k) {
+  ToneLevels* out = levels.data();
+  const std::size_t count = levels.size();
+  for (std::size_t k = 0; k < count; ++k) {
     const RunningSums b = At(start + static_cast<double>(k + 1) * bit_length);
-    levels[k] = {high_scale_ * Magnitude(b.high - a.high) / bit_length,
-                 low_scale_ * Magnitude(b.low - a.low) / bit_length};
+    out[k] = {high_scale_ * Magnitude(b.high - a.high) / bit_length,
+              low_scale_ * Magnitude(b.low - a.low) / bit_length};
     a = b;
   }
 }
