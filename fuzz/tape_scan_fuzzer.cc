@@ -62,10 +62,10 @@ void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int by
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-// A canonical 32-bit float WAV file around data.
-std::vector<std::uint8_t> FloatWave(std::span<const std::uint8_t> data, int channels,
-                                    std::uint32_t rate) {
-  std::vector<std::uint8_t> out;
+// A canonical 32-bit float WAV file around data, written into out.
+void FloatWave(std::span<const std::uint8_t> data, int channels, std::uint32_t rate,
+               std::vector<std::uint8_t>& out) {
+  out.clear();
   auto tag = [&](const char* text) { out.insert(out.end(), text, text + 4); };
   const auto size = static_cast<std::uint32_t>(data.size());
   const auto frame_bytes = static_cast<std::uint32_t>(4 * channels);
@@ -83,7 +83,6 @@ std::vector<std::uint8_t> FloatWave(std::span<const std::uint8_t> data, int chan
   tag("data");
   PutLittleEndian(out, size, 4);
   out.insert(out.end(), data.begin(), data.end());
-  return out;
 }
 
 void CheckProgram(const TapeProgram& program, std::int64_t samples, std::int64_t previous_end,
@@ -155,13 +154,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t rate = RateFrom(data[0]);
   const int channels = 1 + data[1] % audio::kMaxChannels;
   const std::size_t chunk = 1 + std::size_t{data[3]} * 37;
-  const std::vector<std::uint8_t> wave =
-      FloatWave(Input(data + kSettingsBytes, size - kSettingsBytes), channels, rate);
+  // The target's own buffers live from input to input: under AddressSanitizer every fresh
+  // allocation is fresh memory, and its page faults were a tenth of the target's time.
+  static std::vector<std::uint8_t> wave;
+  static std::vector<float> samples;
+  FloatWave(Input(data + kSettingsBytes, size - kSettingsBytes), channels, rate, wave);
 
   // The same samples are scanned again in blocks of another size on a share of the inputs only:
-  // a second scan would halve the target's speed.
-  const bool rescan = OnShare(Input(data, size), 4);
-  std::vector<float> samples;
+  // a second scan would nearly double the target's time. The unit tests check the same on
+  // whole synthesized tapes.
+  const bool rescan = OnShare(Input(data, size), 8);
+  samples.clear();
   std::uint64_t sample_count = 0;
   std::vector<TapeProgram> found;
   const tape::ScanOptions options;

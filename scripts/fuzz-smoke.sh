@@ -37,11 +37,17 @@ for target in "${targets[@]}"; do
   # follows the largest seed.
   length=()
   if [[ $target == analyse || $target == tape_scan ]]; then length=(-max_len=65536); fi
+  # libsndfile leaves a Vorbis decoder's state behind when an Ogg file breaks off (see the
+  # suppressions), and libFuzzer would then search the whole heap for leaks after every such
+  # input, half of the audio target's time. Leaks are still looked for once, when the run ends,
+  # and any of Taperix's own fails the run there.
+  leaks=()
+  if [[ $target == audio_file ]]; then leaks=(-detect_leaks=0); fi
   # A fixed seed makes the run repeatable: a red smoke run can be replayed, a green one stays
   # green. Longer runs with other seeds are for finding things (fuzz/README.md).
   # A single input that runs longer than the timeout counts as a hang.
   if "$build/fuzz/fuzz_$target" "$corpus" "$work/seeds/$target" \
-      -seed=1 -max_total_time="$seconds" "${length[@]}" -timeout=25 -rss_limit_mb=2048 \
+      -seed=1 -max_total_time="$seconds" "${length[@]}" "${leaks[@]}" -timeout=25 -rss_limit_mb=2048 \
       -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1; then
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
