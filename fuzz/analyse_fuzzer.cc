@@ -4,8 +4,10 @@
 // must give the same result within a number of reads bounded by the recording's real length,
 // whatever its header claims; on a smaller share the same bytes are analysed from a file too,
 // which must give the same result and close the sample file again.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -51,9 +53,39 @@ class CountingMemoryReader final : public SampleReader {
 };
 constexpr int kMaxStepLines = 1031;
 
-// The texts the listing may show: each table entry as the listing shows it.
-std::string ShownText(const TokenTables& tokens, std::uint16_t code, std::uint8_t table) {
-  return TokenTextToUtf8(tokens[code][table].text);
+// The texts the listing may show: each table entry as the listing shows it. The tables are the
+// same for the whole run, so each entry is converted once, not once per listed step.
+using ShownTexts = std::array<std::array<std::string, kTokenTables>, kTokenCodes>;
+
+const ShownTexts& ShippedShownTexts() {
+  static const ShownTexts shown = [] {
+    const TokenTables& tokens = ShippedTables();
+    ShownTexts texts;
+    for (int code = 0; code < kTokenCodes; ++code) {
+      for (int table = 0; table < kTokenTables; ++table) {
+        texts[code][table] = TokenTextToUtf8(tokens[code][table].text);
+      }
+    }
+    return texts;
+  }();
+  return shown;
+}
+
+// The step number field of each line as "%3d : " writes it, formatted once for the whole run
+// and independently of the listing's own formatting.
+using StepHeads = std::array<std::string, kMaxStepLines>;
+
+const StepHeads& StepNumberHeads() {
+  static const StepHeads heads = [] {
+    StepHeads all;
+    for (int line = 1; line <= kMaxStepLines; ++line) {
+      char number[16];
+      std::snprintf(number, sizeof number, "%3d : ", line - 8);
+      all[static_cast<std::size_t>(line - 1)] = number;
+    }
+    return all;
+  }();
+  return heads;
 }
 
 int BinaryValue(std::string_view digits) {
@@ -85,8 +117,7 @@ int HexValue(std::string_view field) {
   return value;
 }
 
-void CheckListing(const AnalyseResult& result, const AnalyseState& state,
-                  const TokenTables& tokens) {
+void CheckListing(const AnalyseResult& result, const AnalyseState& state) {
   Check(!result.listing.empty() && result.listing[0] == kListingHeader,
         "listing does not start with its header line");
   const int step_lines = static_cast<int>(result.listing.size()) - 1;
@@ -99,14 +130,14 @@ void CheckListing(const AnalyseResult& result, const AnalyseState& state,
   Check(step_lines >= 17, "decoding stopped before step 9");
   Check(result.last_step == step_lines - 8, "last_step does not match the listing");
 
+  const ShownTexts& shown = ShippedShownTexts();
+  const StepHeads& heads = StepNumberHeads();
   std::uint8_t table = kCodeTable;
   int previous = -1;
   for (int line = 1; line <= step_lines; ++line) {
     const int step = line - 8;
     const std::string& text = result.listing[static_cast<std::size_t>(line)];
-    char number[16];
-    std::snprintf(number, sizeof number, "%3d : ", step);
-    const std::string_view head(number);
+    const std::string_view head = heads[static_cast<std::size_t>(line - 1)];
     Check(text.starts_with(head), "step number field", text);
     Check(text.size() >= head.size() + 13, "listing line too short", text);
     const std::string_view rest = std::string_view(text).substr(head.size());
@@ -123,8 +154,7 @@ void CheckListing(const AnalyseResult& result, const AnalyseState& state,
     if (step <= 0) {
       Check(token.empty(), "a leading step with token text", text);
     } else {
-      Check(token == ShownText(tokens, entry.code, entry.table), "token text not the table's entry",
-            text);
+      Check(token == shown[entry.code][entry.table], "token text not the table's entry", text);
     }
 
     const bool end_marker = previous == 255 && code == 0 && step >= 9;
@@ -146,16 +176,18 @@ void CheckProgramText(const AnalyseResult& result, const AnalyseState& state,
   Check(result.program_text.has_value(), "no program text although step 0 is not 0");
   // Piece by piece: each step's token text, a blank after code-table tokens, a line feed after
   // marked ones; nothing else.
+  const ShownTexts& shown = ShippedShownTexts();
   std::string_view rest = *result.program_text;
+  const auto take = [&rest](std::string_view piece) {
+    Check(rest.starts_with(piece), "program text holds something that is no token text");
+    rest.remove_prefix(piece.size());
+  };
   for (int step = 1; step <= StepTable::kLastStep; ++step) {
     const Step& entry = state.steps[step];
     if (entry.code == 255) break;
-    const TokenEntry& token = tokens[entry.code][entry.table];
-    std::string piece = ShownText(tokens, entry.code, entry.table);
-    if (entry.table == kCodeTable) piece += ' ';
-    if (token.new_line) piece += '\n';
-    Check(rest.starts_with(piece), "program text holds something that is no token text");
-    rest.remove_prefix(piece.size());
+    take(shown[entry.code][entry.table]);
+    if (entry.table == kCodeTable) take(" ");
+    if (tokens[entry.code][entry.table].new_line) take("\n");
   }
   Check(rest.empty(), "program text goes on after its last step");
 }
@@ -178,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto state = std::make_unique<AnalyseState>();
   const AnalyseResult result = AnalyseSamples(memory, header, kTriggerLevel, tokens, *state);
   Check(result.file_found, "analysed samples reported as a missing file");
-  CheckListing(result, *state, tokens);
+  CheckListing(result, *state);
   CheckProgramText(result, *state, tokens);
 
   if (!OnShare(bytes, 16)) return 0;
