@@ -117,6 +117,37 @@ int HexValue(std::string_view field) {
   return value;
 }
 
+// The binary and hexadecimal fields of each byte as "%s %3X " writes them, bit 7 first, built
+// once for the whole run.
+using CodeFields = std::array<std::string, kTokenCodes>;
+
+const CodeFields& CodeFieldsOfBytes() {
+  static const CodeFields fields = [] {
+    CodeFields all;
+    for (int code = 0; code < kTokenCodes; ++code) {
+      char bits[9] = {};
+      for (int bit = 0; bit < 8; ++bit) bits[bit] = (code >> (7 - bit)) & 1 ? '1' : '0';
+      char field[16];
+      std::snprintf(field, sizeof field, "%s %3X ", bits, static_cast<unsigned>(code));
+      all[static_cast<std::size_t>(code)] = field;
+    }
+    return all;
+  }();
+  return fields;
+}
+
+// The byte a line's code fields show, which must be the stored one. Most lines match the fields
+// built for the stored byte as a whole; any other line is read field by field, so that the
+// failure names what is wrong.
+void CheckCodeFields(std::string_view fields, const Step& entry, std::string_view text) {
+  if (entry.code < kTokenCodes && fields == CodeFieldsOfBytes()[entry.code]) return;
+  Check(fields[8] == ' ' && fields[12] == ' ', "field separators", text);
+  const int code = BinaryValue(fields.substr(0, 8));
+  Check(HexValue(fields.substr(9, 3)) == code, "hex value differs from the binary", text);
+  Check(entry.code == code, "stored code differs from the listing", text);
+  Fail("code fields not laid out as the byte's", text);
+}
+
 void CheckListing(const AnalyseResult& result, const AnalyseState& state) {
   Check(!result.listing.empty() && result.listing[0] == kListingHeader,
         "listing does not start with its header line");
@@ -141,14 +172,12 @@ void CheckListing(const AnalyseResult& result, const AnalyseState& state) {
     Check(text.starts_with(head), "step number field", text);
     Check(text.size() >= head.size() + 13, "listing line too short", text);
     const std::string_view rest = std::string_view(text).substr(head.size());
-    Check(rest[8] == ' ' && rest[12] == ' ', "field separators", text);
-    const int code = BinaryValue(rest.substr(0, 8));
-    Check(HexValue(rest.substr(9, 3)) == code, "hex value differs from the binary", text);
+    const Step& entry = state.steps[step];
+    CheckCodeFields(rest.substr(0, 13), entry, text);
+    const int code = entry.code;
 
     // The escape byte switches the table before its own step is stored.
     if (code == kAlphaSwitchCode) table ^= 1u;
-    const Step& entry = state.steps[step];
-    Check(entry.code == code, "stored code differs from the listing", text);
     Check(entry.table == table, "stored table differs from the escape rule", text);
     const std::string_view token = rest.substr(13);
     if (step <= 0) {

@@ -6,12 +6,16 @@
 namespace taperix {
 namespace {
 
-constexpr std::size_t kNumberWidth = 3;
-constexpr std::size_t kBinWidth = 8;
+constexpr std::ptrdiff_t kNumberWidth = 3;
+constexpr int kBinWidth = 8;
 
-// Writes digits of magnitude in the given base (10 or 16, upper case) backwards from end, after
-// a minus when negative, and returns where they start. Built by hand rather than with snprintf:
-// the listing is formatted for every decoded step, and this is most of what that costs.
+// The fields are laid out by hand in a buffer rather than with snprintf and appended to the
+// line in one piece: the listing is formatted for every decoded step, and under the fuzzer's
+// sanitizers printf and per-character appends were most of what that cost.
+
+// Writes value in the given base (10 or 16, upper case), after a minus when negative,
+// right-aligned in a field of at least kNumberWidth, so that it ends right before end; returns
+// where it starts.
 char* WriteNumberBackwards(char* end, std::uint32_t magnitude, unsigned base, bool negative) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   char* at = end;
@@ -20,51 +24,49 @@ char* WriteNumberBackwards(char* end, std::uint32_t magnitude, unsigned base, bo
     magnitude /= base;
   } while (magnitude != 0);
   if (negative) *--at = '-';
+  while (end - at < kNumberWidth) *--at = ' ';
   return at;
 }
 
-// Appends the characters from first to end, right-aligned in a field of kNumberWidth, as "%3d"
-// and "%3X" lay them out.
-void AppendRightAligned(const char* first, const char* end, std::string& out) {
-  const auto length = static_cast<std::size_t>(end - first);
-  if (length < kNumberWidth) out.append(kNumberWidth - length, ' ');
-  out.append(first, length);
-}
-
-void AppendBin(std::uint16_t value, std::string& out) {
-  for (int bit = static_cast<int>(kBinWidth) - 1; bit >= 0; --bit) {
-    out += ((value >> bit) & 1u) != 0 ? '1' : '0';
+// The low 8 bits of value as '0'/'1', bit 7 first, at out.
+void WriteBin(std::uint16_t value, char* out) {
+  for (int i = 0; i < kBinWidth; ++i) {
+    out[i] = static_cast<char>('0' + ((value >> (kBinWidth - 1 - i)) & 1u));
   }
 }
 
 }  // namespace
 
 std::string FormatListingLine(int step, std::uint16_t code, std::string_view token_text) {
-  // Room for any int with its sign and any 16-bit code in hexadecimal.
-  std::array<char, 16> digits;
-  char* const end = digits.data() + digits.size();
+  // The widest head: an 11-character int, " : ", the bits, a blank, four hex digits, a blank.
+  std::array<char, 32> head;
+  char* const head_end = head.data() + head.size();
+  char* at = head_end;
+  *--at = ' ';
+  at = WriteNumberBackwards(at, code, 16, false);
+  *--at = ' ';
+  at -= kBinWidth;
+  WriteBin(code, at);
+  *--at = ' ';
+  *--at = ':';
+  *--at = ' ';
   const bool negative = step < 0;
   // The magnitude worked out unsigned, so that the smallest int has one too.
   const std::uint32_t magnitude =
       negative ? 0u - static_cast<std::uint32_t>(step) : static_cast<std::uint32_t>(step);
+  at = WriteNumberBackwards(at, magnitude, 10, negative);
 
+  const auto head_size = static_cast<std::size_t>(head_end - at);
   std::string line;
-  // The widest head: an 11-character step, " : ", the bits, a blank, four hex digits, a blank.
-  line.reserve(11 + 3 + kBinWidth + 1 + 4 + 1 + token_text.size());
-  AppendRightAligned(WriteNumberBackwards(end, magnitude, 10, negative), end, line);
-  line += " : ";
-  AppendBin(code, line);
-  line += ' ';
-  AppendRightAligned(WriteNumberBackwards(end, code, 16, false), end, line);
-  line += ' ';
-  line += token_text;
+  line.reserve(head_size + token_text.size());
+  line.append(at, head_size);
+  line.append(token_text);
   return line;
 }
 
 std::string ByteToBin(std::uint16_t value) {
-  std::string result;
-  result.reserve(kBinWidth);
-  AppendBin(value, result);
+  std::string result(kBinWidth, '0');
+  WriteBin(value, result.data());
   return result;
 }
 
