@@ -37,20 +37,24 @@ CountWindow CountOver(CountWindow window, std::uint32_t data_start, SampleAt sam
 }  // namespace
 
 CountWindow CountCrossings(CountWindow window, SampleReader& reader, const WaveHeader& header) {
+  return CountCrossings(window, SampleSource(reader), header.data_start);
+}
+
+CountWindow CountCrossings(CountWindow window, const SampleSource& source,
+                           std::uint32_t data_start) {
   if (window.last < window.first) {
     window.last = window.first;
     return window;
   }
-  // Straight from the bytes when the reader holds them in memory: the same values either way,
-  // without a call per sample.
-  const std::span<const std::uint8_t> bytes = reader.Bytes();
+  const std::span<const std::uint8_t> bytes = source.bytes();
   if (bytes.empty()) {
-    return CountOver(window, header.data_start,
+    SampleReader& reader = source.reader();
+    return CountOver(window, data_start,
                      [&reader](std::uint32_t position) { return reader.ReadSample(position); });
   }
   const std::uint8_t* const data = bytes.data();
   const std::size_t size = bytes.size();
-  return CountOver(window, header.data_start, [data, size](std::uint32_t position) {
+  return CountOver(window, data_start, [data, size](std::uint32_t position) {
     return position < size ? std::uint16_t{data[position]} : kMidLevel;
   });
 }
