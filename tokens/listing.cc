@@ -1,5 +1,6 @@
 #include "tokens/listing.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -38,9 +39,12 @@ void WriteBin(std::uint16_t value, char* out) {
 }  // namespace
 
 std::string FormatListingLine(int step, std::uint16_t code, std::string_view token_text) {
-  // The widest head: an 11-character int, " : ", the bits, a blank, four hex digits, a blank.
-  std::array<char, 32> head;
-  char* const head_end = head.data() + head.size();
+  // The head is written backwards so that it ends at kHeadEnd, whatever its width; the token
+  // text follows it in the same buffer when it fits, so that the line is built in one go. The
+  // widest head: an 11-character int, " : ", the bits, a blank, four hex digits, a blank.
+  constexpr std::size_t kHeadEnd = 28;
+  std::array<char, 64> buffer;
+  char* const head_end = buffer.data() + kHeadEnd;
   char* at = head_end;
   *--at = ' ';
   at = WriteNumberBackwards(at, code, 16, false);
@@ -57,6 +61,10 @@ std::string FormatListingLine(int step, std::uint16_t code, std::string_view tok
   at = WriteNumberBackwards(at, magnitude, 10, negative);
 
   const auto head_size = static_cast<std::size_t>(head_end - at);
+  if (token_text.size() <= buffer.size() - kHeadEnd) {
+    std::copy(token_text.begin(), token_text.end(), head_end);
+    return std::string(at, head_size + token_text.size());
+  }
   std::string line;
   line.reserve(head_size + token_text.size());
   line.append(at, head_size);

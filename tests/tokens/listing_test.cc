@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 namespace taperix {
 namespace {
@@ -27,7 +28,8 @@ TEST(FormatListingLine, LaysOutTheFields) {
 }
 
 // The fields are laid out by hand; they must come out as the printf format the listing names,
-// also for steps and codes no decoding produces (wide, negative, above one byte).
+// also for steps and codes no decoding produces (wide, negative, above one byte), and with token
+// texts of any length.
 TEST(FormatListingLine, MatchesItsPrintfFormat) {
   const int steps[] = {std::numeric_limits<int>::min(),
                        -1000,
@@ -47,12 +49,17 @@ TEST(FormatListingLine, MatchesItsPrintfFormat) {
                        123456,
                        std::numeric_limits<int>::max()};
   const std::uint16_t codes[] = {0, 1, 0xF, 0x10, 0xFF, 0x100, 0xABC, 0xFFF, 0x1000, 0xFFFF};
+  const std::string tokens[] = {"", "tok", std::string(36, 'x'), std::string(37, 'y'),
+                                std::string(200, 'z')};
   for (const int step : steps) {
     for (const std::uint16_t code : codes) {
-      char expected[64];
-      std::snprintf(expected, sizeof expected, "%3d : %s %3X tok", step, ByteToBin(code).c_str(),
-                    static_cast<unsigned>(code));
-      EXPECT_EQ(FormatListingLine(step, code, "tok"), expected) << step << " " << code;
+      for (const std::string& token : tokens) {
+        char head[64];
+        std::snprintf(head, sizeof head, "%3d : %s %3X ", step, ByteToBin(code).c_str(),
+                      static_cast<unsigned>(code));
+        EXPECT_EQ(FormatListingLine(step, code, token), head + token)
+            << step << " " << code << " " << token.size();
+      }
     }
   }
 }
