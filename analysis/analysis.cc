@@ -1,5 +1,7 @@
 #include "analysis/analysis.h"
 
+#include <cstddef>
+
 #include "tokens/listing.h"
 #include "tokens/program_text.h"
 #include "tokens/token_text.h"
@@ -24,14 +26,17 @@ AnalyseResult AnalyseSamples(SampleReader& reader, const WaveHeader& header,
     return result;
   }
 
+  const auto step_lines = static_cast<std::size_t>(decoded.last_step - StepTable::kFirstStep);
+  result.listing.reserve(step_lines + 1);
+  result.token_texts.reserve(step_lines);
   for (int step = StepTable::kFirstStep + 1; step <= decoded.last_step; ++step) {
     const Step& decoded_step = state.steps[step];
     // The leading steps before the program show no token.
-    const std::string token_text =
-        step > 0 ? TokenTextToUtf8(tokens[decoded_step.code][decoded_step.table].text)
-                 : std::string();
+    std::string& token_text = result.token_texts.emplace_back();
+    if (step > 0) {
+      AppendTokenTextUtf8(tokens[decoded_step.code][decoded_step.table].text, token_text);
+    }
     result.listing.push_back(FormatListingLine(step, decoded_step.code, token_text));
-    result.token_texts.push_back(token_text);
   }
   result.last_step = decoded.last_step;
   result.program_text = BuildProgramText(state.steps.From(0), tokens);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "decoder/sample_source.h"
 #include "wave/sample_reader.h"
 #include "wave/wave_header.h"
 
@@ -23,6 +24,10 @@ struct CountWindow {
 // Counts crossings from first to last; stops right after the target-th. Every call starts in
 // state "above". last becomes the stopping index, or input last + 1 when the window ran out.
 CountWindow CountCrossings(CountWindow window, SampleReader& reader, const WaveHeader& header);
+
+// The same count from a source made once for many counts; data_start is the header's.
+CountWindow CountCrossings(CountWindow window, const SampleSource& source,
+                           std::uint32_t data_start);
 
 }  // namespace taperix
 

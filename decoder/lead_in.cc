@@ -63,11 +63,13 @@ LeadInResult FindLeadInEnd(CountWindow window, SampleReader& reader, const WaveH
   const std::int64_t limit = DataIndexLimit(header, reader);
   window.last = start + 1;
   window.target = kLeadInTarget;
+  // One source for all the walk's counts, which are many and short.
+  const SampleSource source(reader);
   while (true) {
     window.first = window.last - 1;
     if (window.first >= limit) break;  // the data ended inside the lead-in
     window.last = window.first + (kLeadInWindow - 1);
-    window = CountCrossings(window, reader, header);
+    window = CountCrossings(window, source, header.data_start);
     if (window.last - window.first >= kSlowCycleSpan && window.cycles > kLeadInMinCycles) {
       result.found = true;
       break;

@@ -4,8 +4,10 @@
 // must give the same result within a number of reads bounded by the recording's real length,
 // whatever its header claims; on a smaller share the same bytes are analysed from a file too,
 // which must give the same result and close the sample file again.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -51,9 +53,39 @@ class CountingMemoryReader final : public SampleReader {
 };
 constexpr int kMaxStepLines = 1031;
 
-// The texts the listing may show: each table entry as the listing shows it.
-std::string ShownText(const TokenTables& tokens, std::uint16_t code, std::uint8_t table) {
-  return TokenTextToUtf8(tokens[code][table].text);
+// The texts the listing may show: each table entry as the listing shows it. The tables are the
+// same for the whole run, so each entry is converted once, not once per listed step.
+using ShownTexts = std::array<std::array<std::string, kTokenTables>, kTokenCodes>;
+
+const ShownTexts& ShippedShownTexts() {
+  static const ShownTexts shown = [] {
+    const TokenTables& tokens = ShippedTables();
+    ShownTexts texts;
+    for (int code = 0; code < kTokenCodes; ++code) {
+      for (int table = 0; table < kTokenTables; ++table) {
+        texts[code][table] = TokenTextToUtf8(tokens[code][table].text);
+      }
+    }
+    return texts;
+  }();
+  return shown;
+}
+
+// The step number field of each line as "%3d : " writes it, formatted once for the whole run
+// and independently of the listing's own formatting.
+using StepHeads = std::array<std::string, kMaxStepLines>;
+
+const StepHeads& StepNumberHeads() {
+  static const StepHeads heads = [] {
+    StepHeads all;
+    for (int line = 1; line <= kMaxStepLines; ++line) {
+      char number[16];
+      std::snprintf(number, sizeof number, "%3d : ", line - 8);
+      all[static_cast<std::size_t>(line - 1)] = number;
+    }
+    return all;
+  }();
+  return heads;
 }
 
 int BinaryValue(std::string_view digits) {
@@ -85,8 +117,38 @@ int HexValue(std::string_view field) {
   return value;
 }
 
-void CheckListing(const AnalyseResult& result, const AnalyseState& state,
-                  const TokenTables& tokens) {
+// The binary and hexadecimal fields of each byte as "%s %3X " writes them, bit 7 first, built
+// once for the whole run.
+using CodeFields = std::array<std::string, kTokenCodes>;
+
+const CodeFields& CodeFieldsOfBytes() {
+  static const CodeFields fields = [] {
+    CodeFields all;
+    for (int code = 0; code < kTokenCodes; ++code) {
+      char bits[9] = {};
+      for (int bit = 0; bit < 8; ++bit) bits[bit] = (code >> (7 - bit)) & 1 ? '1' : '0';
+      char field[16];
+      std::snprintf(field, sizeof field, "%s %3X ", bits, static_cast<unsigned>(code));
+      all[static_cast<std::size_t>(code)] = field;
+    }
+    return all;
+  }();
+  return fields;
+}
+
+// The byte a line's code fields show, which must be the stored one. Most lines match the fields
+// built for the stored byte as a whole; any other line is read field by field, so that the
+// failure names what is wrong.
+void CheckCodeFields(std::string_view fields, const Step& entry, std::string_view text) {
+  if (entry.code < kTokenCodes && fields == CodeFieldsOfBytes()[entry.code]) return;
+  Check(fields[8] == ' ' && fields[12] == ' ', "field separators", text);
+  const int code = BinaryValue(fields.substr(0, 8));
+  Check(HexValue(fields.substr(9, 3)) == code, "hex value differs from the binary", text);
+  Check(entry.code == code, "stored code differs from the listing", text);
+  Fail("code fields not laid out as the byte's", text);
+}
+
+void CheckListing(const AnalyseResult& result, const AnalyseState& state) {
   Check(!result.listing.empty() && result.listing[0] == kListingHeader,
         "listing does not start with its header line");
   const int step_lines = static_cast<int>(result.listing.size()) - 1;
@@ -99,32 +161,29 @@ void CheckListing(const AnalyseResult& result, const AnalyseState& state,
   Check(step_lines >= 17, "decoding stopped before step 9");
   Check(result.last_step == step_lines - 8, "last_step does not match the listing");
 
+  const ShownTexts& shown = ShippedShownTexts();
+  const StepHeads& heads = StepNumberHeads();
   std::uint8_t table = kCodeTable;
   int previous = -1;
   for (int line = 1; line <= step_lines; ++line) {
     const int step = line - 8;
     const std::string& text = result.listing[static_cast<std::size_t>(line)];
-    char number[16];
-    std::snprintf(number, sizeof number, "%3d : ", step);
-    const std::string_view head(number);
+    const std::string_view head = heads[static_cast<std::size_t>(line - 1)];
     Check(text.starts_with(head), "step number field", text);
     Check(text.size() >= head.size() + 13, "listing line too short", text);
     const std::string_view rest = std::string_view(text).substr(head.size());
-    Check(rest[8] == ' ' && rest[12] == ' ', "field separators", text);
-    const int code = BinaryValue(rest.substr(0, 8));
-    Check(HexValue(rest.substr(9, 3)) == code, "hex value differs from the binary", text);
+    const Step& entry = state.steps[step];
+    CheckCodeFields(rest.substr(0, 13), entry, text);
+    const int code = entry.code;
 
     // The escape byte switches the table before its own step is stored.
     if (code == kAlphaSwitchCode) table ^= 1u;
-    const Step& entry = state.steps[step];
-    Check(entry.code == code, "stored code differs from the listing", text);
     Check(entry.table == table, "stored table differs from the escape rule", text);
     const std::string_view token = rest.substr(13);
     if (step <= 0) {
       Check(token.empty(), "a leading step with token text", text);
     } else {
-      Check(token == ShownText(tokens, entry.code, entry.table), "token text not the table's entry",
-            text);
+      Check(token == shown[entry.code][entry.table], "token text not the table's entry", text);
     }
 
     const bool end_marker = previous == 255 && code == 0 && step >= 9;
@@ -146,16 +205,18 @@ void CheckProgramText(const AnalyseResult& result, const AnalyseState& state,
   Check(result.program_text.has_value(), "no program text although step 0 is not 0");
   // Piece by piece: each step's token text, a blank after code-table tokens, a line feed after
   // marked ones; nothing else.
+  const ShownTexts& shown = ShippedShownTexts();
   std::string_view rest = *result.program_text;
+  const auto take = [&rest](std::string_view piece) {
+    Check(rest.starts_with(piece), "program text holds something that is no token text");
+    rest.remove_prefix(piece.size());
+  };
   for (int step = 1; step <= StepTable::kLastStep; ++step) {
     const Step& entry = state.steps[step];
     if (entry.code == 255) break;
-    const TokenEntry& token = tokens[entry.code][entry.table];
-    std::string piece = ShownText(tokens, entry.code, entry.table);
-    if (entry.table == kCodeTable) piece += ' ';
-    if (token.new_line) piece += '\n';
-    Check(rest.starts_with(piece), "program text holds something that is no token text");
-    rest.remove_prefix(piece.size());
+    take(shown[entry.code][entry.table]);
+    if (entry.table == kCodeTable) take(" ");
+    if (tokens[entry.code][entry.table].new_line) take("\n");
   }
   Check(rest.empty(), "program text goes on after its last step");
 }
@@ -178,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto state = std::make_unique<AnalyseState>();
   const AnalyseResult result = AnalyseSamples(memory, header, kTriggerLevel, tokens, *state);
   Check(result.file_found, "analysed samples reported as a missing file");
-  CheckListing(result, *state, tokens);
+  CheckListing(result, *state);
   CheckProgramText(result, *state, tokens);
 
   if (!OnShare(bytes, 16)) return 0;

@@ -11,7 +11,7 @@ std::optional<std::string> BuildProgramText(std::span<const Step> steps,
   for (const Step& step : steps.subspan(1)) {
     if (step.code == 255) break;
     const TokenEntry& token = tokens[step.code][step.table];
-    text += TokenTextToUtf8(token.text);
+    AppendTokenTextUtf8(token.text, text);
     if (step.table == kCodeTable) text += ' ';
     if (token.new_line) text += '\n';
   }

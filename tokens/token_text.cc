@@ -1,5 +1,6 @@
 #include "tokens/token_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,12 +22,20 @@ constexpr std::array<char32_t, 32> kCp1252High = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
 };
 
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
-std::string TokenTextToUtf8(std::string_view text) {
-  if (IsValidUtf8(text)) return std::string(text);
-  std::string out;
-  out.reserve(text.size() * 2);
+void AppendTokenTextUtf8(std::string_view text, std::string& out) {
+  // Most token texts are plain ASCII, which is UTF-8 as it stands: no decoding for them.
+  if (IsAscii(text) || IsValidUtf8(text)) {
+    out += text;
+    return;
+  }
+  out.reserve(out.size() + text.size() * 2);
   for (const char c : text) {
     const auto byte = static_cast<std::uint8_t>(c);
     if (byte >= 0x80 && byte <= 0x9F) {
@@ -36,6 +45,11 @@ std::string TokenTextToUtf8(std::string_view text) {
       AppendUtf8(byte, out);
     }
   }
+}
+
+std::string TokenTextToUtf8(std::string_view text) {
+  std::string out;
+  AppendTokenTextUtf8(text, out);
   return out;
 }
 

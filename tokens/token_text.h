@@ -11,6 +11,9 @@ namespace taperix {
 // Windows-1252, the code page such files were written in.
 std::string TokenTextToUtf8(std::string_view text);
 
+// TokenTextToUtf8(text) appended to out, without a string of its own.
+void AppendTokenTextUtf8(std::string_view text, std::string& out);
+
 }  // namespace taperix
 
 #endif  // TAPERIX_TOKENS_TOKEN_TEXT_H_

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "tests/support/printable.h"
@@ -42,6 +43,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Overlong forms, surrogates and truncated sequences are not UTF-8.
         TextCase{"\xC0\xAF", "À¯"}, TextCase{"\xED\xA0\x80", "í\u00A0€"},
         TextCase{"\xE2\x86", "â†"}, TextCase{"\xF4\x90\x80\x80", "ô\u0090€€"}));
+
+// Appending keeps what the string held and adds the same text TokenTextToUtf8 gives, for each
+// of its three ways: ASCII, valid UTF-8 and the code page.
+TEST(AppendTokenTextUtf8, AppendsTheConvertedText) {
+  std::string out = "A\xC3\xA4";
+  AppendTokenTextUtf8("GOTO", out);
+  AppendTokenTextUtf8("X\xE2\x86\x94", out);
+  AppendTokenTextUtf8("gr\xF6\x80", out);
+  AppendTokenTextUtf8("", out);
+  EXPECT_EQ(out, "A\xC3\xA4GOTOX\xE2\x86\x94gr\xC3\xB6\xE2\x82\xAC");
+}
 
 }  // namespace
 }  // namespace taperix
