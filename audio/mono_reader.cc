@@ -8,8 +8,9 @@ MonoReader::MonoReader(AudioFile& file, const ChosenChannel& channel)
     : file_(file), channel_(channel.channel) {
   const auto channels = static_cast<std::size_t>(file.format().channels);
   max_frames_ = std::clamp<std::size_t>(kMaxBlockSamples / channels, 1, kMaxBlockFrames);
-  // A short recording needs no more room than it holds (one more frame, so that a header that
-  // announces too few still reads in whole blocks).
+  // A short recording needs no more room than it holds: one more frame, so that a header that
+  // announces too few fills the buffers and lets them grow. One that announces nothing starts
+  // small and grows the same way.
   const std::uint64_t announced = file.format().frames;
   if (announced == 0) {
     Reserve(std::min(max_frames_, kFirstBlockFrames));
