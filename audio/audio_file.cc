@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -341,16 +340,7 @@ std::size_t AudioFile::ReadFrames(std::span<float> interleaved) {
   const sf_count_t got =
       sf_readf_float(handle_.get(), interleaved.data(), static_cast<sf_count_t>(wanted));
   const std::size_t frames = got > 0 ? static_cast<std::size_t>(got) : 0;
-  for (float& sample : interleaved.first(frames * channels)) {
-    // The negated test also catches NaN.
-    if (!(std::fabs(sample) >= FLT_MIN)) {
-      sample = 0.0f;
-    } else if (sample > 1.0f) {
-      sample = 1.0f;
-    } else if (sample < -1.0f) {
-      sample = -1.0f;
-    }
-  }
+  BoundSamples(interleaved.first(frames * channels));
   position_ += frames;
   if (frames == 0) {
     truncated_ = header_cut_short_ || sf_error(handle_.get()) != SF_ERR_NO_ERROR ||

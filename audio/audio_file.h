@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "audio/audio_format.h"
+#include "audio/frame_source.h"
 
 struct sf_private_tag;
 
 namespace taperix::audio {
 
-class AudioFile {
+class AudioFile final : public FrameSource {
  public:
   // Opens a regular file; folders, pipes and devices are refused before anything is opened.
   // Throws AudioError.
@@ -28,27 +29,16 @@ class AudioFile {
   AudioFile(std::span<const std::uint8_t> bytes, std::string_view name);
   // A temporary buffer would be gone before the first read.
   AudioFile(std::vector<std::uint8_t>&& bytes, std::string_view name) = delete;
-  ~AudioFile();
+  ~AudioFile() override;
   AudioFile(const AudioFile&) = delete;
   AudioFile& operator=(const AudioFile&) = delete;
 
-  const AudioFormat& format() const { return format_; }
-  const std::string& name() const { return name_; }
-
-  // Fills interleaved with whole frames (its size rounded down to a multiple of the channel
-  // count) and returns how many frames it read; 0 at the end. Every sample is finite and in
-  // -1..1: NaN and denormals read as 0, larger values as the nearest bound.
-  std::size_t ReadFrames(std::span<float> interleaved);
-
-  // The number of the next frame ReadFrames gives.
-  std::uint64_t position() const { return position_; }
-
-  // After ReadFrames has returned 0: true when the file ended before the frames its header
-  // announced, or its data could not be decoded to the end. What was there was read.
-  bool truncated() const { return truncated_; }
-
-  // Back to frame 0. Throws AudioError when the source cannot seek.
-  void Rewind();
+  const AudioFormat& format() const override { return format_; }
+  const std::string& name() const override { return name_; }
+  std::size_t ReadFrames(std::span<float> interleaved) override;
+  std::uint64_t position() const override { return position_; }
+  bool truncated() const override { return truncated_; }
+  void Rewind() override;
 
   // Where a memory recording's reader stands; defined in the implementation only.
   struct MemorySource;

@@ -40,7 +40,7 @@ class BandPass {
   double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
 
-ChosenChannel ChooseAutomatically(AudioFile& file) {
+ChosenChannel ChooseAutomatically(FrameSource& file) {
   const AudioFormat& format = file.format();
   const auto channels = static_cast<std::size_t>(format.channels);
   const auto limit = static_cast<std::uint64_t>(kAutoListenSeconds * format.sample_rate);
@@ -78,7 +78,7 @@ ChosenChannel ChooseAutomatically(AudioFile& file) {
   return chosen;
 }
 
-ChosenChannel Fixed(const AudioFile& file, int channel, const std::string& asked) {
+ChosenChannel Fixed(const FrameSource& file, int channel, const std::string& asked) {
   if (channel >= file.format().channels) {
     throw AudioError(
         AudioError::Reason::kNoSuchChannel, file.name(),
@@ -95,7 +95,7 @@ std::string ChosenChannel::Describe() const {
   return channel == kMix ? "mix" : std::to_string(channel + 1);
 }
 
-ChosenChannel ChooseChannel(AudioFile& file, const ChannelChoice& choice) {
+ChosenChannel ChooseChannel(FrameSource& file, const ChannelChoice& choice) {
   const bool mono = file.format().channels == 1;
   switch (choice.mode) {
     case ChannelChoice::Mode::kAuto:

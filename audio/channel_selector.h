@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_file.h"
 #include "audio/channel_choice.h"
+#include "audio/frame_source.h"
 
 namespace taperix::audio {
 
@@ -41,7 +41,7 @@ struct ChosenChannel {
 // energy in the tones' band (a silent, dead or DC-only channel never wins), then rewinds the
 // file. A mono recording gives channel 1 for every choice but a number above 1.
 // Throws AudioError (kNoSuchChannel) when the channel is not there.
-ChosenChannel ChooseChannel(AudioFile& file, const ChannelChoice& choice);
+ChosenChannel ChooseChannel(FrameSource& file, const ChannelChoice& choice);
 
 }  // namespace taperix::audio
 

@@ -1,10 +1,25 @@
 #include "audio/mono_reader.h"
 
 #include <algorithm>
+#include <memory>
+#include <version>
 
 namespace taperix::audio {
+namespace {
 
-MonoReader::MonoReader(AudioFile& file, const ChosenChannel& channel)
+// Room left uninitialised where the standard library can (the libc++ of the WebAssembly build
+// cannot yet, and zeroes it).
+std::unique_ptr<float[]> UninitialisedFloats(std::size_t count) {
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
+  return UninitialisedFloats(count);
+#else
+  return std::make_unique<float[]>(count);
+#endif
+}
+
+}  // namespace
+
+MonoReader::MonoReader(FrameSource& file, const ChosenChannel& channel)
     : file_(file), channel_(channel.channel) {
   const auto channels = static_cast<std::size_t>(file.format().channels);
   max_frames_ = std::clamp<std::size_t>(kMaxBlockSamples / channels, 1, kMaxBlockFrames);
@@ -22,9 +37,9 @@ MonoReader::MonoReader(AudioFile& file, const ChosenChannel& channel)
 void MonoReader::Reserve(std::size_t frames) {
   const auto channels = static_cast<std::size_t>(file_.format().channels);
   capacity_ = frames;
-  interleaved_ = std::make_unique_for_overwrite<float[]>(frames * channels);
+  interleaved_ = UninitialisedFloats(frames * channels);
   // A mono recording's blocks are the interleaved buffer itself.
-  if (channels > 1) mono_ = std::make_unique_for_overwrite<float[]>(frames);
+  if (channels > 1) mono_ = UninitialisedFloats(frames);
 }
 
 MonoBlock MonoReader::Next() {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <span>
 
-#include "audio/audio_file.h"
 #include "audio/channel_selector.h"
+#include "audio/frame_source.h"
 
 namespace taperix::audio {
 
@@ -29,7 +29,7 @@ struct MonoBlock {
 class MonoReader {
  public:
   // Reads file from where it stands; file must outlive the reader.
-  MonoReader(AudioFile& file, const ChosenChannel& channel);
+  MonoReader(FrameSource& file, const ChosenChannel& channel);
 
   // The next block, or an empty one at the end of the recording.
   MonoBlock Next();
@@ -44,7 +44,7 @@ class MonoReader {
  private:
   void Reserve(std::size_t frames);
 
-  AudioFile& file_;
+  FrameSource& file_;
   int channel_;
   std::size_t max_frames_;
   bool grow_ = false;  // the last block filled the buffers, which may still grow

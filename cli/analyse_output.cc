@@ -1,9 +1,14 @@
 #include "cli/analyse_output.h"
 
 #include "cli/header_fields.h"
-#include "cli/json_line.h"
+#include "json/json_line.h"
 
 namespace taperix::cli {
+
+using json::BytesAsUtf8;
+using json::Json;
+using json::JsonLine;
+using json::ValidUtf8;
 
 std::string FormatListingAndText(const DecodedRecording& recording, bool listing, bool text) {
   std::string out;

@@ -18,6 +18,7 @@
 #include "cli/exit_status.h"
 #include "cli/scan_output.h"
 #include "cli/token_tables.h"
+#include "json/scan_json.h"
 #include "scan/scan_file.h"
 
 namespace taperix::cli {
@@ -118,7 +119,7 @@ FileReport ScanOne(std::string_view file, const ScanOptions& options, const Toke
     return report;
   }
   if (options.json) {
-    report.output = FormatScanJsonLine(file, result);
+    report.output = json::FormatScanJsonLine(file, result);
   } else {
     const bool both = !options.listing && !options.text;
     report.output = FormatScanText(result, both || options.listing, both || options.text);

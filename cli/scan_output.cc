@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "cli/json_line.h"
-
 namespace taperix::cli {
 namespace {
 
@@ -42,58 +40,6 @@ std::string FormatScanText(const scan::ScanFileResult& result, bool listing, boo
     }
   }
   return out;
-}
-
-std::string FormatScanJsonLine(std::string_view file, const scan::ScanFileResult& result) {
-  const double rate = result.format.sample_rate;
-  Json format = {{"rate", result.format.sample_rate},
-                 {"channels", result.format.channels},
-                 {"container", result.format.container},
-                 {"sample_format", result.format.sample_format},
-                 {"bits", nullptr},
-                 {"frames", result.format.frames}};
-  if (result.format.bits_per_sample) format["bits"] = *result.format.bits_per_sample;
-
-  Json programs = Json::array();
-  for (const scan::ScannedProgram& scanned : result.programs) {
-    const tape::TapeProgram& program = scanned.program;
-    Json bytes = Json::array();
-    for (std::size_t k = 0; k < program.bytes.size(); ++k) {
-      const tape::TapeByte& byte = program.bytes[k];
-      bytes.push_back({{"step", byte.step},
-                       {"code", byte.code},
-                       {"table", byte.table},
-                       {"first_sample", byte.first_sample},
-                       {"last_sample", byte.last_sample},
-                       {"seconds", static_cast<double>(byte.first_sample) / rate},
-                       {"confidence", byte.confidence},
-                       {"status", tape::ToString(byte.status)},
-                       {"token", ValidUtf8(scanned.tokens[k])}});
-    }
-    Json entry = {{"start_sample", program.lead_in_first},
-                  {"end_sample", program.data_last},
-                  {"start_seconds", scanned.start_seconds},
-                  {"end_seconds", scanned.end_seconds},
-                  {"lead_in_first", program.lead_in_first},
-                  {"lead_in_last", program.lead_in_last},
-                  {"data_first", program.data_first},
-                  {"data_last", program.data_last},
-                  {"speed", program.speed},
-                  {"parity", tape::ToString(program.parity)},
-                  {"status", tape::ToString(program.end)},
-                  {"not_ok", scanned.not_ok},
-                  {"leading_bytes", scanned.leading_description},
-                  {"text", nullptr},
-                  {"bytes", std::move(bytes)}};
-    if (scanned.text) entry["text"] = ValidUtf8(*scanned.text);
-    programs.push_back(std::move(entry));
-  }
-  const Json line = {{"file", ValidUtf8(file)},
-                     {"format", std::move(format)},
-                     {"channel", result.channel.Describe()},
-                     {"truncated", result.truncated},
-                     {"programs", std::move(programs)}};
-  return JsonLine(line);
 }
 
 }  // namespace taperix::cli

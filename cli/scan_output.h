@@ -3,7 +3,6 @@
 #define TAPERIX_CLI_SCAN_OUTPUT_H_
 
 #include <string>
-#include <string_view>
 
 #include "scan/scan_file.h"
 
@@ -13,10 +12,6 @@ namespace taperix::cli {
 // 20 bytes, 0 not ok"), then (listing) the leading bytes' meaning and the listing, then (text)
 // the program text; a blank line between the parts and between programs.
 std::string FormatScanText(const scan::ScanFileResult& result, bool listing, bool text);
-
-// One JSON object on one line, ending in a line feed: the file, its format, the channel and
-// every program with its positions, speed, parity, status, text and bytes.
-std::string FormatScanJsonLine(std::string_view file, const scan::ScanFileResult& result);
 
 }  // namespace taperix::cli
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "audio/audio_file.h"
 #include "audio/mono_reader.h"
 #include "decoder/step.h"
 #include "tape/tape_scanner.h"
@@ -27,38 +26,6 @@ std::vector<Step> StepsOf(const tape::TapeProgram& program) {
     steps.push_back(step);
   }
   return steps;
-}
-
-ScanFileResult ScanOpenFile(audio::AudioFile& file, const audio::ChannelChoice& choice,
-                            const TokenTables& tokens, const ScanProgress& progress,
-                            const std::atomic<bool>* cancel) {
-  ScanFileResult result;
-  result.format = file.format();
-  result.channel = audio::ChooseChannel(file, choice);
-  const double rate = result.format.sample_rate;
-
-  tape::TapeScanner scanner(rate);
-  audio::MonoReader reader(file, result.channel);
-  const auto take = [&](std::vector<tape::TapeProgram> found) {
-    for (tape::TapeProgram& program : found) {
-      result.programs.push_back(DescribeProgram(std::move(program), rate, tokens));
-    }
-  };
-  for (;;) {
-    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
-      result.cancelled = true;
-      break;
-    }
-    const audio::MonoBlock block = reader.Next();
-    if (block.samples.empty()) break;
-    scanner.Feed(block.samples);
-    take(scanner.TakePrograms());
-    if (progress) progress(reader.progress());
-  }
-  take(scanner.Finish());
-  result.truncated = file.truncated();
-  if (progress && !result.cancelled) progress(1.0);
-  return result;
 }
 
 }  // namespace
@@ -111,18 +78,36 @@ ScannedProgram DescribeProgram(tape::TapeProgram program, double sample_rate,
   return scanned;
 }
 
-ScanFileResult ScanFile(const std::filesystem::path& file_name, const audio::ChannelChoice& choice,
-                        const TokenTables& tokens, const ScanProgress& progress,
-                        const std::atomic<bool>* cancel) {
-  audio::AudioFile file(file_name);
-  return ScanOpenFile(file, choice, tokens, progress, cancel);
-}
+ScanFileResult ScanSource(audio::FrameSource& file, const audio::ChannelChoice& choice,
+                          const TokenTables& tokens, const ScanProgress& progress,
+                          const std::atomic<bool>* cancel) {
+  ScanFileResult result;
+  result.format = file.format();
+  result.channel = audio::ChooseChannel(file, choice);
+  const double rate = result.format.sample_rate;
 
-ScanFileResult ScanFile(std::span<const std::uint8_t> bytes, std::string_view name,
-                        const audio::ChannelChoice& choice, const TokenTables& tokens,
-                        const ScanProgress& progress, const std::atomic<bool>* cancel) {
-  audio::AudioFile file(bytes, name);
-  return ScanOpenFile(file, choice, tokens, progress, cancel);
+  tape::TapeScanner scanner(rate);
+  audio::MonoReader reader(file, result.channel);
+  const auto take = [&](std::vector<tape::TapeProgram> found) {
+    for (tape::TapeProgram& program : found) {
+      result.programs.push_back(DescribeProgram(std::move(program), rate, tokens));
+    }
+  };
+  for (;;) {
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+      result.cancelled = true;
+      break;
+    }
+    const audio::MonoBlock block = reader.Next();
+    if (block.samples.empty()) break;
+    scanner.Feed(block.samples);
+    take(scanner.TakePrograms());
+    if (progress) progress(reader.progress());
+  }
+  take(scanner.Finish());
+  result.truncated = file.truncated();
+  if (progress && !result.cancelled) progress(1.0);
+  return result;
 }
 
 }  // namespace taperix::scan

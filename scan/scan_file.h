@@ -31,6 +31,7 @@
 #include "audio/audio_format.h"
 #include "audio/channel_choice.h"
 #include "audio/channel_selector.h"
+#include "audio/frame_source.h"
 #include "tape/scan_result.h"
 #include "tokens/token_table.h"
 
@@ -65,8 +66,14 @@ struct ScanFileResult {
 // Called now and then with the share of the recording read so far, 0..1.
 using ScanProgress = std::function<void(double)>;
 
-// Scans the recording in file_name. Throws audio::AudioError (naming the file) when it cannot be
-// read. cancel, when given, is checked between blocks.
+// Scans source from where it stands (ChooseChannel rewinds it for `auto`). Throws
+// audio::AudioError when it cannot be read. cancel, when given, is checked between blocks.
+ScanFileResult ScanSource(audio::FrameSource& source, const audio::ChannelChoice& choice,
+                          const TokenTables& tokens, const ScanProgress& progress = {},
+                          const std::atomic<bool>* cancel = nullptr);
+
+// Scans the recording in file_name, opened through libsndfile. Throws audio::AudioError (naming the
+// file) when it cannot be read. cancel, when given, is checked between blocks.
 ScanFileResult ScanFile(const std::filesystem::path& file_name, const audio::ChannelChoice& choice,
                         const TokenTables& tokens, const ScanProgress& progress = {},
                         const std::atomic<bool>* cancel = nullptr);

@@ -10,7 +10,15 @@ packages=(
   gstreamer1.0-plugins-good gstreamer1.0-pulseaudio pulseaudio pulseaudio-utils
   xvfb xauth fonts-dejavu-core sox espeak-ng ccache
   libsndfile1-dev libsoxr-dev libcli11-dev nlohmann-json3-dev minimodem
+  # The web page: Emscripten builds its module (its optimizer needs acorn), Chromium runs its
+  # tests, sox converts their recordings.
+  emscripten node-acorn chromium
 )
+# Debian's nodejs and npm would conflict with a Node installed from elsewhere: only when there
+# is no node at all.
+if ! command -v node >/dev/null; then
+  packages+=(nodejs npm)
+fi
 if [[ "${1:-}" == "--sanitize" ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi

@@ -27,6 +27,8 @@ int MajorFormat(SoundContainer container) {
       return SF_FORMAT_FLAC;
     case SoundContainer::kOgg:
       return SF_FORMAT_OGG;
+    case SoundContainer::kMpeg:
+      return SF_FORMAT_MPEG;
   }
   return SF_FORMAT_WAV;
 }
@@ -49,6 +51,10 @@ int Subtype(SoundEncoding encoding) {
       return SF_FORMAT_DOUBLE;
     case SoundEncoding::kVorbis:
       return SF_FORMAT_VORBIS;
+    case SoundEncoding::kOpus:
+      return SF_FORMAT_OPUS;
+    case SoundEncoding::kMp3:
+      return SF_FORMAT_MPEG_LAYER_III;
   }
   return SF_FORMAT_PCM_16;
 }
@@ -65,6 +71,8 @@ const char* ContainerName(SoundContainer container) {
       return "FLAC";
     case SoundContainer::kOgg:
       return "OGG";
+    case SoundContainer::kMpeg:
+      return "MPEG";
   }
   return "?";
 }
@@ -87,6 +95,10 @@ const char* EncodingName(SoundEncoding encoding) {
       return "DOUBLE";
     case SoundEncoding::kVorbis:
       return "VORBIS";
+    case SoundEncoding::kOpus:
+      return "OPUS";
+    case SoundEncoding::kMp3:
+      return "MP3";
   }
   return "?";
 }

@@ -9,8 +9,19 @@
 
 namespace taperix::synth {
 
-enum class SoundContainer { kWav, kWavex, kAiff, kFlac, kOgg };
-enum class SoundEncoding { kPcmU8, kPcmS8, kPcm16, kPcm24, kPcm32, kFloat, kDouble, kVorbis };
+enum class SoundContainer { kWav, kWavex, kAiff, kFlac, kOgg, kMpeg };
+enum class SoundEncoding {
+  kPcmU8,
+  kPcmS8,
+  kPcm16,
+  kPcm24,
+  kPcm32,
+  kFloat,
+  kDouble,
+  kVorbis,
+  kOpus,
+  kMp3,
+};
 
 struct SoundFileType {
   SoundContainer container = SoundContainer::kWav;
@@ -22,8 +33,8 @@ struct SoundFileType {
 // "WAV PCM_16", "FLAC PCM_24", ...: for test names and messages.
 std::string ToString(const SoundFileType& type);
 
-// True when the installed libsndfile can write this combination at all (Vorbis needs
-// libsndfile built with it; U8 exists only in WAV, S8 not in WAV).
+// True when the installed libsndfile can write this combination at all (Vorbis, Opus and MP3
+// need libsndfile built with them; U8 exists only in WAV, S8 not in WAV).
 bool CanWrite(const SoundFileType& type, int channels = 1, std::uint32_t sample_rate = 44100);
 
 // Writes interleaved samples (frames * channels values in -1..1; values beyond clip rather than

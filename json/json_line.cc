@@ -1,8 +1,8 @@
-#include "cli/json_line.h"
+#include "json/json_line.h"
 
 #include "tokens/utf8.h"
 
-namespace taperix::cli {
+namespace taperix::json {
 namespace {
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
@@ -73,4 +73,4 @@ std::string JsonLine(const Json& value) {
   return out;
 }
 
-}  // namespace taperix::cli
+}  // namespace taperix::json

@@ -1,13 +1,14 @@
-// One JSON value on one line, through nlohmann/json, with the escaping the tool has always
-// written: any input gives valid JSON that stays readable in a terminal.
-#ifndef TAPERIX_CLI_JSON_LINE_H_
-#define TAPERIX_CLI_JSON_LINE_H_
+// One JSON value on one line, through nlohmann/json, with the escaping the command-line tool has
+// always written: any input gives valid JSON that stays readable in a terminal. The tool and the
+// web page both write their JSON through it.
+#ifndef TAPERIX_JSON_JSON_LINE_H_
+#define TAPERIX_JSON_JSON_LINE_H_
 
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
-namespace taperix::cli {
+namespace taperix::json {
 
 using Json = nlohmann::ordered_json;
 
@@ -22,6 +23,6 @@ std::string BytesAsUtf8(std::string_view bytes);
 // and the C1 controls are written as \u00XX.
 std::string JsonLine(const Json& value);
 
-}  // namespace taperix::cli
+}  // namespace taperix::json
 
-#endif  // TAPERIX_CLI_JSON_LINE_H_
+#endif  // TAPERIX_JSON_JSON_LINE_H_

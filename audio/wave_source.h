@@ -1,0 +1,62 @@
+// A RIFF/WAVE recording read without libsndfile, for the web page, where libsndfile does not
+// exist: the sample formats a WAVE file holds in practice (unsigned 8-bit, 16-, 24- and 32-bit
+// PCM, 32- and 64-bit float, A-law and µ-law; plain or WAVE_FORMAT_EXTENSIBLE), decoded to the
+// same floats, the same format description and the same truncation verdict as AudioFile gives
+// for the same bytes. Reads the bytes in slices as the frames are asked for.
+#ifndef TAPERIX_AUDIO_WAVE_SOURCE_H_
+#define TAPERIX_AUDIO_WAVE_SOURCE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audio/audio_format.h"
+#include "audio/byte_source.h"
+#include "audio/frame_source.h"
+
+namespace taperix::audio {
+
+class WaveSource final : public FrameSource {
+ public:
+  // Reads the header from bytes, which must outlive this object; name stands for the file in
+  // messages. Throws AudioError: kEmpty, kNotAudio (not RIFF/WAVE, or a damaged header),
+  // kUnsupportedEncoding (compressed samples such as ADPCM), kImpossibleFormat.
+  WaveSource(ByteSource& bytes, std::string_view name);
+
+  const AudioFormat& format() const override { return format_; }
+  const std::string& name() const override { return name_; }
+  std::size_t ReadFrames(std::span<float> interleaved) override;
+  std::uint64_t position() const override { return position_; }
+  bool truncated() const override { return truncated_; }
+  void Rewind() override;
+  // Goes to frame (at most the end), so that a stretch of a long recording can be read alone.
+  void Seek(std::uint64_t frame);
+
+  // True when the first bytes say RIFF/WAVE: such a file is read here, anything else is left
+  // to another decoder.
+  static bool LooksLikeWave(ByteSource& bytes);
+
+ private:
+  enum class Encoding { kPcmU8, kPcm16, kPcm24, kPcm32, kFloat, kDouble, kALaw, kMuLaw };
+
+  void ReadHeader();
+  void Decode(std::span<const std::uint8_t> raw, std::span<float> out) const;
+
+  ByteSource& bytes_;
+  std::string name_;
+  AudioFormat format_;
+  Encoding encoding_ = Encoding::kPcm16;
+  std::size_t bytes_per_sample_ = 2;
+  std::uint64_t data_offset_ = 0;
+  bool data_cut_short_ = false;  // the data chunk promises more than the file holds
+  std::uint64_t position_ = 0;
+  bool truncated_ = false;
+  std::vector<std::uint8_t> raw_;
+};
+
+}  // namespace taperix::audio
+
+#endif  // TAPERIX_AUDIO_WAVE_SOURCE_H_

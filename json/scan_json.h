@@ -1,0 +1,18 @@
+// The JSON line of a tape scan, the same for `taperix-cli scan --json` and the web page.
+#ifndef TAPERIX_JSON_SCAN_JSON_H_
+#define TAPERIX_JSON_SCAN_JSON_H_
+
+#include <string>
+#include <string_view>
+
+#include "scan/scan_file.h"
+
+namespace taperix::json {
+
+// One JSON object on one line, ending in a line feed: the file, its format, the channel and
+// every program with its positions, speed, parity, status, text and bytes.
+std::string FormatScanJsonLine(std::string_view file, const scan::ScanFileResult& result);
+
+}  // namespace taperix::json
+
+#endif  // TAPERIX_JSON_SCAN_JSON_H_

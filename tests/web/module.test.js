@@ -1,0 +1,161 @@
+// The page's WebAssembly module under Node, against taperix-cli on the same recordings: the scan
+// gives the very JSON line of `taperix-cli scan --json`, the encoder a recording whose scan holds
+// the codes `taperix-cli encode --codes` prints, and errors come back as messages.
+// Environment: TAPERIX_CLI (the tool), TAPERIX_SITE (build-web/site), TAPERIX_SOURCE (the repo).
+'use strict';
+const assert = require('node:assert');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const test = require('node:test');
+
+const cli = process.env.TAPERIX_CLI;
+const site = process.env.TAPERIX_SITE;
+const source = process.env.TAPERIX_SOURCE;
+const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'taperix-web-'));
+test.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+
+const run = (program, args, input) =>
+  execFileSync(program, args, { cwd: source, input, encoding: 'utf8' });
+
+// The module's line against the tool's: equal in every field, but for each byte's confidence,
+// which goes through maths functions (exp, atan2) whose last bits differ between the C library of
+// the WebAssembly build and the system's: those agree to 1e-9.
+function assertSameScan(actual, expected, what) {
+  const strip = (line) => {
+    const value = JSON.parse(line);
+    const confidences = [];
+    for (const program of value.programs) {
+      for (const byte of program.bytes) {
+        confidences.push(byte.confidence);
+        delete byte.confidence;
+      }
+    }
+    return { value, confidences };
+  };
+  const a = strip(actual);
+  const e = strip(expected);
+  assert.deepStrictEqual(a.value, e.value, what);
+  a.confidences.forEach((confidence, k) =>
+    assert.ok(Math.abs(confidence - e.confidences[k]) < 1e-9, `${what}: confidence ${k}`));
+}
+
+async function loadModule() {
+  const createTaperix = require(path.resolve(site, 'taperix.js'));
+  const module = await createTaperix();
+  const table = (name) => fs.readFileSync(path.join(site, 'Daten', name));
+  return { module, taperix: new module.Taperix(table('code.csv'), table('Alpha.csv')) };
+}
+
+function readerOf(bytes) {
+  return { size: bytes.length, read: (offset, length) => bytes.subarray(offset, offset + length) };
+}
+
+// Two programs: one in the machines' tones with a name in the leading bytes, one in the nominal
+// tones with odd parity, written at 8 bits 11025 Hz and at 16 bits 44.1 kHz.
+function makeRecordings() {
+  const first = path.join(dir, 'first.txt');
+  const second = path.join(dir, 'second.txt');
+  fs.writeFileSync(first, 'P3\n"SUM" 1 + 2 = HLT\n');
+  fs.writeFileSync(second, 'P0\n"HELLO" HLT\n2 × 3 = EXE\n');
+  const files = {};
+  files.hello8 = path.join(dir, 'hello8.wav');
+  run(cli, ['encode', second, files.hello8]);
+  const sum = path.join(dir, 'sum.wav');
+  run(cli, ['encode', '--rate', '44100', '--bits', '16', '--leading-bytes',
+    '00 00 12 34 56 78 9A 01', first, sum]);
+  const hello = path.join(dir, 'hello16.wav');
+  run(cli, ['encode', '--rate', '44100', '--bits', '16', '--nominal', '--parity', 'odd', second,
+    hello]);
+  // Both programs one after the other, on the right channel of a stereo file whose left channel
+  // is silent, so that `auto` must choose.
+  files.stereo = path.join(dir, 'two-programs.wav');
+  run('sox', [sum, hello, path.join(dir, 'both.wav')]);
+  run('sox', [path.join(dir, 'both.wav'), '-c', '2', files.stereo, 'remix', '0', '1']);
+  return files;
+}
+
+test('the scan gives the JSON line of taperix-cli scan --json', async () => {
+  const { taperix } = await loadModule();
+  const files = makeRecordings();
+  for (const [name, file] of Object.entries(files)) {
+    for (const channel of ['auto', 'mix']) {
+      const expected = run(cli, ['scan', '--json', '--channel', channel, file]);
+      const shares = [];
+      const result = taperix.scanWave(readerOf(fs.readFileSync(file)), file, channel,
+        (share) => shares.push(share));
+      assert.strictEqual(result.error, null, name);
+      assertSameScan(result.json, expected, `${name}, channel ${channel}`);
+      assert.ok(JSON.parse(result.json).programs.length >= 1, name);
+      assert.strictEqual(shares.at(-1), 1, 'progress ends at 1');
+      // One listing per program, each a header and one line per byte.
+      const programs = JSON.parse(result.json).programs;
+      assert.deepStrictEqual(result.listings.map((lines) => lines.length),
+        programs.map((program) => program.bytes.length + 1));
+    }
+  }
+  assert.strictEqual(JSON.parse(taperix.scanWave(readerOf(fs.readFileSync(files.stereo)),
+    'x', 'auto', () => {}).json).programs.length, 2);
+});
+
+test('the float channels of a decoded file scan as the WAVE file does', async () => {
+  const { taperix } = await loadModule();
+  const file = path.join(dir, 'float.wav');
+  fs.writeFileSync(path.join(dir, 'f.txt'), 'P1\n"AB" 7 HLT\n');
+  run(cli, ['encode', '--rate', '48000', '--bits', 'float', path.join(dir, 'f.txt'), file]);
+  const bytes = fs.readFileSync(file);
+  const expected = run(cli, ['scan', '--json', file]);
+  // The samples as the browser's decoder would hand them over: one Float32Array a channel.
+  const dataAt = bytes.indexOf('data') + 8;
+  const samples = new Float32Array(bytes.buffer.slice(bytes.byteOffset + dataAt,
+    bytes.byteOffset + bytes.length));
+  const result = taperix.scanSamples([samples], 48000, {}, file, 'auto', () => {});
+  assert.strictEqual(result.error, null);
+  // The same programs; the format says what the caller told (nothing here), not WAV FLOAT.
+  const programsOf = (line) => JSON.stringify({ ...JSON.parse(line), format: null });
+  assertSameScan(programsOf(result.json), programsOf(expected), 'float channels');
+});
+
+test('the encoder writes what the calculator loads, with the encode command\'s options', async () => {
+  const { taperix } = await loadModule();
+  const text = 'P5\n"SINE" LBL0\nMR00 + 1 5 = Min00 sin × 1 0 0 = HLT\nGOTO0\n';
+  const textFile = path.join(dir, 'sine.txt');
+  fs.writeFileSync(textFile, text);
+  const codes = run(cli, ['encode', '--codes', textFile]).trim().split(/\s+/)
+    .map((hex) => parseInt(hex, 16));
+  for (const options of [{}, { rate: 44100, bits: '16', nominal: true }, { rate: 22050, bits: '24',
+    parity: 'odd', level: 60 }, { rate: 8000, bits: 'float', leadIn: 1 }]) {
+    const result = taperix.encode(text, options);
+    assert.strictEqual(result.error, undefined, JSON.stringify(options));
+    const file = path.join(dir, 'encoded.wav');
+    fs.writeFileSync(file, result.wav);
+    const scanned = JSON.parse(run(cli, ['scan', '--json', file]));
+    assert.strictEqual(scanned.format.rate, options.rate ?? 11025);
+    assert.strictEqual(scanned.programs.length, 1, JSON.stringify(options));
+    const program = scanned.programs[0];
+    assert.deepStrictEqual(program.bytes.map((byte) => byte.code), codes);
+    assert.strictEqual(program.parity, options.parity ?? 'even');
+  }
+  const bad = taperix.encode('P1\n1 + 2\n"AB" @@ HLT\n', {});
+  assert.deepStrictEqual([bad.line, bad.column, bad.wav], [3, 6, undefined]);
+  assert.match(bad.error, /@@/);
+});
+
+test('what is not a readable recording gives a message naming the file', async () => {
+  const { module, taperix } = await loadModule();
+  const cases = [
+    ['empty.wav', new Uint8Array(0), /empty\.wav: is empty/],
+    ['notes.txt', new TextEncoder().encode('not a recording'), /notes\.txt: is not an audio file/],
+  ];
+  for (const [name, bytes, message] of cases) {
+    const result = taperix.scanWave(readerOf(bytes), name, 'auto', () => {});
+    assert.strictEqual(result.json, null);
+    assert.match(result.error, message);
+  }
+  const mono = fs.readFileSync(path.join(source, 'wav', 'hello.wav'));
+  assert.match(taperix.scanWave(readerOf(mono), 'hello.wav', '2', () => {}).error,
+    /has no channel/);
+  assert.strictEqual(module.looksLikeWave(mono.subarray(0, 12)), true);
+  assert.strictEqual(module.looksLikeWave(new TextEncoder().encode('OggS and more text')), false);
+});

@@ -1,0 +1,236 @@
+// The web page's WebAssembly module: a thin layer of bindings over the core. Everything the page
+// shows is computed here, by the same code as the command-line tool: the scan (tape/, scan/),
+// the channel choice (audio/), the listing, token texts and program text (tokens/), the JSON
+// line of `taperix-cli scan --json` (json/) and the encoder (synth/).
+//
+// Interface (JavaScript), all results plain objects:
+//   new Taperix(codeCsv, alphaCsv)          token tables from the bytes (Uint8Array) of
+//                                           Daten/*.csv; throws an Error when one cannot be read
+//   .scanWave(reader, name, channel, onProgress)
+//        reader: {size: number, read(offset, length): Uint8Array}, called with slices as the
+//        scan goes; channel: "auto", "left", "right", "mix" or a number; onProgress(0..1).
+//   .scanSamples(channels, rate, format, name, channel, onProgress)
+//        channels: Float32Array per channel, as the browser decoded them; format: the
+//        probeContainer() result or {} (container, sampleFormat, bits).
+//     Both give {json, listings, error}: json is the scan --json line, listings[k] the listing
+//     lines of program k; error a message (and json null) when the recording cannot be read.
+//   .encode(text, options) gives {wav: Uint8Array} or {error, line, column}; options as the
+//     encode command's: nominal, leadIn, level, rate, bits ("8", "16", "24", "float"), parity
+//     ("even", "odd"), leadingBytes ("00 00 ...").
+//   looksLikeWave(head: Uint8Array), probeContainer(head: Uint8Array) -> format or null.
+//   readWaveFrames(reader, name, first, count) -> one Float32Array a channel.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audio/audio_error.h"
+#include "audio/byte_source.h"
+#include "audio/channel_choice.h"
+#include "audio/container_probe.h"
+#include "audio/wave_source.h"
+#include "json/scan_json.h"
+#include "scan/scan_file.h"
+#include "synth/program_encoder.h"
+#include "synth/recording_wave.h"
+#include "tokens/leading_bytes.h"
+#include "tokens/program_tokenizer.h"
+#include "tokens/token_file.h"
+#include "tokens/token_table.h"
+#include "web/wasm/js_sources.h"
+
+namespace taperix::web {
+namespace {
+
+using emscripten::val;
+
+std::vector<std::uint8_t> BytesOf(const val& array) {
+  return emscripten::convertJSArrayToNumberVector<std::uint8_t>(array);
+}
+
+val Uint8ArrayOf(const std::vector<std::uint8_t>& bytes) {
+  // A copy: the view into the module's memory would go stale when the memory grows.
+  return val::global("Uint8Array")
+      .new_(emscripten::typed_memory_view(bytes.size(), bytes.data()))
+      .call<val>("slice");
+}
+
+val ErrorResult(const std::string& message) {
+  val result = val::object();
+  result.set("json", val::null());
+  result.set("listings", val::array());
+  result.set("error", message);
+  return result;
+}
+
+class Taperix {
+ public:
+  // The tables' bytes as they stand in the files (Uint8Array), not text decoded by the browser.
+  Taperix(val code_csv, val alpha_csv) {
+    try {
+      const std::vector<std::uint8_t> code = BytesOf(code_csv);
+      const std::vector<std::uint8_t> alpha = BytesOf(alpha_csv);
+      LoadTokenText(std::string(code.begin(), code.end()), tokens_, kCodeTable);
+      LoadTokenText(std::string(alpha.begin(), alpha.end()), tokens_, kAlphaTable);
+    } catch (const TokenFileError& error) {
+      val::global("Error").new_(std::string(error.what())).throw_();
+    }
+  }
+
+  val ScanWave(val reader, const std::string& name, const std::string& channel,
+               val on_progress) const {
+    JsByteSource bytes(reader);
+    return Scan(name, channel, on_progress, [&]() -> std::unique_ptr<audio::FrameSource> {
+      return std::make_unique<audio::WaveSource>(bytes, name);
+    });
+  }
+
+  val ScanSamples(val channels, double rate, val format, const std::string& name,
+                  const std::string& channel, val on_progress) const {
+    return Scan(name, channel, on_progress, [&]() -> std::unique_ptr<audio::FrameSource> {
+      return std::make_unique<JsChannelsSource>(channels, rate, FormatOf(format), name);
+    });
+  }
+
+  val Encode(const std::string& text, val options) const {
+    val result = val::object();
+    try {
+      synth::EncodeOptions encode;
+      if (options["nominal"].as<bool>()) encode.tones = synth::Tones::kNominal;
+      if (!options["leadIn"].isUndefined()) encode.lead_in_seconds = options["leadIn"].as<double>();
+      if (!options["level"].isUndefined()) encode.level = options["level"].as<double>();
+      if (!options["parity"].isUndefined() && options["parity"].as<std::string>() == "odd") {
+        encode.parity = synth::Parity::kOdd;
+      }
+      if (!options["leadingBytes"].isUndefined()) {
+        encode.leading = ParseLeadingBytes(options["leadingBytes"].as<std::string>());
+      }
+      const auto rate = options["rate"].isUndefined()
+                            ? 11025u
+                            : static_cast<std::uint32_t>(options["rate"].as<double>());
+      const std::string bits =
+          options["bits"].isUndefined() ? "8" : options["bits"].as<std::string>();
+      const synth::SampleBits sample_bits = bits == "16"      ? synth::SampleBits::k16
+                                            : bits == "24"    ? synth::SampleBits::k24
+                                            : bits == "float" ? synth::SampleBits::kFloat
+                                                              : synth::SampleBits::k8;
+      const std::vector<std::uint8_t> bytes =
+          synth::EncodeProgramBytes(text, tokens_, encode.leading);
+      result.set("wav", Uint8ArrayOf(synth::RecordingWave(bytes, encode, rate, sample_bits)));
+    } catch (const ProgramTextError& error) {
+      result.set("error", std::string(error.what()));
+      result.set("line", error.line());
+      result.set("column", error.column());
+    } catch (const std::exception& error) {
+      result.set("error", std::string(error.what()));
+    }
+    return result;
+  }
+
+ private:
+  static audio::AudioFormat FormatOf(const val& format) {
+    audio::AudioFormat out;
+    if (format.isNull() || format.isUndefined()) return out;
+    if (!format["container"].isUndefined()) out.container = format["container"].as<std::string>();
+    if (!format["sampleFormat"].isUndefined()) {
+      out.sample_format = format["sampleFormat"].as<std::string>();
+    }
+    if (!format["bits"].isUndefined() && !format["bits"].isNull()) {
+      out.bits_per_sample = format["bits"].as<int>();
+    }
+    return out;
+  }
+
+  template <typename Open>
+  val Scan(const std::string& name, const std::string& channel, val on_progress, Open open) const {
+    const std::optional<audio::ChannelChoice> choice = audio::ParseChannelChoice(channel);
+    if (!choice) return ErrorResult("unknown channel choice: " + channel);
+    try {
+      const std::unique_ptr<audio::FrameSource> source = open();
+      const scan::ScanProgress progress = [&](double share) {
+        if (!on_progress.isUndefined()) on_progress(share);
+      };
+      const scan::ScanFileResult result = scan::ScanSource(*source, *choice, tokens_, progress);
+      val listings = val::array();
+      for (const scan::ScannedProgram& program : result.programs) {
+        val lines = val::array();
+        for (const std::string& line : program.listing) lines.call<void>("push", line);
+        listings.call<void>("push", lines);
+      }
+      val out = val::object();
+      out.set("json", json::FormatScanJsonLine(name, result));
+      out.set("listings", listings);
+      out.set("error", val::null());
+      return out;
+    } catch (const audio::AudioError& error) {
+      return ErrorResult(error.what());
+    } catch (const std::exception& error) {
+      return ErrorResult(name + ": " + error.what());
+    }
+  }
+
+  TokenTables tokens_;
+};
+
+// Frames first to first + count of a WAVE file, one Float32Array a channel: what the page draws
+// and plays. Throws an Error when the file cannot be read.
+val ReadWaveFrames(val reader, const std::string& name, double first, double count) {
+  JsByteSource bytes(reader);
+  val channels = val::array();
+  try {
+    audio::WaveSource wave(bytes, name);
+    wave.Seek(static_cast<std::uint64_t>(first));
+    const auto width = static_cast<std::size_t>(wave.format().channels);
+    std::vector<float> interleaved(static_cast<std::size_t>(count) * width);
+    const std::size_t frames = wave.ReadFrames(interleaved);
+    std::vector<float> one(frames);
+    for (std::size_t c = 0; c < width; ++c) {
+      for (std::size_t k = 0; k < frames; ++k) one[k] = interleaved[k * width + c];
+      channels.call<void>("push", val::global("Float32Array")
+                                      .new_(emscripten::typed_memory_view(frames, one.data()))
+                                      .call<val>("slice"));
+    }
+  } catch (const std::exception& error) {
+    val::global("Error").new_(std::string(error.what())).throw_();
+  }
+  return channels;
+}
+
+bool LooksLikeWave(val head) {
+  const std::vector<std::uint8_t> bytes = BytesOf(head);
+  audio::MemoryByteSource source(bytes);
+  return audio::WaveSource::LooksLikeWave(source);
+}
+
+val ProbeContainer(val head) {
+  const std::vector<std::uint8_t> bytes = BytesOf(head);
+  const std::optional<audio::AudioFormat> format = audio::ProbeContainer(bytes);
+  if (!format) return val::null();
+  val out = val::object();
+  out.set("container", format->container);
+  out.set("sampleFormat", format->sample_format);
+  out.set("rate", format->sample_rate);
+  out.set("channels", format->channels);
+  out.set("bits", format->bits_per_sample ? val(*format->bits_per_sample) : val::null());
+  return out;
+}
+
+}  // namespace
+}  // namespace taperix::web
+
+EMSCRIPTEN_BINDINGS(taperix) {
+  using emscripten::val;
+  using taperix::web::Taperix;
+  emscripten::class_<Taperix>("Taperix")
+      .constructor<val, val>()
+      .function("scanWave", &Taperix::ScanWave)
+      .function("scanSamples", &Taperix::ScanSamples)
+      .function("encode", &Taperix::Encode);
+  emscripten::function("readWaveFrames", &taperix::web::ReadWaveFrames);
+  emscripten::function("looksLikeWave", &taperix::web::LooksLikeWave);
+  emscripten::function("probeContainer", &taperix::web::ProbeContainer);
+}
