@@ -11,7 +11,7 @@ namespace {
 // cannot yet, and zeroes it).
 std::unique_ptr<float[]> UninitialisedFloats(std::size_t count) {
 #if defined(__cpp_lib_smart_ptr_for_overwrite)
-  return UninitialisedFloats(count);
+  return std::make_unique_for_overwrite<float[]>(count);
 #else
   return std::make_unique<float[]>(count);
 #endif
