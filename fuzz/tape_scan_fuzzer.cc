@@ -109,7 +109,8 @@ void CheckProgram(const TapeProgram& program, std::int64_t samples, std::int64_t
         "a program with too few good frames");
   if (program.end == tape::BlockEnd::kEnded) {
     const auto n = program.bytes.size();
-    Check(n >= 2 && program.bytes[n - 2].code == kEndCode && program.bytes[n - 1].code == 0,
+    Check(n >= 2 && program.bytes[n - 2].code == format::kProgramEndCode &&
+              program.bytes[n - 1].code == format::kEndMarkerZero,
           "ended without an end marker");
   }
 }
