@@ -8,6 +8,7 @@
 
 #include "synth/signal_synth.h"
 #include "synth/tape_synth.h"
+#include "wave/wave_writer.h"
 
 namespace taperix::synth {
 namespace {
