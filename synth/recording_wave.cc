@@ -42,7 +42,7 @@ std::vector<std::uint8_t> RecordingWave(std::span<const std::uint8_t> bytes,
   signal.low_hz = synth.low_hz;
   signal.amplitude = options.level / 127.0;
   signal.lead_in_seconds = synth.lead_in_seconds;
-  signal.parity = synth.odd_parity ? ParityBit::kOdd : ParityBit::kEven;
+  signal.parity = synth.parity;
   const std::vector<float> samples = SynthesizeSignal(bytes, signal).samples;
 
   WaveFormat format;

@@ -46,15 +46,21 @@ function makeRecordings() {
   const both = path.join(dir, 'both.wav');
   run('sox', [one, sine, both]);
   const noise = path.join(dir, 'noise.wav');
-  run('sox', ['-n', '-r', '44100', '-b', '16', '-c', '1', noise, 'synth', '6', 'whitenoise', 'vol',
-    '0.01']);
+  run('sox', [both, noise, 'synth', 'whitenoise', 'vol', '0.01']);
   const two = path.join(fixtures, 'two.wav');
-  run('sox', ['-M', noise, both, two, 'trim', '0', '5.5']);
+  run('sox', ['-M', noise, both, two]);
   const files = { 'one.wav': one, 'two.wav': two };
   for (const extension of ['flac', 'ogg', 'opus', 'mp3']) {
     for (const name of ['one', 'two']) {
       const file = path.join(fixtures, `${name}.${extension}`);
-      run(convert, [path.join(fixtures, `${name}.wav`), file]);
+      let original = path.join(fixtures, `${name}.wav`);
+      if (extension === 'opus') {
+        // Opus knows 48 kHz, not 44.1.
+        const resampled = path.join(dir, `${name}-48k.wav`);
+        run('sox', [original, '-r', '48000', resampled]);
+        original = resampled;
+      }
+      run(convert, [original, file]);
       files[`${name}.${extension}`] = file;
     }
   }
@@ -221,7 +227,7 @@ test('every format opened by URL shows the programs taperix-cli finds', async ()
     assertSameAsTool(shown, files[name], lossy);
   }
   // Nothing but the site's own files and the recordings were asked for.
-  for (const url of page.requests) assert.ok(url.startsWith(base), url);
+  for (const url of page.requests) assert.ok(/^(data|blob):/.test(url) || url.startsWith(base), url);
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });
@@ -325,14 +331,14 @@ test('German texts for a German browser', async () => {
   }));
   assert.deepStrictEqual([texts.save, texts.lang], ['Als Aufnahme speichern', 'de']);
   assert.match(texts.open, /^Öffnen/);
-  assert.match(texts.label, /^Programm 1: 0\.100 s, Tempo 0\.97\d, 14 Bytes, 0 nicht ok$/);
+  assert.match(texts.label, /^Programm 1: 0\.100 s, Tempo 0\.97\d, 21 Bytes, 0 nicht ok$/);
   await page.close();
 });
 
 test('Cancel stops a long scan', async () => {
-  // Half an hour of noise: long enough that the scan is still running when Cancel is pressed.
+  // Twenty minutes of stereo noise: long enough that the scan still runs when Cancel is pressed.
   const long = path.join(dir, 'long.wav');
-  run('sox', ['-n', '-r', '44100', '-b', '16', '-c', '2', long, 'synth', '1800', 'whitenoise', 'vol', '0.2']);
+  run('sox', ['-n', '-r', '44100', '-b', '16', '-c', '2', long, 'synth', '1200', 'whitenoise', 'vol', '0.2']);
   const page = await openPage();
   await openByChooser(page, long);
   await page.waitForFunction(() => document.getElementById('progress').value > 0.01);

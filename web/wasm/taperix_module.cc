@@ -33,6 +33,7 @@
 #include "audio/channel_choice.h"
 #include "audio/container_probe.h"
 #include "audio/wave_source.h"
+#include "format/frame.h"
 #include "json/scan_json.h"
 #include "scan/scan_file.h"
 #include "synth/program_encoder.h"
@@ -104,7 +105,7 @@ class Taperix {
       if (!options["leadIn"].isUndefined()) encode.lead_in_seconds = options["leadIn"].as<double>();
       if (!options["level"].isUndefined()) encode.level = options["level"].as<double>();
       if (!options["parity"].isUndefined() && options["parity"].as<std::string>() == "odd") {
-        encode.parity = synth::Parity::kOdd;
+        encode.parity = format::ParitySense::kOdd;
       }
       if (!options["leadingBytes"].isUndefined()) {
         encode.leading = ParseLeadingBytes(options["leadingBytes"].as<std::string>());
