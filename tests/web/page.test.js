@@ -176,10 +176,13 @@ function positionTolerance(rate) {
   return 1152 + Math.round(rate / 300 / 10);
 }
 
-// The page's scan against the tool's on the same file. Lossless formats: every field equal
-// (confidences to 1e-9, as maths functions' last bits differ between the two C libraries).
-// Lossy ones: programs, codes and statuses equal, positions within positionTolerance.
+// The page's scan against the tool's on the same file. WAVE: every field equal (confidences to
+// 1e-9, as maths functions' last bits differ between the two C libraries). FLAC, decoded by the
+// browser's decoder to floats that need not be libsndfile's to the last bit: programs, codes,
+// statuses, positions and the format equal, confidences to 1e-3. Lossy ones: programs, codes and
+// statuses equal, positions within positionTolerance.
 function assertSameAsTool(shown, file, lossy) {
+  const wave = file.endsWith('.wav');
   const expected = JSON.parse(run(cli, ['scan', '--json', file]));
   const actual = JSON.parse(shown.line);
   const what = path.basename(file);
@@ -195,11 +198,13 @@ function assertSameAsTool(shown, file, lossy) {
     program.bytes.forEach((byte, k) => {
       const difference = Math.abs(byte.first_sample - reference.bytes[k].first_sample);
       assert.ok(difference <= tolerance, `${what}: byte ${k} at ${byte.first_sample}, tool ${reference.bytes[k].first_sample}`);
-      assert.ok(Math.abs(byte.confidence - reference.bytes[k].confidence) < (lossy ? 1 : 1e-9));
+      const close = lossy ? 1 : wave ? 1e-9 : 1e-3;
+      assert.ok(Math.abs(byte.confidence - reference.bytes[k].confidence) < close,
+        `${what}: byte ${k} confidence ${byte.confidence}, tool ${reference.bytes[k].confidence}`);
     });
     if (!lossy) {
       assert.strictEqual(program.start_sample, reference.start_sample);
-      assert.strictEqual(program.speed, reference.speed);
+      assert.ok(Math.abs(program.speed - reference.speed) < (wave ? 1e-15 : 1e-4), `${what}: speed`);
     }
   });
   if (!lossy) assert.deepStrictEqual(actual.format, expected.format, `${what}: format`);
