@@ -11,13 +11,21 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
+// ", file name ABab12" or ", file number 123"; nothing when the leading bytes tell neither.
+std::string LabelText(const FileLabel& label) {
+  if (label.number) return ", file number " + std::to_string(*label.number);
+  if (label.name) return ", file name \"" + *label.name + "\"";
+  return "";
+}
+
 std::string Heading(std::size_t number, const scan::ScannedProgram& scanned) {
   const tape::TapeProgram& program = scanned.program;
   return "Program " + std::to_string(number) + ": start " +
          scan::FormatSeconds(scanned.start_seconds) + " s, speed " + Fixed(program.speed, 3) +
          ", parity " + std::string(tape::ToString(program.parity)) + ", " +
          std::string(tape::ToString(program.end)) + ", " + std::to_string(program.bytes.size()) +
-         " bytes, " + std::to_string(scanned.not_ok) + " not ok\n";
+         " bytes, " + std::to_string(scanned.not_ok) + " not ok" + LabelText(scanned.file_label) +
+         "\n";
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 namespace taperix::cli {
 
 // Per program: the heading line ("Program 1: start 0.100 s, speed 1.000, parity even, ended,
-// 20 bytes, 0 not ok"), then (listing) the leading bytes' meaning and the listing, then (text)
+// 20 bytes, 0 not ok", then ', file name "ABab12"' or ', file number 123' when the leading bytes
+// hold one), then (listing) the leading bytes' meaning and the listing, then (text)
 // the program text; a blank line between the parts and between programs.
 std::string FormatScanText(const scan::ScanFileResult& result, bool listing, bool text);
 

@@ -43,9 +43,13 @@ std::string FormatScanJsonLine(std::string_view file, const scan::ScanFileResult
                   {"status", tape::ToString(program.end)},
                   {"not_ok", scanned.not_ok},
                   {"leading_bytes", scanned.leading_description},
+                  {"file_name", nullptr},
+                  {"file_number", nullptr},
                   {"text", nullptr},
                   {"bytes", std::move(bytes)}};
     if (scanned.text) entry["text"] = ValidUtf8(*scanned.text);
+    if (scanned.file_label.name) entry["file_name"] = ValidUtf8(*scanned.file_label.name);
+    if (scanned.file_label.number) entry["file_number"] = *scanned.file_label.number;
     programs.push_back(std::move(entry));
   }
   const Json line = {{"file", ValidUtf8(file)},

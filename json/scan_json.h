@@ -10,7 +10,8 @@
 namespace taperix::json {
 
 // One JSON object on one line, ending in a line feed: the file, its format, the channel and
-// every program with its positions, speed, parity, status, text and bytes.
+// every program with its positions, speed, parity, status, file_name, file_number (null where
+// the leading bytes hold none), text and bytes.
 std::string FormatScanJsonLine(std::string_view file, const scan::ScanFileResult& result);
 
 }  // namespace taperix::json
