@@ -424,6 +424,7 @@ function encodeOptions() {
     leadIn: Number($('encode-lead-in').value) || 2,
     level: Number($('encode-level').value) || 100,
     nominal: $('encode-nominal').checked,
+    name: $('encode-name').value,
   };
 }
 

@@ -16,7 +16,8 @@
 //     lines of program k; error a message (and json null) when the recording cannot be read.
 //   .encode(text, options) gives {wav: Uint8Array} or {error, line, column}; options as the
 //     encode command's: nominal, leadIn, level, rate, bits ("8", "16", "24", "float"), parity
-//     ("even", "odd"), leadingBytes ("00 00 ...").
+//     ("even", "odd"), name (FX-602P/603P file name) or number (FX-502P file
+//     number) or leadingBytes ("00 00 ...").
 //   looksLikeWave(head: Uint8Array), probeContainer(head: Uint8Array) -> format or null.
 //   readWaveFrames(reader, name, first, count) -> one Float32Array a channel.
 #include <emscripten/bind.h>
@@ -38,6 +39,7 @@
 #include "scan/scan_file.h"
 #include "synth/program_encoder.h"
 #include "synth/recording_wave.h"
+#include "tokens/file_name.h"
 #include "tokens/leading_bytes.h"
 #include "tokens/program_tokenizer.h"
 #include "tokens/token_file.h"
@@ -107,8 +109,16 @@ class Taperix {
       if (!options["parity"].isUndefined() && options["parity"].as<std::string>() == "odd") {
         encode.parity = format::ParitySense::kOdd;
       }
+      // As the encode command: the leading bytes given, else an FX-502P file number, else an
+      // FX-602P/603P file name (six blanks when none is given).
       if (!options["leadingBytes"].isUndefined()) {
         encode.leading = ParseLeadingBytes(options["leadingBytes"].as<std::string>());
+      } else if (!options["number"].isUndefined()) {
+        encode.leading = NumberedLeadingBytes(options["number"].as<int>());
+      } else {
+        const std::string name =
+            options["name"].isUndefined() ? std::string() : options["name"].as<std::string>();
+        encode.leading = NamedLeadingBytes(name, tokens_);
       }
       const auto rate = options["rate"].isUndefined()
                             ? 11025u
