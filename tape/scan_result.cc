@@ -18,8 +18,4 @@ std::string_view ToString(ByteStatus status) {
 
 std::string_view ToString(BlockEnd end) { return end == BlockEnd::kEnded ? "ended" : "cut off"; }
 
-std::string_view ToString(ParitySense parity) {
-  return parity == ParitySense::kEven ? "even" : "odd";
-}
-
 }  // namespace taperix::tape

@@ -17,7 +17,7 @@
 // - bytes start at step -7 (the first of the eight leading bytes) and go on step by step, one per
 //   frame read, including frames that fail their checks (status kFrame) so that later steps keep
 //   their numbers. table is the token table in force for the step: 0, switched by every escape
-//   code 0x2B before that code's own step is stored, as the Analyse command does.
+//   code before that code's own step is stored (format/block.h), as the Analyse command does.
 // - A block ends with kEnded right after the end marker (255, then 0, with the 0 at step 9 or
 //   later), and with kCutOff where the signal is lost for bad_frames_to_end frames in a row (its
 //   level falls away, or the lead-in or trailer tone goes on), where eight frames in a row fail
@@ -27,6 +27,12 @@
 //   status kParity. status kWeak: every check passed, but the smallest margin of its bits,
 //   confidence ((high - low) / (high + low) of the tones' amplitudes), is below weak_margin.
 // - Memory does not grow with the length of the recording, only with the bytes of a block.
+//
+// The scanner is a driver over stages with one job each: WorkingSignal (the samples at the
+// working rate), LeadInDetector (a steady tone), StartBitFinder with LeadInFollower (the first
+// frame after the lead-in), FrameTimer (where each further frame starts), SignalCheck and
+// block_check (whether the block goes on and is one), block_repair (its first frames),
+// AssembleBytes (its bytes) and sample_keeping (which samples are still needed).
 #ifndef TAPERIX_TAPE_TAPE_SCANNER_H_
 #define TAPERIX_TAPE_TAPE_SCANNER_H_
 
@@ -35,13 +41,13 @@
 #include <vector>
 
 #include "tape/block_assembler.h"
-#include "tape/decimator.h"
+#include "tape/block_check.h"
 #include "tape/frame_reader.h"
-#include "tape/high_pass.h"
+#include "tape/frame_timer.h"
 #include "tape/lead_in_detector.h"
-#include "tape/sample_store.h"
 #include "tape/scan_result.h"
-#include "tape/tone_correlator.h"
+#include "tape/start_bit_finder.h"
+#include "tape/working_signal.h"
 
 namespace taperix::tape {
 
@@ -66,74 +72,38 @@ class TapeScanner {
   std::vector<TapeProgram> Finish();
 
   // The rate the stages after the first low-pass work at, and its ratio to the input's.
-  double working_rate() const { return rate_; }
-  int decimation() const { return decimator_.factor(); }
+  double working_rate() const { return signal_.rate(); }
+  int decimation() const { return signal_.decimation(); }
 
  private:
   enum class State { kSearchingLeadIn, kSearchingStartBit, kReadingFrames };
 
-  void Work(std::span<float> samples);
   void Advance(bool at_end);
   bool SearchLeadIn();
   bool SearchStartBit(bool at_end);
   bool ReadNextFrame(bool at_end);
-  // Both tones over the kLeadInBits bits before position, in the loaded correlator.
-  ToneLevels BitsBefore(double position) const;
-  // The likeliest start bit edge in [from, to): the correlator must hold a bit more either side.
-  double BestEdge(double from, double to) const;
-  void StartFrames(const FrameReading& first);
-  // Looks for the first frame's start again, wider, and begins the block anew from there; false
-  // when that finds no other start that passes the checks.
-  bool Retime();
-  // Reads the block's only frame again where the good second one, at second_start, puts it.
-  void MoveFirstFrame(double second_start);
-  static bool LooksLikeLeadIn(const FrameReading& frame);
-  // Puts frames that noise hid before the block's first in front of it.
-  void ExtendBackwards();
-  // Where the first end marker from step 9 on ends: the index of its 0 in frames_, or 0.
-  std::size_t FirstEndMarker() const;
-  void Push(const FrameReading& frame);
-  BlockFrame ToBlockFrame(const FrameReading& frame) const;
+  void StartBlock(const FrameReading& first);
+  void FirstFramesStand();
   void EndBlock(BlockEnd end);
   void ResumeStartBitSearch(double position);
   void BackToLeadInSearch(double position);
-  // Loads the correlator with [from, to) at the tones that fit bit_length.
-  void LoadTones(double from, double to, double bit_length);
-  std::int64_t ToInput(double working) const;
+  // The samples before this are needed no more.
+  double OldestNeeded() const;
 
   ScanOptions options_;
-  Decimator decimator_;
-  double rate_;
-  HighPass high_pass_;
-  SampleStore store_;
+  WorkingSignal signal_;
   LeadInDetector detector_;
-  ToneCorrelator tones_;
+  StartBitFinder start_bit_;
+  FrameTimer timer_;
+  SignalCheck check_;
   double longest_bit_;  // at the lowest speed
   State state_ = State::kSearchingLeadIn;
-  std::vector<float> scratch_;
   bool finished_ = false;
 
-  // The lead-in being followed.
-  LeadInFound lead_in_;
-  double lead_level_ = 0;
-  double cursor_ = 0;          // next start bit position to try
-  double last_high_tone_ = 0;  // where the lead-in tone was last heard
-  int false_starts_ = 0;
-  double trigger_ = 0;              // where the last start bit was taken to be near
-  double min_edge_ = 0;             // no start bit before this: one there proved false
-  bool tried_lead_in_end_ = false;  // a block was tried where the lead-in ended
-
-  // The block being read.
-  std::vector<BlockFrame> frames_;
-  double bit_length_ = 0;
-  double next_start_ = 0;
-  double level_ = 0;
-  int good_frames_ = 0;
-  int bad_run_ = 0;       // frames in a row that failed their checks
-  int lost_run_ = 0;      // frames in a row without the signal
-  bool retimed_ = false;  // the first frame's start was looked for again
-  double first_start_ = 0;
-
+  LeadInFound lead_in_;             // the lead-in being followed
+  std::vector<BlockFrame> frames_;  // the block being read
+  double first_start_ = 0;          // of its first frame
+  bool retimed_ = false;            // its first frame's start was looked for again
   std::vector<TapeProgram> done_;
 };
 

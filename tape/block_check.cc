@@ -1,0 +1,71 @@
+#include "tape/block_check.h"
+
+#include <algorithm>
+
+#include "format/block.h"
+
+namespace taperix::tape {
+namespace {
+
+// A start bit above this does not read as the 0 of a frame.
+constexpr double kToneGoesOn = 0.1;
+
+}  // namespace
+
+bool LooksLikeLeadIn(const FrameReading& frame) {
+  // A frame hidden by noise has a low start bit, or at least low bits in its data; the lead-in
+  // and the trailer read as a frame of ones.
+  int low_bits = 0;
+  for (int k = 0; k < 10; ++k) low_bits += frame.margins[static_cast<std::size_t>(k)] < -0.3;
+  return frame.margins[0] > -kToneGoesOn && low_bits < 2;
+}
+
+void SignalCheck::Start(double level) {
+  level_ = level;
+  lost_run_ = 0;
+}
+
+bool SignalCheck::Lost(const FrameReading& frame) const {
+  return frame.level < kLostLevel * level_ || LooksLikeLeadIn(frame);
+}
+
+void SignalCheck::CountGood(double level) {
+  lost_run_ = 0;
+  level_ = 0.9 * level_ + 0.1 * level;
+}
+
+bool SignalCheck::CutOff(int bad_run) const {
+  return lost_run_ >= lost_frames_to_end_ || bad_run >= kFailedFramesToEnd;
+}
+
+bool EndsWithEndMarker(std::span<const BlockFrame> frames) {
+  const std::size_t n = frames.size();
+  return n >= 2 &&
+         format::EndsBlock(frames[n - 2].code, frames[n - 1].code, format::StepOfIndex(n - 1));
+}
+
+std::size_t FirstEndMarker(std::span<const BlockFrame> frames) {
+  for (std::size_t i = 1; i < frames.size(); ++i) {
+    if (format::EndsBlock(frames[i - 1].code, frames[i].code, format::StepOfIndex(i))) return i;
+  }
+  return 0;
+}
+
+void TrimEndedBlock(std::vector<BlockFrame>& frames, bool cut_off, int bad_run,
+                    std::int64_t lead_in_start) {
+  if (cut_off) {
+    frames.resize(frames.size() - std::min(frames.size(), static_cast<std::size_t>(bad_run)));
+  }
+  const auto after_lead_in = std::find_if(frames.begin(), frames.end(), [&](const BlockFrame& f) {
+    return f.first_sample > lead_in_start;
+  });
+  frames.erase(frames.begin(), after_lead_in);
+}
+
+bool IsBlock(std::span<const BlockFrame> frames, int min_good_frames) {
+  const auto good =
+      std::count_if(frames.begin(), frames.end(), [](const BlockFrame& f) { return f.framing_ok; });
+  return good >= min_good_frames && 2 * good >= static_cast<long>(frames.size());
+}
+
+}  // namespace taperix::tape

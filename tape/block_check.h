@@ -1,0 +1,68 @@
+// Checks a block as it is read and once it has ended: whether a frame still holds the signal,
+// when the block is cut off, where its end marker is, and whether what is left is a block at all.
+//
+// - A frame has lost the signal when its deciding tones fall below kLostLevel of the block's
+//   running level (that of its good frames), or when it reads as the lead-in or the trailer
+//   going on (a start bit that is no clear 0, and hardly a low bit), even if its bits happen to
+//   pass the checks.
+// - The block is cut off after lost_frames_to_end lost frames in a row, or kFailedFramesToEnd
+//   failed ones in a row though the signal is there (heavy noise alone fails far fewer in a
+//   row); the failed frames at the end are not the block's.
+// - The end marker is 255, then 0, with the 0 at step 9 or later (frame 17 on).
+// - A block's data follows its lead-in; it is a block with min_good_frames frames that pass the
+//   checks, half of its frames at least.
+#ifndef TAPERIX_TAPE_BLOCK_CHECK_H_
+#define TAPERIX_TAPE_BLOCK_CHECK_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "tape/block_assembler.h"
+#include "tape/frame_reader.h"
+
+namespace taperix::tape {
+
+inline constexpr double kLostLevel = 0.15;
+inline constexpr int kFailedFramesToEnd = 8;
+
+// Reads as the lead-in or the trailer: a frame of ones with a start bit that is no clear 0.
+bool LooksLikeLeadIn(const FrameReading& frame);
+
+class SignalCheck {
+ public:
+  explicit SignalCheck(int lost_frames_to_end) : lost_frames_to_end_(lost_frames_to_end) {}
+
+  // A block begins with a good frame of this level.
+  void Start(double level);
+  bool Lost(const FrameReading& frame) const;
+  void CountBad(bool lost) { lost_run_ = lost ? lost_run_ + 1 : 0; }
+  void CountGood(double level);
+  // Whether the block is cut off, with bad_run failed frames in a row.
+  bool CutOff(int bad_run) const;
+  double level() const { return level_; }
+
+ private:
+  int lost_frames_to_end_;
+  double level_ = 0;
+  int lost_run_ = 0;
+};
+
+// Whether the last two frames are the end marker that ends a block (format::EndsBlock).
+bool EndsWithEndMarker(std::span<const BlockFrame> frames);
+// The index of the 0 of the first end marker that ends a block, or 0 when there is none.
+std::size_t FirstEndMarker(std::span<const BlockFrame> frames);
+
+// Leaves what belongs to an ended block: without the bad_run failed frames at the end of one cut
+// off, and without the frames that start at or before the lead-in's start (read in the noise
+// ahead of it).
+void TrimEndedBlock(std::vector<BlockFrame>& frames, bool cut_off, int bad_run,
+                    std::int64_t lead_in_start);
+
+// Whether enough of the frames pass the checks for a block.
+bool IsBlock(std::span<const BlockFrame> frames, int min_good_frames);
+
+}  // namespace taperix::tape
+
+#endif  // TAPERIX_TAPE_BLOCK_CHECK_H_

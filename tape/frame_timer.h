@@ -1,0 +1,63 @@
+// Times the frames of a block: where the next one should start and how long its bits are.
+//
+// - The next frame is looked for kWideSearch bits either side of where it should start until
+//   kSettlingFrames good frames have been read, and again after a bad one; kNarrowSearch then.
+// - Once settled, a frame is read only part of the way (kTimingGain) towards where it seems to
+//   start: noise then shifts the bits less, and a drifting speed is still followed.
+// - A good frame that follows a good one corrects the bit length by part (kBitLengthGain) of its
+//   timing error, within kMaxBitLengthChange of the lead-in's; a bad frame's start is only
+//   predicted, and the timing runs on from it unchanged.
+#ifndef TAPERIX_TAPE_FRAME_TIMER_H_
+#define TAPERIX_TAPE_FRAME_TIMER_H_
+
+#include "tape/frame_reader.h"
+#include "tape/tone_correlator.h"
+
+namespace taperix::tape {
+
+inline constexpr double kWideSearch = 0.4;
+inline constexpr double kNarrowSearch = 0.2;
+inline constexpr int kSettlingFrames = 3;
+inline constexpr double kTimingGain = 0.5;
+inline constexpr double kBitLengthGain = 0.5;
+inline constexpr double kMaxBitLengthChange = 0.1;
+
+class FrameTimer {
+ public:
+  // The block's first frame (a good one) starts at first_start; nominal_bit_length is the
+  // lead-in's.
+  void Start(double first_start, double nominal_bit_length);
+
+  double bit_length() const { return bit_length_; }
+  double next_start() const { return next_start_; }
+  // How far either side of next_start the next frame is looked for.
+  double search() const;
+  // The stretch the next frame's reading needs: from a bit before the earliest start to the end
+  // of the latest frame.
+  double needs_from() const { return next_start_ - search() - bit_length_ - 2; }
+  double needs_to() const { return next_start_ + search() + kBitsPerFrame * bit_length_ + 2; }
+
+  // The next frame, from a correlator loaded at bit_length() over [needs_from, needs_to).
+  FrameReading ReadNext(const ToneCorrelator& tones) const;
+
+  // The frame read failed its checks, or the signal was lost there.
+  void Missed();
+  // The frame read passed its checks; it starts at start.
+  void Found(double start);
+  // The next frame starts at next_start after all (the one before was placed again).
+  void MoveNext(double next_start) { next_start_ = next_start; }
+
+  int good_frames() const { return good_frames_; }
+  int bad_run() const { return bad_run_; }  // frames in a row that failed
+
+ private:
+  double nominal_ = 0;
+  double bit_length_ = 0;
+  double next_start_ = 0;
+  int good_frames_ = 0;
+  int bad_run_ = 0;
+};
+
+}  // namespace taperix::tape
+
+#endif  // TAPERIX_TAPE_FRAME_TIMER_H_
