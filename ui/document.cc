@@ -19,7 +19,6 @@ void Document::ReplaceRecording(const QString& path, const WaveHeader& header,
   selected_byte_.reset();
   emit recordingChanged();
   emit programsChanged();
-  emit currentProgramChanged();
 }
 
 std::unique_ptr<SampleReader> Document::OpenSamples() const {

@@ -82,7 +82,8 @@ class Document final : public QObject {
   int recording_revision() const { return recording_revision_; }
 
   // Replaces the recording; the programs and the selection go with the old one. Emits
-  // recordingChanged, programsChanged, then currentProgramChanged.
+  // recordingChanged (whose views empty themselves: no program is current), then
+  // programsChanged.
   void ReplaceRecording(const QString& path, const WaveHeader& header,
                         std::shared_ptr<const ImportedRecording> imported);
 

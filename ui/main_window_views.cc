@@ -39,6 +39,11 @@ void MainWindow::ConnectDocument() {
 
 void MainWindow::ShowRecording() {
   setWindowTitle(QStringLiteral("Taperix ") + document_.recording_path());
+  // Nothing decoded from the last recording may stand. The waveform is drawn anew by the command
+  // once it has checked the new recording's format; a rejected one leaves the last drawing.
+  listing_view_->clear();
+  listing_view_->setExtraSelections({});
+  program_text_view_->clear();
 }
 
 void MainWindow::ShowProgramList() {
