@@ -11,8 +11,7 @@ namespace taperix::audio {
 // The header fields that tell the Open command where the samples are.
 inline constexpr std::uint32_t kNativeDataStart = 44;
 
-// A 44-byte RIFF/WAVE PCM header (8-bit, mono, 11025 Hz) and the samples. The header is written
-// here rather than taken from the synthesizer, which sits above the readers. Throws
+// A 44-byte RIFF/WAVE PCM header (8-bit, mono, 11025 Hz) and the samples. Throws
 // std::length_error for more samples than a WAV file can hold.
 std::vector<std::uint8_t> MakeNativeWaveFile(std::span<const std::uint8_t> samples);
 

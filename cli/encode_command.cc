@@ -124,7 +124,7 @@ void WriteRecording(const std::filesystem::path& out, const std::vector<std::uin
   signal.low_hz = synth.low_hz;
   signal.amplitude = options.encode.level / 127.0;
   signal.lead_in_seconds = synth.lead_in_seconds;
-  signal.parity = synth.odd_parity ? synth::ParityBit::kOdd : synth::ParityBit::kEven;
+  signal.parity = synth.parity;
   const synth::SynthesizedSignal recording = synth::SynthesizeSignal(bytes, signal);
   synth::SoundFileType type;
   switch (options.bits) {
@@ -191,9 +191,9 @@ EncodeCommandOptions ParseOptions(std::span<const std::string_view> args, bool& 
   }
   if (line.Given("--parity")) {
     if (parity == "even") {
-      options.encode.parity = synth::Parity::kEven;
+      options.encode.parity = format::ParitySense::kEven;
     } else if (parity == "odd") {
-      options.encode.parity = synth::Parity::kOdd;
+      options.encode.parity = format::ParitySense::kOdd;
     } else {
       throw UsageError("--parity expects even or odd, not '" + parity + "'");
     }

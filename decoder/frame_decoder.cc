@@ -1,9 +1,10 @@
 #include "decoder/frame_decoder.h"
 
+#include "format/frame.h"
+
 namespace taperix {
 namespace {
 
-constexpr int kBitsPerFrame = 12;
 constexpr std::int32_t kBitWindow = 46;
 // Nine crossings inside fewer samples than this are the fast tone: a 1 bit.
 constexpr std::int32_t kOneBitSpan = 27;
@@ -28,34 +29,21 @@ Frame DecodeFrame(CountWindow& window, SampleReader& reader, const WaveHeader& h
   CountWindow counting = window;
   Frame frame;
   frame.first_sample = counting.last - 1;
-  // The bits in the order received, the first one in the most significant place.
-  std::int32_t value = 0;
-  for (int bit = 0; bit < kBitsPerFrame; ++bit) {
+  // The bits in the order received, the first one in bit 0.
+  std::uint32_t bits = 0;
+  for (int bit = 0; bit < format::kFrameBits; ++bit) {
     counting = CountNextWindow(counting, source, data_start);
-    value *= 2;
     if (counting.last - counting.first < kOneBitSpan) {
-      value += 1;
+      bits |= 1u << bit;
       // A 1 bit lasts twice as many cycles: the second window only moves on.
       counting = CountNextWindow(counting, source, data_start);
     }
   }
   window = counting;
   frame.last_sample = counting.last;
-  // The start bit is dropped from the top and the parity and stop bits from the bottom; the
-  // data bits in between arrive LSB first.
-  frame.byte = static_cast<std::uint16_t>(MirrorByte(value >> 3));
+  // The faithful decoder reads the data bits only: parity and stop bits are not checked.
+  frame.byte = format::ReadFrameBits(static_cast<std::uint16_t>(bits)).code;
   return frame;
-}
-
-std::int32_t MirrorByte(std::int32_t value) {
-  // Worked on the unsigned bit pattern so that a negative argument is no undefined shift.
-  auto v = static_cast<std::uint32_t>(value);
-  std::uint32_t r = 0;
-  for (int i = 0; i < 8; ++i) {
-    r = (r << 1) | (v & 1u);
-    v >>= 1;
-  }
-  return static_cast<std::int32_t>(r);
 }
 
 }  // namespace taperix

@@ -1,4 +1,4 @@
-// Reading one frame of twelve bits from the crossing counts and taking its byte out.
+// Reading one frame (format/frame.h) from the crossing counts and taking its byte out.
 //
 // Output contract: DecodeFrame moves the window past one frame and returns its byte (0..255)
 // with the data indices where the frame's first bit count began and its last bit count stopped.
@@ -25,9 +25,6 @@ struct Frame {
 // Decodes the frame that starts one sample before window.last and leaves window where the count
 // of the frame's last bit stopped. window.target must be kBitTarget.
 Frame DecodeFrame(CountWindow& window, SampleReader& reader, const WaveHeader& header);
-
-// Bits 0..7 of value in reverse order (bit i becomes bit 7 - i); higher bits are dropped.
-std::int32_t MirrorByte(std::int32_t value);
 
 }  // namespace taperix
 

@@ -6,16 +6,10 @@
 
 namespace taperix {
 
-// The token table a step is read with. An escape code switches between them.
-inline constexpr std::uint8_t kCodeTable = 0;
-inline constexpr std::uint8_t kAlphaTable = 1;
-
-// The byte (the `"` key) that switches between the code table and the alpha table.
-inline constexpr std::uint16_t kAlphaSwitchCode = 43;
-
 struct Step {
   std::uint16_t code = 0;  // the decoded byte
-  std::uint8_t table = 0;  // the token table in force for it: kCodeTable or kAlphaTable
+  std::uint8_t table =
+      0;  // the token table in force for it: format::kCodeTable or format::kAlphaTable
   // The frame's samples as data indices (index i is the sample at absolute position
   // data_start + i): where the count of its first bit began and where the count of its last bit
   // stopped, so that the byte can be found again among the samples.

@@ -2,9 +2,9 @@
 //
 // Output contract: DecodeSteps finds the trigger point and the end of the lead-in, then decodes
 // one frame per step from step -7 on into state.steps: each step's byte, the token table in force
-// for it (the escape code kAlphaSwitchCode switches tables and is itself stored with the new
-// one), and its first and last sample as data indices. It stops after step 1023 or on the end
-// marker 255, 0 from step 9 on. Steps it does not reach keep what an earlier decoding stored.
+// for it, and its first and last sample as data indices, by the block's rules (format/block.h):
+// it stops after format::kLastStep or on the end marker. Steps it does not reach keep what an
+// earlier decoding stored.
 #ifndef TAPERIX_DECODER_STEP_DECODER_H_
 #define TAPERIX_DECODER_STEP_DECODER_H_
 

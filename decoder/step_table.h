@@ -8,6 +8,7 @@
 #include <span>
 
 #include "decoder/step.h"
+#include "format/block.h"
 
 namespace taperix {
 
@@ -15,8 +16,9 @@ namespace taperix {
 // rest as an earlier one stored them, and the program text reads them all.
 class StepTable {
  public:
-  static constexpr int kFirstStep = -8;
-  static constexpr int kLastStep = 1023;
+  // One slot before the block's first step, so that "no step decoded" has a number too.
+  static constexpr int kFirstStep = format::kFirstStep - 1;
+  static constexpr int kLastStep = format::kLastStep;
 
   Step& operator[](int step) {
     assert(step >= kFirstStep && step <= kLastStep);

@@ -177,7 +177,7 @@ void CheckListing(const AnalyseResult& result, const AnalyseState& state) {
     const int code = entry.code;
 
     // The escape byte switches the table before its own step is stored.
-    if (code == kAlphaSwitchCode) table ^= 1u;
+    if (code == format::kAlphaSwitchCode) table ^= 1u;
     Check(entry.table == table, "stored table differs from the escape rule", text);
     const std::string_view token = rest.substr(13);
     if (step <= 0) {
@@ -186,7 +186,8 @@ void CheckListing(const AnalyseResult& result, const AnalyseState& state) {
       Check(token == shown[entry.code][entry.table], "token text not the table's entry", text);
     }
 
-    const bool end_marker = previous == 255 && code == 0 && step >= 9;
+    const bool end_marker = previous == format::kProgramEndCode && code == format::kEndMarkerZero &&
+                            step >= format::kFirstEndMarkerStep;
     if (end_marker) Check(line == step_lines, "decoding went on after the end marker", text);
     if (line == step_lines) {
       Check(end_marker || step == StepTable::kLastStep, "decoding stopped without a reason", text);

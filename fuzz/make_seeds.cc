@@ -195,9 +195,9 @@ void TokenizerSeeds(const fs::path& dir, const fs::path& daten) {
     steps[0].code = 1;
     std::uint8_t table = taperix::kCodeTable;
     for (int code = first; code < first + 64 && code < 255; ++code) {
-      for (const int one :
-           {code, int{taperix::kAlphaSwitchCode}, code, int{taperix::kAlphaSwitchCode}}) {
-        if (one == taperix::kAlphaSwitchCode) table ^= 1u;
+      for (const int one : {code, int{taperix::format::kAlphaSwitchCode}, code,
+                            int{taperix::format::kAlphaSwitchCode}}) {
+        table = taperix::format::TableFor(static_cast<std::uint8_t>(one), table);
         steps.push_back({static_cast<std::uint16_t>(one), table, 0, 0});
       }
     }

@@ -16,9 +16,11 @@
 #include "audio/audio_file.h"
 #include "audio/channel_selector.h"
 #include "audio/mono_reader.h"
+#include "format/block.h"
 #include "fuzz/fuzz_support.h"
 #include "tape/tape_scanner.h"
 #include "tests/support/scan_difference.h"
+#include "wave/wave_writer.h"
 
 namespace taperix::fuzz {
 namespace {
@@ -29,8 +31,6 @@ using tape::TapeProgram;
 using testing::FirstDifference;
 
 constexpr std::size_t kSettingsBytes = 4;
-constexpr std::uint8_t kEndCode = 255;
-constexpr int kFirstEndMarkerStep = 9;
 
 std::uint32_t RateFrom(std::uint8_t selector) {
   constexpr std::uint32_t kCommon[] = {8000,  11025, 16000, 22050, 32000,
@@ -58,33 +58,6 @@ ChannelChoice ChoiceFrom(std::uint8_t selector, int channels) {
   }
 }
 
-void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-// A canonical 32-bit float WAV file around data, written into out.
-void FloatWave(std::span<const std::uint8_t> data, int channels, std::uint32_t rate,
-               std::vector<std::uint8_t>& out) {
-  out.clear();
-  auto tag = [&](const char* text) { out.insert(out.end(), text, text + 4); };
-  const auto size = static_cast<std::uint32_t>(data.size());
-  const auto frame_bytes = static_cast<std::uint32_t>(4 * channels);
-  tag("RIFF");
-  PutLittleEndian(out, 36 + size, 4);
-  tag("WAVE");
-  tag("fmt ");
-  PutLittleEndian(out, 16, 4);
-  PutLittleEndian(out, 3, 2);  // IEEE float
-  PutLittleEndian(out, static_cast<std::uint32_t>(channels), 2);
-  PutLittleEndian(out, rate, 4);
-  PutLittleEndian(out, rate * frame_bytes, 4);
-  PutLittleEndian(out, frame_bytes, 2);
-  PutLittleEndian(out, 32, 2);
-  tag("data");
-  PutLittleEndian(out, size, 4);
-  out.insert(out.end(), data.begin(), data.end());
-}
-
 void CheckProgram(const TapeProgram& program, std::int64_t samples, std::int64_t previous_end,
                   const tape::ScanOptions& options) {
   Check(program.lead_in_first > previous_end, "a program overlaps the one before it");
@@ -103,8 +76,8 @@ void CheckProgram(const TapeProgram& program, std::int64_t samples, std::int64_t
   std::int64_t previous_last = program.lead_in_last;
   for (std::size_t i = 0; i < program.bytes.size(); ++i) {
     const tape::TapeByte& byte = program.bytes[i];
-    Check(byte.step == static_cast<int>(i) - 7, "steps are not numbered from -7 on");
-    if (byte.code == kAlphaSwitchCode) table ^= 1u;
+    Check(byte.step == format::StepOfIndex(i), "steps are not numbered from the first step on");
+    if (byte.code == format::kAlphaSwitchCode) table ^= 1u;
     Check(byte.table == table, "table does not follow the escape codes");
     Check(byte.first_sample > previous_last && byte.first_sample <= byte.last_sample,
           "frames out of order or overlapping",
@@ -119,8 +92,9 @@ void CheckProgram(const TapeProgram& program, std::int64_t samples, std::int64_t
               byte.status == ByteStatus::kLost,
           "a status outside the set");
     if (byte.status != ByteStatus::kFrame && byte.status != ByteStatus::kLost) ++good;
-    const bool end_marker = i > 0 && program.bytes[i - 1].code == kEndCode && byte.code == 0 &&
-                            byte.step >= kFirstEndMarkerStep;
+    const bool end_marker = i > 0 && program.bytes[i - 1].code == format::kProgramEndCode &&
+                            byte.code == format::kEndMarkerZero &&
+                            byte.step >= format::kFirstEndMarkerStep;
     if (end_marker) {
       Check(i + 1 == program.bytes.size(), "bytes go on after the end marker",
             "marker's 0 at step " + std::to_string(byte.step) + ", the block's last step " +
@@ -136,7 +110,8 @@ void CheckProgram(const TapeProgram& program, std::int64_t samples, std::int64_t
         "a program with too few good frames");
   if (program.end == tape::BlockEnd::kEnded) {
     const auto n = program.bytes.size();
-    Check(n >= 2 && program.bytes[n - 2].code == kEndCode && program.bytes[n - 1].code == 0,
+    Check(n >= 2 && program.bytes[n - 2].code == format::kProgramEndCode &&
+              program.bytes[n - 1].code == format::kEndMarkerZero,
           "ended without an end marker");
   }
 }
@@ -159,7 +134,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // allocation is fresh memory, and its page faults were a tenth of the target's time.
   static std::vector<std::uint8_t> wave;
   static std::vector<float> samples;
-  FloatWave(Input(data + kSettingsBytes, size - kSettingsBytes), channels, rate, wave);
+  MakeWaveFile(Input(data + kSettingsBytes, size - kSettingsBytes),
+               {.format_tag = 3,
+                .channels = static_cast<std::uint16_t>(channels),
+                .sample_rate = rate,
+                .bits_per_sample = 32},
+               wave);
 
   // The same samples are scanned again in blocks of another size on a share of the inputs only:
   // a second scan would nearly double the target's time. The unit tests check the same on

@@ -25,7 +25,7 @@ std::string TextOf(const std::vector<std::uint8_t>& codes, const TokenTables& to
   steps[0].code = 1;
   std::uint8_t table = kCodeTable;
   for (std::size_t i = 0; i < codes.size(); ++i) {
-    if (codes[i] == kAlphaSwitchCode) table ^= 1u;
+    table = format::TableFor(codes[i], table);
     steps[i + 1].code = codes[i];
     steps[i + 1].table = table;
   }

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "decoder/step.h"
+#include "format/block.h"
 #include "synth/tape_synth.h"
 
 namespace {
@@ -23,7 +23,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Alpha text on and off.
-constexpr auto kQuote = static_cast<std::uint8_t>(taperix::kAlphaSwitchCode);
+constexpr auto kQuote = static_cast<std::uint8_t>(taperix::format::kAlphaSwitchCode);
 
 // Keystroke codes of the code plane.
 constexpr std::uint8_t kP0 = 0x00;

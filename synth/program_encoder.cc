@@ -24,7 +24,7 @@ SynthOptions SynthOptionsFor(const EncodeOptions& options) {
   }
   synth.lead_in_seconds = options.lead_in_seconds;
   synth.amplitude = options.level;
-  synth.odd_parity = options.parity == Parity::kOdd;
+  synth.parity = options.parity;
   synth.sample_rate = 11025;
   return synth;
 }

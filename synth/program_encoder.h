@@ -19,15 +19,13 @@ enum class Tones {
   kNominal,  // the nominal 2400/1200 Hz
 };
 
-enum class Parity { kEven, kOdd };
-
 struct EncodeOptions {
   LeadingBytes leading = DefaultLeadingBytes();
   Tones tones = Tones::kMachine;
   double lead_in_seconds = 2.0;
   double level = 100.0;  // peak distance from the mid level 128, in 8-bit sample units (0, 127]
   // Even is the sense the synthesizer has always written; the decoders do not check it.
-  Parity parity = Parity::kEven;
+  format::ParitySense parity = format::ParitySense::kEven;
 };
 
 // The synthesizer's settings for these options: 8-bit mono at 11025 Hz, no tape effects.

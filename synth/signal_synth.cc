@@ -1,7 +1,6 @@
 #include "synth/signal_synth.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -63,11 +62,6 @@ double TapePosition(double t, const TapeMotion& m) {
 
 }  // namespace
 
-bool ParityOf(std::uint8_t byte, ParityBit parity) {
-  const bool odd_ones = (std::popcount(byte) & 1) != 0;
-  return parity == ParityBit::kEven ? odd_ones : !odd_ones;
-}
-
 SynthesizedSignal SynthesizeSignal(std::span<const std::uint8_t> bytes,
                                    const SignalOptions& options) {
   const TapeMotion& motion = options.motion;
@@ -86,11 +80,10 @@ SynthesizedSignal SynthesizeSignal(std::span<const std::uint8_t> bytes,
   for (std::size_t frame = 0; frame < bytes.size(); ++frame) {
     const std::uint8_t byte = bytes[frame];
     frame_marks.push_back(layout.Mark());
-    layout.Bit(false);
-    for (int bit = 0; bit < 8; ++bit) layout.Bit(((byte >> bit) & 1u) != 0);
-    layout.Bit(ParityOf(byte, options.parity) != listed(options.wrong_parity, frame));
-    layout.Bit(true);
-    layout.Bit(!listed(options.wrong_stop, frame));
+    std::uint16_t bits = format::FrameBits(byte, options.parity);
+    if (listed(options.wrong_parity, frame)) bits ^= 1u << format::kParityBit;
+    if (listed(options.wrong_stop, frame)) bits &= ~(1u << (format::kFrameBits - 1));
+    for (int bit = 0; bit < format::kFrameBits; ++bit) layout.Bit(((bits >> bit) & 1u) != 0);
   }
   const std::size_t after_frames = layout.Mark();
   layout.Tone(options.trailer_seconds);

@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
-namespace taperix::synth {
+#include "format/frame.h"
 
-enum class ParityBit { kEven, kOdd };
+namespace taperix::synth {
 
 // How the tape moves past the head: a steady speed with a slow (wow) and a fast (flutter)
 // sinusoidal swing on top. Depths are relative: 0.02 is a swing of plus and minus 2 %.
@@ -33,7 +33,7 @@ struct SignalOptions {
   double lead_in_seconds = 2.0;
   double trailer_seconds = 0.1;
   double trailing_silence_seconds = 0.1;
-  ParityBit parity = ParityBit::kEven;
+  format::ParitySense parity = format::ParitySense::kEven;
   TapeMotion motion;
   // Frames (by index) recorded broken: the parity bit inverted, or the last stop bit a 0.
   std::vector<std::size_t> wrong_parity;
@@ -53,15 +53,11 @@ struct SynthesizedSignal {
   std::vector<FramePlace> frames;  // one per byte, in order
 };
 
-// The lead-in, one 12-bit frame per byte (start bit 0, eight data bits least significant first,
-// the parity bit, two stop bits 1), the trailer, with silence before and after. The tones are
-// phase-continuous and every bit holds whole cycles on the tape. Throws std::invalid_argument
-// for a rate, tone or speed that is not positive.
+// The lead-in, one frame per byte (format/frame.h), the trailer, with silence before and after. The
+// tones are phase-continuous and every bit holds whole cycles on the tape. Throws
+// std::invalid_argument for a rate, tone or speed that is not positive.
 SynthesizedSignal SynthesizeSignal(std::span<const std::uint8_t> bytes,
                                    const SignalOptions& options = {});
-
-// The parity bit of a byte in the given sense.
-bool ParityOf(std::uint8_t byte, ParityBit parity);
 
 }  // namespace taperix::synth
 

@@ -8,6 +8,9 @@
 #include <span>
 #include <vector>
 
+#include "format/frame.h"
+#include "wave/wave_writer.h"
+
 namespace taperix::synth {
 
 struct SynthOptions {
@@ -24,8 +27,7 @@ struct SynthOptions {
   // After the last frame the high tone goes on this long before the silence, as on a real tape.
   double trailer_seconds = 0.1;
   std::uint32_t sample_rate = 11025;
-  // The parity bit makes the count of 1 bits in data and parity even, or odd when this is set.
-  bool odd_parity = false;
+  format::ParitySense parity = format::ParitySense::kEven;
 };
 
 // The machines' own tones (32768/14 and 32768/28 Hz), for recordings that sound like theirs.
@@ -33,30 +35,14 @@ inline constexpr double kCasioHighHz = 32768.0 / 14.0;
 inline constexpr double kCasioLowHz = 32768.0 / 28.0;
 
 // Unsigned 8-bit mono samples: the lead-in, then one 12-bit frame per byte (start bit 0, eight
-// data bits least significant first, a parity bit (even unless odd_parity), two stop bits 1),
+// data bits least significant first, the parity bit, two stop bits 1: format/frame.h),
 // phase-continuous, whole cycles per bit, then the trailer and the silence.
 std::vector<std::uint8_t> SynthesizeSamples(std::span<const std::uint8_t> bytes,
-                                             const SynthOptions& options = {});
+                                            const SynthOptions& options = {});
 
-// The header a writer puts in front of the samples. Every field can be set to any value so that
-// tests can build odd and broken files; the defaults describe an 8-bit mono 11025 Hz PCM file
-// and data_size (when unset) the real length of the samples.
-struct WaveFormat {
-  std::uint32_t fmt_size = 16;
-  std::uint16_t format_tag = 1;
-  std::uint16_t channels = 1;
-  std::uint32_t sample_rate = 11025;
-  std::uint16_t bits_per_sample = 8;
-  std::optional<std::uint32_t> byte_rate;    // default: sample_rate * channels * bits / 8
-  std::optional<std::uint16_t> block_align;  // default: channels * bits / 8
-  std::optional<std::uint32_t> data_size;    // default: the number of sample bytes
-  std::optional<std::uint32_t> riff_size;    // default: the file length - 8
-};
-
-// A whole RIFF/WAVE file: header, format chunk (padded with zeros to fmt_size bytes, or cut
-// short when fmt_size < 16), data chunk header, the sample bytes.
-std::vector<std::uint8_t> MakeWaveFile(std::span<const std::uint8_t> samples,
-                                       const WaveFormat& format = {});
+// The one WAV writer, under the names the synthesizer's callers know it by.
+using taperix::MakeWaveFile;
+using taperix::WaveFormat;
 
 // Synthesizes bytes and writes the recording. Throws std::runtime_error when it cannot write.
 void WriteRecording(const std::filesystem::path& file_name, std::span<const std::uint8_t> bytes,

@@ -1,15 +1,12 @@
 #include "tape/block_assembler.h"
 
-#include <bit>
-
-#include "decoder/step.h"
+#include "format/block.h"
 
 namespace taperix::tape {
 namespace {
 
 bool AgreesWith(const BlockFrame& frame, ParitySense parity) {
-  const bool odd_ones = ((std::popcount(frame.code) + (frame.parity_bit ? 1 : 0)) & 1) != 0;
-  return parity == ParitySense::kEven ? !odd_ones : odd_ones;
+  return format::ParityHolds(frame.code, frame.parity_bit, parity);
 }
 
 }  // namespace
@@ -32,14 +29,13 @@ std::vector<TapeByte> AssembleBytes(std::span<const BlockFrame> frames, ParitySe
                                     double weak_margin) {
   std::vector<TapeByte> bytes;
   bytes.reserve(frames.size());
-  std::uint8_t table = 0;
-  int step = -7;
+  format::BlockSequence sequence;
   for (const BlockFrame& frame : frames) {
-    if (frame.code == kAlphaSwitchCode) table ^= 1u;
+    const format::BlockSequence::Placed placed = sequence.Next(frame.code);
     TapeByte byte;
-    byte.step = step++;
+    byte.step = placed.step;
     byte.code = frame.code;
-    byte.table = table;
+    byte.table = placed.table;
     byte.first_sample = frame.first_sample;
     byte.last_sample = frame.last_sample;
     byte.confidence = frame.confidence;
@@ -65,7 +61,7 @@ std::vector<BlockBreak> FindBreaks(std::span<const BlockFrame> frames) {
     const int steps = frames[i].break_steps;
     if (steps < 0) continue;
     BlockBreak found;
-    found.first_step = static_cast<int>(i) - steps - 7;
+    found.first_step = format::StepOfIndex(i - static_cast<std::size_t>(steps));
     found.steps = steps;
     found.count_known = frames[i].break_count_known;
     breaks.push_back(found);

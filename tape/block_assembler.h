@@ -30,8 +30,8 @@ struct BlockFrame {
 // The sense that more of the frames with a correct start and stop agree with; even on a tie.
 ParitySense ChooseParity(std::span<const BlockFrame> frames);
 
-// The bytes from step -7 on, a lost frame's with status kLost. The table starts at the code table;
-// the escape code switches it before its own step is stored, as the Analyse command does.
+// The bytes, numbered and given their tables by the block's rules (format/block.h), as the
+// Analyse command does; a lost frame's byte has status kLost.
 std::vector<TapeByte> AssembleBytes(std::span<const BlockFrame> frames, ParitySense parity,
                                     double weak_margin);
 

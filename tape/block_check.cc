@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "format/block.h"
+
 namespace taperix::tape {
 namespace {
 
@@ -60,12 +62,13 @@ bool SignalCheck::CutOff(int bad_run) const {
 
 bool EndsWithEndMarker(std::span<const BlockFrame> frames) {
   const std::size_t n = frames.size();
-  return n >= kEndMarkerMinFrames && frames[n - 2].code == 255 && frames[n - 1].code == 0;
+  return n >= 2 &&
+         format::EndsBlock(frames[n - 2].code, frames[n - 1].code, format::StepOfIndex(n - 1));
 }
 
 std::size_t FirstEndMarker(std::span<const BlockFrame> frames) {
-  for (std::size_t i = kEndMarkerMinFrames - 1; i < frames.size(); ++i) {
-    if (frames[i - 1].code == 255 && frames[i].code == 0) return i;
+  for (std::size_t i = 1; i < frames.size(); ++i) {
+    if (format::EndsBlock(frames[i - 1].code, frames[i].code, format::StepOfIndex(i))) return i;
   }
   return 0;
 }

@@ -31,7 +31,6 @@ inline constexpr int kFailedFramesToEnd = 8;
 // at least (hiss alone fails far fewer, and rarely so many of a stretch).
 inline constexpr int kFailedInTrouble = 6;
 inline constexpr int kFramesToResume = 3;
-inline constexpr std::size_t kEndMarkerMinFrames = 17;
 
 // Reads as the lead-in or the trailer: a frame of ones with a start bit that is no clear 0.
 bool LooksLikeLeadIn(const FrameReading& frame);
@@ -73,9 +72,9 @@ class SignalCheck {
   double trusted_start_ = 0;
 };
 
-// Whether the last two frames are the end marker with its 0 at step 9 or later.
+// Whether the last two frames are the end marker that ends a block (format::EndsBlock).
 bool EndsWithEndMarker(std::span<const BlockFrame> frames);
-// The index of the 0 of the first end marker from step 9 on, or 0 when there is none.
+// The index of the 0 of the first end marker that ends a block, or 0 when there is none.
 std::size_t FirstEndMarker(std::span<const BlockFrame> frames);
 
 // Leaves what belongs to an ended block: without the bad_run failed frames at the end of one cut

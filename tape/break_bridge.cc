@@ -1,23 +1,21 @@
 #include "tape/break_bridge.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <vector>
 
+#include "format/frame.h"
+
 namespace taperix::tape {
 namespace {
-
-bool AgreesWith(const FrameReading& frame, ParitySense parity) {
-  const bool odd_ones = ((std::popcount(frame.code) + (frame.parity_bit ? 1 : 0)) & 1) != 0;
-  return parity == ParitySense::kEven ? !odd_ones : odd_ones;
-}
 
 bool Resumes(const ToneCorrelator& tones, double start, double bit_length, const SignalCheck& check,
              ParitySense parity) {
   for (int k = 0; k < kFramesToResume; ++k) {
     const FrameReading frame = ReadFrame(tones, start + k * kBitsPerFrame * bit_length, bit_length);
-    if (!frame.framing_ok || !AgreesWith(frame, parity) || check.Lost(frame)) return false;
+    if (!frame.framing_ok || !format::ParityHolds(frame.code, frame.parity_bit, parity) ||
+        check.Lost(frame))
+      return false;
   }
   return true;
 }

@@ -17,9 +17,9 @@ double Fit(const ToneCorrelator& tones, double start, double bit_length) {
   double fit = bits[0].high;
   for (int k = 0; k < kBitsPerFrame; ++k) {
     const ToneLevels& levels = bits[static_cast<std::size_t>(k) + 1];
-    if (k == 0) {
+    if (k == format::kStartBit) {
       fit += levels.low;
-    } else if (k >= 10) {
+    } else if (k >= format::kFirstStopBit) {
       fit += levels.high;
     } else {
       fit += std::max(levels.high, levels.low);
@@ -47,11 +47,14 @@ FrameReading ReadFrame(const ToneCorrelator& tones, double start, double bit_len
     level += std::max(levels.high, levels.low);
   }
   frame.level = level / kBitsPerFrame;
-  for (int bit = 0; bit < 8; ++bit) {
-    if (frame.Bit(1 + bit)) frame.code = static_cast<std::uint8_t>(frame.code | (1u << bit));
+  std::uint16_t received = 0;
+  for (int k = 0; k < kBitsPerFrame; ++k) {
+    if (frame.Bit(k)) received = static_cast<std::uint16_t>(received | (1u << k));
   }
-  frame.parity_bit = frame.Bit(9);
-  frame.framing_ok = !frame.Bit(0) && frame.Bit(10) && frame.Bit(11);
+  const format::FrameContent content = format::ReadFrameBits(received);
+  frame.code = content.code;
+  frame.parity_bit = content.parity_bit;
+  frame.framing_ok = content.framing_ok;
   return frame;
 }
 

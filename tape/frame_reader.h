@@ -1,18 +1,19 @@
-// Reads one 12-bit frame (start bit 0, eight data bits least significant first, the parity bit,
-// two stop bits 1) by the energy of each tone over each whole bit, and finds where a frame starts
-// near where it is expected: the start that puts the most energy into the bits' deciding tones,
-// the stop bit or lead-in before it counted as a 1 and the start bit as a 0.
+// Reads one frame (format/frame.h) by the energy of each tone over each whole bit, and finds where
+// a frame starts near where it is expected: the start that puts the most energy into the bits'
+// deciding tones, the stop bit or lead-in before it counted as a 1 and the start bit as a 0.
 #ifndef TAPERIX_TAPE_FRAME_READER_H_
 #define TAPERIX_TAPE_FRAME_READER_H_
 
 #include <array>
 #include <cstdint>
 
+#include "format/frame.h"
 #include "tape/tone_correlator.h"
 
 namespace taperix::tape {
 
-inline constexpr int kBitsPerFrame = 12;
+// The frame's length, under the name the scan's stages use.
+inline constexpr int kBitsPerFrame = format::kFrameBits;
 
 struct FrameReading {
   double start = 0;       // working-rate position of the start bit

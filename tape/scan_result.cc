@@ -42,8 +42,4 @@ Verdict VerdictOf(const TapeProgram& program) {
   return all_ok && program.breaks.empty() ? Verdict::kOk : Verdict::kDamaged;
 }
 
-std::string_view ToString(ParitySense parity) {
-  return parity == ParitySense::kEven ? "even" : "odd";
-}
-
 }  // namespace taperix::tape

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "format/frame.h"
+
 namespace taperix::tape {
 
 enum class ByteStatus {
@@ -22,7 +24,9 @@ enum class BlockEnd {
   kCutOff,  // the signal was lost before an end marker
 };
 
-enum class ParitySense { kEven, kOdd };
+// The parity senses and their names are the frame's (format/frame.h).
+using format::ParitySense;
+using format::ToString;
 
 // How far a program can be trusted: ok only when it ended at its end marker with every byte ok.
 enum class Verdict {
@@ -42,7 +46,7 @@ struct BlockBreak {
 };
 
 struct TapeByte {
-  int step = 0;                   // the first of the eight leading bytes is step -7
+  int step = 0;                   // numbered by the block's rules (format/block.h)
   std::uint8_t code = 0;          // the eight data bits
   std::uint8_t table = 0;         // token table in force for this step: 0 code, 1 alpha
   std::int64_t first_sample = 0;  // first sample of the start bit
@@ -71,8 +75,6 @@ std::string_view ToString(Verdict verdict);
 Verdict VerdictOf(const TapeProgram& program);
 // "ended", "cut off".
 std::string_view ToString(BlockEnd end);
-// "even", "odd".
-std::string_view ToString(ParitySense parity);
 
 }  // namespace taperix::tape
 

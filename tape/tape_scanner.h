@@ -18,7 +18,7 @@
 // - bytes start at step -7 (the first of the eight leading bytes) and go on step by step, one per
 //   frame read, including frames that fail their checks (status kFrame) so that later steps keep
 //   their numbers. table is the token table in force for the step: 0, switched by every escape
-//   code 0x2B before that code's own step is stored, as the Analyse command does.
+//   code before that code's own step is stored (format/block.h), as the Analyse command does.
 // - A block ends with kEnded right after the end marker (255, then 0, with the 0 at step 9 or
 //   later). Where its frames lose their timing (the signal is lost for bad_frames_to_end frames
 //   in a row: its level falls away, or the lead-in or trailer tone goes on; or eight frames in a

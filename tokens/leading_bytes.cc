@@ -107,7 +107,7 @@ LeadingBytes LeadingBytesOf(std::span<const Step> steps) {
 }
 
 bool LeadingBytesSwitchToAlpha(const LeadingBytes& bytes) {
-  return std::count(bytes.begin(), bytes.end(), kAlphaSwitchCode) % 2 != 0;
+  return std::count(bytes.begin(), bytes.end(), format::kAlphaSwitchCode) % 2 != 0;
 }
 
 std::vector<std::string> DescribeLeadingBytes(const LeadingBytes& bytes,

@@ -16,18 +16,19 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "decoder/step.h"
+#include "format/block.h"
 #include "tokens/token_table.h"
 
 namespace taperix {
 
-inline constexpr int kLeadingByteCount = 8;
+using format::kLeadingByteCount;
 
 // Steps -7 to 0 in that order.
 using LeadingBytes = std::array<std::uint8_t, kLeadingByteCount>;

@@ -21,9 +21,9 @@ std::vector<std::uint8_t> BuildProgramBlock(const LeadingBytes& leading,
   std::vector<std::uint8_t> bytes(leading.begin(), leading.end());
   bytes.insert(bytes.end(), codes.begin(), codes.end());
   const int last_code_step = static_cast<int>(codes.size());
-  const int end_codes = std::max(1, kFirstEndMarkerStep - 1 - last_code_step);
+  const int end_codes = std::max(1, format::kFirstEndMarkerStep - 1 - last_code_step);
   bytes.insert(bytes.end(), static_cast<std::size_t>(end_codes), kProgramEndCode);
-  bytes.push_back(0x00);
+  bytes.push_back(format::kEndMarkerZero);
   return bytes;
 }
 

@@ -7,16 +7,15 @@
 #include <span>
 #include <vector>
 
+#include "format/block.h"
 #include "tokens/leading_bytes.h"
 
 namespace taperix {
 
-// The decoders stop at the end marker FF 00 only when its 00 falls on this step or later.
-inline constexpr int kFirstEndMarkerStep = 9;
-
-// leading, codes, then FF 00. A program shorter than seven steps gets more FF before the 00, so
-// that the 00 falls on step 9 and the decoder stops there (the program text ends at the first FF
-// anyway). Throws std::invalid_argument when codes is empty, longer than 1023 steps or holds FF.
+// leading, codes, then the end marker FF 00. A program shorter than seven steps gets more FF
+// before the 00, so that the 00 falls on format::kFirstEndMarkerStep and the decoder stops there
+// (the program text ends at the first FF anyway). Throws std::invalid_argument when codes is empty,
+// longer than 1023 steps or holds FF.
 std::vector<std::uint8_t> BuildProgramBlock(const LeadingBytes& leading,
                                             std::span<const std::uint8_t> codes);
 

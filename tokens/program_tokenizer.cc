@@ -38,12 +38,11 @@ bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 CandidatesByFirstByte CandidatesFor(const TokenTables& tokens, std::uint8_t table) {
   std::vector<Candidate> candidates;
   for (int code = 0; code < kTokenCodes; ++code) {
-    const std::uint8_t shown_table =
-        code == kAlphaSwitchCode ? static_cast<std::uint8_t>(table ^ 1u) : table;
+    const std::uint8_t shown_table = format::TableFor(static_cast<std::uint8_t>(code), table);
     std::string text = TokenTextToUtf8(tokens[code][shown_table].text);
     if (text.empty()) continue;
     const bool preferred_blank = table == kAlphaTable && code == kAlphaBlankCode && text == " ";
-    const bool needs_separator = table == kCodeTable && code != kAlphaSwitchCode;
+    const bool needs_separator = table == kCodeTable && code != format::kAlphaSwitchCode;
     candidates.push_back({std::move(text), static_cast<std::uint8_t>(code),
                           preferred_blank ? -1 : code, needs_separator});
   }
@@ -89,7 +88,7 @@ class Tokenizer {
         const std::optional<Match> match = Find(code_candidates_, true);
         if (!match) ThrowUnknown(WordAt(pos_));
         Take(*match);
-        if (match->code == kAlphaSwitchCode) {
+        if (match->code == format::kAlphaSwitchCode) {
           table = kAlphaTable;
           quote_pos = pos_ - match->length;
         }
@@ -98,7 +97,7 @@ class Tokenizer {
         const std::optional<Match> match = Find(alpha_candidates_, false);
         if (!match) ThrowUnknown(CharacterAt(pos_));
         Take(*match);
-        if (match->code == kAlphaSwitchCode) {
+        if (match->code == format::kAlphaSwitchCode) {
           table = kCodeTable;
         } else if (alpha_new_line_[match->code]) {
           // The decoder's line break after a marked alpha token belongs to that token.
@@ -140,7 +139,7 @@ class Tokenizer {
         HexDigit(rest[2]) >= 0) {
       const auto code = static_cast<std::uint8_t>(HexDigit(rest[1]) * 16 + HexDigit(rest[2]));
       // Alpha text follows an opening escape directly, as it follows the opening quote.
-      if (!in_code_table || ends_well(4) || code == kAlphaSwitchCode) return Match{code, 4};
+      if (!in_code_table || ends_well(4) || code == format::kAlphaSwitchCode) return Match{code, 4};
     }
     return std::nullopt;
   }

@@ -37,9 +37,9 @@ namespace taperix {
 // The plain space of the alpha plane; the other space codes show the same blank.
 inline constexpr std::uint8_t kAlphaBlankCode = 0x4F;
 // The code that ends a program on tape; the program text stops at it.
-inline constexpr std::uint8_t kProgramEndCode = 0xFF;
-// The highest step a program can fill (steps 1 to 1023).
-inline constexpr int kMaxProgramSteps = 1023;
+using format::kProgramEndCode;
+// The highest step a program can fill.
+inline constexpr int kMaxProgramSteps = format::kLastStep;
 
 // A program text that cannot be encoded. line and column are 1-based (columns count characters);
 // 0 when the error belongs to the text as a whole.

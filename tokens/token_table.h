@@ -7,9 +7,13 @@
 #include <string>
 #include <utility>
 
-#include "decoder/step.h"
+#include "format/block.h"
 
 namespace taperix {
+
+// The table a decoded byte names; the block's rules say which is in force.
+using format::kAlphaTable;
+using format::kCodeTable;
 
 inline constexpr int kTokenCodes = 256;
 // Indexed by kCodeTable and kAlphaTable, the table a decoded step names.

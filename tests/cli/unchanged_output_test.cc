@@ -104,7 +104,7 @@ TEST_F(UnchangedOutputTest, AnalyseOnSynthesizedRecordings) {
   even.lead_in_seconds = 1.0;
   synth::WriteRecording(dir_ / "even.wav", RandomProgram(101, 300), even);
   synth::SynthOptions odd = even;
-  odd.odd_parity = true;
+  odd.parity = format::ParitySense::kOdd;
   odd.noise_seed = 12;
   odd.speed = 0.96;
   odd.dc_offset = 6;
@@ -127,7 +127,7 @@ TEST_F(UnchangedOutputTest, ScanOnSynthesizedTapes) {
   const double speeds[] = {1.0, 0.94, 1.05, 1.0};
   for (std::uint32_t p = 0; p < 4; ++p) {
     tape.AddGap(0.6, 0.05, 2, 0.7, 20 + p);
-    options.parity = p % 2 == 0 ? synth::ParityBit::kEven : synth::ParityBit::kOdd;
+    options.parity = p % 2 == 0 ? format::ParitySense::kEven : format::ParitySense::kOdd;
     options.motion.speed = speeds[p];
     options.motion.flutter_depth = p == 3 ? 0.01 : 0.0;
     tape.AddProgram(RandomProgram(200 + p, 60 + 40 * static_cast<int>(p)), options);
@@ -146,7 +146,7 @@ TEST_F(UnchangedOutputTest, ScanOnSynthesizedTapes) {
   synth::SignalOptions broken;
   broken.sample_rate = 44100;
   broken.lead_in_seconds = 0.8;
-  broken.parity = synth::ParityBit::kOdd;
+  broken.parity = format::ParitySense::kOdd;
   broken.wrong_parity = {12, 40};
   broken.wrong_stop = {25};
   synth::SynthesizedSignal signal = synth::SynthesizeSignal(RandomProgram(300, 80), broken);

@@ -16,18 +16,6 @@ namespace {
 constexpr std::int32_t kTriggerLevel = 30;
 constexpr std::uint32_t kDataStart = 44;
 
-TEST(MirrorByte, ReversesTheLowEightBitsAndDropsTheRest) {
-  const struct {
-    std::int32_t value;
-    std::int32_t mirrored;
-  } cases[] = {{0, 0}, {1, 128}, {11, 208}, {200, 19}, {257, 128}, {511, 255}, {128, 1}};
-  for (const auto& c : cases) EXPECT_EQ(MirrorByte(c.value), c.mirrored) << c.value;
-}
-
-TEST(MirrorByte, IsItsOwnInverseOnEveryByte) {
-  for (int value = 0; value < 256; ++value) EXPECT_EQ(MirrorByte(MirrorByte(value)), value);
-}
-
 // Square cycles of the given lengths, each three samples high, then low.
 void AppendCycles(std::vector<std::uint8_t>& samples, std::initializer_list<int> lengths) {
   for (int length : lengths) {

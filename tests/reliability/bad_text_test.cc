@@ -35,7 +35,7 @@ const TokenTables& Shipped() {
 std::string OneStepText() {
   for (std::uint16_t code = 1; code < 255; ++code) {
     const TokenEntry& entry = Shipped()[code][kCodeTable];
-    if (entry.text.empty() || entry.new_line || code == kAlphaSwitchCode) continue;
+    if (entry.text.empty() || entry.new_line || code == format::kAlphaSwitchCode) continue;
     const std::vector<Step> steps = {{1, kCodeTable, 0, 0}, {code, kCodeTable, 0, 0}};
     const auto text = BuildProgramText(steps, Shipped());
     if (text && TokenizeProgramText(*text, Shipped()) ==

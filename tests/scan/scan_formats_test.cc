@@ -95,7 +95,7 @@ TEST(ScanFormats, EveryFormatGivesTheBytesWhereTheyWereRecorded) {
     // Positions within a tenth of a bit, in the file's own frames.
     const double tolerance = c.rate / 300.0 / 10;
     for (const std::string& problem : testing::CompareProgram(
-             result.programs[0].program, bytes, signal, synth::ParityBit::kEven, tolerance)) {
+             result.programs[0].program, bytes, signal, format::ParitySense::kEven, tolerance)) {
       ADD_FAILURE() << problem;
     }
   }

@@ -12,7 +12,7 @@ std::string RenderProgram(std::span<const std::uint8_t> codes, const TokenTables
   std::uint8_t table = kCodeTable;
   int step = 1;
   for (const std::uint8_t code : codes) {
-    if (code == kAlphaSwitchCode) table ^= 1u;
+    if (code == format::kAlphaSwitchCode) table ^= 1u;
     steps[step++] = {code, table};
   }
   if (step <= StepTable::kLastStep) steps[step] = {kProgramEndCode, table};

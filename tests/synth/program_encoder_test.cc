@@ -79,13 +79,13 @@ using testing::RenderProgram;
 Bytes EveryCode() {
   Bytes codes;
   for (int code = 0; code < kProgramEndCode; ++code) {
-    if (code != kAlphaSwitchCode) codes.push_back(static_cast<std::uint8_t>(code));
+    if (code != format::kAlphaSwitchCode) codes.push_back(static_cast<std::uint8_t>(code));
   }
-  codes.push_back(kAlphaSwitchCode);
+  codes.push_back(format::kAlphaSwitchCode);
   for (int code = 0; code < kProgramEndCode; ++code) {
-    if (code != kAlphaSwitchCode) codes.push_back(static_cast<std::uint8_t>(code));
+    if (code != format::kAlphaSwitchCode) codes.push_back(static_cast<std::uint8_t>(code));
   }
-  codes.push_back(kAlphaSwitchCode);
+  codes.push_back(format::kAlphaSwitchCode);
   return codes;
 }
 
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                                  o.tones = synth::Tones::kNominal;
                                                                })},
                       OptionsCase{"OddParity",
-                                  Options([](auto& o) { o.parity = synth::Parity::kOdd; })},
+                                  Options([](auto& o) { o.parity = format::ParitySense::kOdd; })},
                       OptionsCase{"LowLevelShortLeadIn", Options([](auto& o) {
                                     o.level = 20;
                                     o.lead_in_seconds = 0.3;
@@ -216,7 +216,7 @@ TEST_F(ProgramEncoderTest, OddParityFlipsTheParityBitOfEveryFrame) {
   for (const std::uint8_t byte : bytes) even_bytes += std::popcount(byte) % 2 == 0 ? 1 : 0;
   const long odd_bytes = static_cast<long>(bytes.size()) - even_bytes;
   synth::EncodeOptions odd;
-  odd.parity = synth::Parity::kOdd;
+  odd.parity = format::ParitySense::kOdd;
   const long difference = Crossings(synth::EncodeProgramSamples(LongText(), tokens_, odd)) -
                           Crossings(synth::EncodeProgramSamples(LongText(), tokens_));
   EXPECT_EQ(difference, 8 * (even_bytes - odd_bytes));

@@ -43,7 +43,7 @@ std::vector<bool> FrameBits(const SynthesizedSignal& signal, std::size_t frame,
 
 TEST(SignalSynth, FramesHoldTheirBitsWhereTheyArePlaced) {
   const std::vector<std::uint8_t> bytes = {0x00, 0xFF, 0xA5, 0x2B, 0x01, 0x80};
-  for (ParityBit parity : {ParityBit::kEven, ParityBit::kOdd}) {
+  for (format::ParitySense parity : {format::ParitySense::kEven, format::ParitySense::kOdd}) {
     for (double speed : {0.85, 1.0, 1.15}) {
       SignalOptions options;
       options.sample_rate = 32000;
@@ -64,7 +64,7 @@ TEST(SignalSynth, FramesHoldTheirBitsWhereTheyArePlaced) {
         }
         std::vector<bool> want = {false};
         for (int bit = 0; bit < 8; ++bit) want.push_back(((bytes[f] >> bit) & 1) != 0);
-        want.push_back(ParityOf(bytes[f], parity));
+        want.push_back(format::ParityBitOf(bytes[f], parity));
         want.insert(want.end(), {true, true});
         EXPECT_EQ(FrameBits(signal, f, options, speed), want) << "frame " << f;
       }
@@ -73,10 +73,6 @@ TEST(SignalSynth, FramesHoldTheirBitsWhereTheyArePlaced) {
 }
 
 TEST(SignalSynth, ParityAndBrokenFrames) {
-  EXPECT_FALSE(ParityOf(0x00, ParityBit::kEven));
-  EXPECT_TRUE(ParityOf(0x01, ParityBit::kEven));
-  EXPECT_TRUE(ParityOf(0x00, ParityBit::kOdd));
-  EXPECT_FALSE(ParityOf(0x83, ParityBit::kOdd));
   SignalOptions options;
   options.wrong_parity = {1};
   options.wrong_stop = {0};

@@ -21,7 +21,7 @@ constexpr double kRate = 11025;
 struct FrameCase {
   std::string name;
   std::uint8_t code = 0;
-  synth::ParityBit parity = synth::ParityBit::kEven;
+  format::ParitySense parity = format::ParitySense::kEven;
   bool wrong_parity = false;
   bool wrong_stop = false;
   double noise = 0;
@@ -54,7 +54,7 @@ TEST_P(FrameReaderTest, ReadsTheFrameWhereItIsAndFindsItNearby) {
   tones.Load(signal.samples, 0, kRate, pair);
   const double bit = 8 * kRate / pair.high_hz;
   const auto start = static_cast<double>(signal.frames[1].first_sample);
-  const bool parity_bit = synth::ParityOf(c.code, c.parity) != c.wrong_parity;
+  const bool parity_bit = format::ParityBitOf(c.code, c.parity) != c.wrong_parity;
 
   const FrameReading frame = ReadFrame(tones, start, bit);
   EXPECT_EQ(frame.code, c.code);
@@ -74,14 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
     Frames, FrameReaderTest,
     ::testing::Values(
         FrameCase{"Zeros", 0x00}, FrameCase{"Ones", 0xFF},
-        FrameCase{"LowBitFirst", 0x01, synth::ParityBit::kOdd}, FrameCase{"HighBitLast", 0x80},
-        FrameCase{"WrongParity", 0x3C, synth::ParityBit::kEven, true},
-        FrameCase{"WrongStop", 0x3C, synth::ParityBit::kEven, false, true},
-        FrameCase{"InHiss", 0x96, synth::ParityBit::kOdd, false, false, 0.3},
-        FrameCase{"Slow", 0x2B, synth::ParityBit::kEven, false, false, 0, 0.85},
-        FrameCase{"Fast", 0xC3, synth::ParityBit::kEven, false, false, 0, 1.15},
-        FrameCase{"PredictedEarly", 0x00, synth::ParityBit::kEven, false, false, 0, 1, -0.35},
-        FrameCase{"PredictedLate", 0xFF, synth::ParityBit::kEven, false, false, 0, 1, 0.35}),
+        FrameCase{"LowBitFirst", 0x01, format::ParitySense::kOdd}, FrameCase{"HighBitLast", 0x80},
+        FrameCase{"WrongParity", 0x3C, format::ParitySense::kEven, true},
+        FrameCase{"WrongStop", 0x3C, format::ParitySense::kEven, false, true},
+        FrameCase{"InHiss", 0x96, format::ParitySense::kOdd, false, false, 0.3},
+        FrameCase{"Slow", 0x2B, format::ParitySense::kEven, false, false, 0, 0.85},
+        FrameCase{"Fast", 0xC3, format::ParitySense::kEven, false, false, 0, 1.15},
+        FrameCase{"PredictedEarly", 0x00, format::ParitySense::kEven, false, false, 0, 1, -0.35},
+        FrameCase{"PredictedLate", 0xFF, format::ParitySense::kEven, false, false, 0, 1, 0.35}),
     [](const auto& info) { return info.param.name; });
 
 TEST(FrameReader, SilenceReadsAsNoFrameAtAll) {

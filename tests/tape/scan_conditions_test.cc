@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         Condition{"OddParityInverted", 22050,
                   [](auto& o, auto& e) {
-                    o.parity = synth::ParityBit::kOdd;
+                    o.parity = format::ParitySense::kOdd;
                     e.inverted = true;
                   }},
         Condition{"FullScale16Bit", 44100,

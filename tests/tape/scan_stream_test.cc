@@ -28,8 +28,8 @@ TEST(ScanStream, ThreeProgramsWithNoiseAndClicksBetweenThemComeOutInOrder) {
   constexpr double kRate = 44100;
   synth::TapeBuilder tape(kRate);
   std::vector<std::vector<std::uint8_t>> sent;
-  std::vector<synth::ParityBit> parities = {synth::ParityBit::kEven, synth::ParityBit::kOdd,
-                                            synth::ParityBit::kEven};
+  std::vector<format::ParitySense> parities = {format::ParitySense::kEven, format::ParitySense::kOdd,
+                                            format::ParitySense::kEven};
   tape.AddGap(1.5, 0.05, 10, 0.9, 1);
   for (int p = 0; p < 3; ++p) {
     sent.push_back(RandomProgram(100 + p, 40 + 30 * p));
@@ -145,15 +145,15 @@ TEST(ScanStream, BlockSizeNeverChangesThePrograms) {
 }
 
 struct Broken {
-  synth::ParityBit parity;
+  format::ParitySense parity;
   std::vector<std::size_t> wrong_parity;
   std::vector<std::size_t> wrong_stop;
 };
 
 TEST(ScanStream, BrokenFramesAreReportedAndTheRestStaysRight) {
-  for (const Broken& broken : {Broken{synth::ParityBit::kEven, {3, 20, 21}, {}},
-                               Broken{synth::ParityBit::kOdd, {0, 50}, {10}},
-                               Broken{synth::ParityBit::kEven, {}, {5, 30}}}) {
+  for (const Broken& broken : {Broken{format::ParitySense::kEven, {3, 20, 21}, {}},
+                               Broken{format::ParitySense::kOdd, {0, 50}, {10}},
+                               Broken{format::ParitySense::kEven, {}, {5, 30}}}) {
     const auto bytes = RandomProgram(300, 60);
     synth::SignalOptions options;
     options.sample_rate = 22050;
@@ -165,7 +165,7 @@ TEST(ScanStream, BrokenFramesAreReportedAndTheRestStaysRight) {
     ASSERT_EQ(programs.size(), 1u);
     const TapeProgram& program = programs[0];
     EXPECT_EQ(program.parity,
-              broken.parity == synth::ParityBit::kEven ? ParitySense::kEven : ParitySense::kOdd);
+              broken.parity == format::ParitySense::kEven ? ParitySense::kEven : ParitySense::kOdd);
     ASSERT_EQ(program.bytes.size(), bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       ByteStatus want = ByteStatus::kOk;

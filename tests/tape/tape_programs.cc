@@ -35,7 +35,7 @@ std::vector<std::uint8_t> ExpectedTables(std::span<const std::uint8_t> bytes) {
 std::vector<std::string> CompareProgram(const tape::TapeProgram& program,
                                         std::span<const std::uint8_t> bytes,
                                         const synth::SynthesizedSignal& places,
-                                        synth::ParityBit parity, double tolerance) {
+                                        format::ParitySense parity, double tolerance) {
   std::vector<std::string> problems;
   auto off = [&](std::int64_t got, std::int64_t want) {
     return std::abs(static_cast<double>(got - want)) > tolerance;
@@ -46,7 +46,7 @@ std::vector<std::string> CompareProgram(const tape::TapeProgram& program,
   }
   if (program.end != tape::BlockEnd::kEnded) problems.push_back("block not ended");
   const auto want_parity =
-      parity == synth::ParityBit::kEven ? tape::ParitySense::kEven : tape::ParitySense::kOdd;
+      parity == format::ParitySense::kEven ? tape::ParitySense::kEven : tape::ParitySense::kOdd;
   if (program.parity != want_parity) problems.push_back("parity sense");
   if (off(program.lead_in_last, places.lead_in_last)) {
     problems.push_back("lead-in last " + std::to_string(program.lead_in_last) + " instead of " +

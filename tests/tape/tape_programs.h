@@ -24,7 +24,7 @@ std::vector<std::uint8_t> ExpectedTables(std::span<const std::uint8_t> bytes);
 std::vector<std::string> CompareProgram(const tape::TapeProgram& program,
                                         std::span<const std::uint8_t> bytes,
                                         const synth::SynthesizedSignal& places,
-                                        synth::ParityBit parity, double tolerance);
+                                        format::ParitySense parity, double tolerance);
 
 }  // namespace taperix::testing
 

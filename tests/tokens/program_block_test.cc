@@ -29,7 +29,7 @@ TEST(BuildProgramBlock, ShortProgramsPutTheEndMarkersZeroOnStep9) {
   for (std::size_t steps = 1; steps <= 9; ++steps) {
     const Bytes block = BuildProgramBlock(kLeading, Bytes(steps, 0x0B));
     const int zero_step = static_cast<int>(block.size()) - 1 - 7;
-    EXPECT_EQ(zero_step, std::max<int>(kFirstEndMarkerStep, static_cast<int>(steps) + 2))
+    EXPECT_EQ(zero_step, std::max<int>(format::kFirstEndMarkerStep, static_cast<int>(steps) + 2))
         << steps << " steps";
     EXPECT_EQ(block.back(), 0x00);
     for (std::size_t i = 8 + steps; i + 1 < block.size(); ++i) EXPECT_EQ(block[i], 0xFF);

@@ -47,7 +47,7 @@ std::string Utf8(const TokenTables& tokens, int code, std::uint8_t table) {
 // a program area with no steps), in the alpha table between the two quotes.
 Codes Alone(std::uint8_t table, std::uint8_t code) {
   if (table == kCodeTable) return {code, kExe};
-  return {kAlphaSwitchCode, code, kAlphaSwitchCode};
+  return {format::kAlphaSwitchCode, code, format::kAlphaSwitchCode};
 }
 
 class ProgramTokenizerTest : public ::testing::Test {
@@ -79,7 +79,7 @@ std::set<TableCode> DeriveLoners(const TokenTables& tokens) {
   std::set<TableCode> loners;
   for (const std::uint8_t table : {kCodeTable, kAlphaTable}) {
     for (int code = 0; code < kTokenCodes; ++code) {
-      if (code == kAlphaSwitchCode) continue;
+      if (code == format::kAlphaSwitchCode) continue;
       const auto key = TableCode{table, static_cast<std::uint8_t>(code)};
       const std::string text = Utf8(tokens, code, table);
       if (code == kProgramEndCode || text.empty()) {
@@ -88,7 +88,7 @@ std::set<TableCode> DeriveLoners(const TokenTables& tokens) {
       }
       int preferred = code;
       for (int other = 0; other < kTokenCodes; ++other) {
-        if (other == kAlphaSwitchCode || Utf8(tokens, other, table) != text) continue;
+        if (other == format::kAlphaSwitchCode || Utf8(tokens, other, table) != text) continue;
         if (table == kAlphaTable && text == " ") {
           preferred = kAlphaBlankCode;
           break;
@@ -109,7 +109,7 @@ TEST_F(ProgramTokenizerTest, EveryCodeComesBackAloneExceptTheDocumentedOnes) {
   std::set<TableCode> failing;
   for (const std::uint8_t table : {kCodeTable, kAlphaTable}) {
     for (int code = 0; code < kTokenCodes; ++code) {
-      if (code == kAlphaSwitchCode) continue;
+      if (code == format::kAlphaSwitchCode) continue;
       const Codes codes = Alone(table, static_cast<std::uint8_t>(code));
       if (ReadBack(codes, tokens_) != codes)
         failing.insert({table, static_cast<std::uint8_t>(code)});
@@ -122,17 +122,17 @@ TEST_F(ProgramTokenizerTest, EveryCodeComesBackAloneExceptTheDocumentedOnes) {
 
 TEST_F(ProgramTokenizerTest, AProgramOfEveryCodeInTableOrderComesBack) {
   Codes code_plane;
-  Codes alpha_plane = {kAlphaSwitchCode};
-  Codes alpha_expected = {kAlphaSwitchCode};
+  Codes alpha_plane = {format::kAlphaSwitchCode};
+  Codes alpha_expected = {format::kAlphaSwitchCode};
   for (int code = 0; code < kProgramEndCode; ++code) {
-    if (code == kAlphaSwitchCode) continue;
+    if (code == format::kAlphaSwitchCode) continue;
     code_plane.push_back(static_cast<std::uint8_t>(code));
     alpha_plane.push_back(static_cast<std::uint8_t>(code));
     const bool blank = Utf8(tokens_, code, kAlphaTable) == " ";
     alpha_expected.push_back(blank ? kAlphaBlankCode : static_cast<std::uint8_t>(code));
   }
-  alpha_plane.push_back(kAlphaSwitchCode);
-  alpha_expected.push_back(kAlphaSwitchCode);
+  alpha_plane.push_back(format::kAlphaSwitchCode);
+  alpha_expected.push_back(format::kAlphaSwitchCode);
   EXPECT_EQ(ReadBack(code_plane, tokens_), code_plane);
   EXPECT_EQ(ReadBack(alpha_plane, tokens_), alpha_expected);
   // Both planes in one program, switching back and forth.
@@ -182,7 +182,7 @@ std::optional<Codes> SplitInto(const std::string& text, std::uint8_t table,
   const std::string separator = table == kCodeTable ? " " : "";
   for (int code = 0; code < kProgramEndCode; ++code) {
     const std::string piece = Utf8(tokens, code, table);
-    if (code == kAlphaSwitchCode || piece.empty()) continue;
+    if (code == format::kAlphaSwitchCode || piece.empty()) continue;
     if (piece == text && min_pieces <= 1) return Codes{static_cast<std::uint8_t>(code)};
     if (!text.starts_with(piece + separator)) continue;
     const std::string rest = text.substr(piece.size() + separator.size());
@@ -199,7 +199,7 @@ TEST_F(ProgramTokenizerTest, SequencesThatJoinToAnotherCodeReadAsThatCode) {
   std::set<TableCode> derived;
   for (const std::uint8_t table : {kCodeTable, kAlphaTable}) {
     for (int code = 0; code < kProgramEndCode; ++code) {
-      if (code == kAlphaSwitchCode) continue;
+      if (code == format::kAlphaSwitchCode) continue;
       const auto joined_code = static_cast<std::uint8_t>(code);
       const std::optional<Codes> split = SplitInto(Utf8(tokens_, code, table), table, tokens_, 2);
       if (!split) continue;
@@ -207,8 +207,8 @@ TEST_F(ProgramTokenizerTest, SequencesThatJoinToAnotherCodeReadAsThatCode) {
       Codes sequence = *split;
       Codes joined = {joined_code};
       if (table == kAlphaTable) {
-        sequence.insert(sequence.begin(), kAlphaSwitchCode);
-        sequence.push_back(kAlphaSwitchCode);
+        sequence.insert(sequence.begin(), format::kAlphaSwitchCode);
+        sequence.push_back(format::kAlphaSwitchCode);
         joined = Alone(kAlphaTable, joined_code);
       }
       EXPECT_EQ(ReadBack(sequence, tokens_), joined)
@@ -328,11 +328,11 @@ TEST(ProgramTokenizerOldCodePage, ReadsUtf8AgainstWindows1252Texts) {
   TokenTables tokens{};
   tokens[0x5A][kCodeTable] = {"\xD7", false};  // × in Windows-1252
   tokens[0x10][kCodeTable] = {"A", false};
-  tokens[kAlphaSwitchCode][kAlphaTable] = {"<", false};
-  tokens[kAlphaSwitchCode][kCodeTable] = {">", false};
+  tokens[format::kAlphaSwitchCode][kAlphaTable] = {"<", false};
+  tokens[format::kAlphaSwitchCode][kCodeTable] = {">", false};
   tokens[0x40][kAlphaTable] = {"\xC4", false};  // Ä
   EXPECT_EQ(TokenizeProgramText("A × A <ÄÄ> A", tokens),
-            (Codes{0x10, 0x5A, 0x10, kAlphaSwitchCode, 0x40, 0x40, kAlphaSwitchCode, 0x10}));
+            (Codes{0x10, 0x5A, 0x10, format::kAlphaSwitchCode, 0x40, 0x40, format::kAlphaSwitchCode, 0x10}));
 }
 
 }  // namespace
