@@ -13,6 +13,13 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
+// ", file name ABab12" or ", file number 123"; nothing when the leading bytes tell neither.
+std::string LabelText(const FileLabel& label) {
+  if (label.number) return ", file number " + std::to_string(*label.number);
+  if (label.name) return ", file name \"" + *label.name + "\"";
+  return "";
+}
+
 std::string Heading(std::size_t number, const scan::ScannedProgram& scanned) {
   const tape::TapeProgram& program = scanned.program;
   return "Program " + std::to_string(number) + ": " +
@@ -20,7 +27,8 @@ std::string Heading(std::size_t number, const scan::ScannedProgram& scanned) {
          scan::FormatSeconds(scanned.start_seconds) + " s, speed " + Fixed(program.speed, 3) +
          ", parity " + std::string(tape::ToString(program.parity)) + ", " +
          std::string(tape::ToString(program.end)) + ", " + std::to_string(program.bytes.size()) +
-         " bytes, " + std::to_string(scanned.not_ok) + " not ok\n";
+         " bytes, " + std::to_string(scanned.not_ok) + " not ok" + LabelText(scanned.file_label) +
+         "\n";
 }
 
 // One line for each break inside the program.
@@ -109,9 +117,13 @@ std::string FormatScanJsonLine(std::string_view file, const scan::ScanFileResult
                   {"not_ok", scanned.not_ok},
                   {"breaks", std::move(breaks)},
                   {"leading_bytes", scanned.leading_description},
+                  {"file_name", nullptr},
+                  {"file_number", nullptr},
                   {"text", nullptr},
                   {"bytes", std::move(bytes)}};
     if (scanned.text) entry["text"] = ValidUtf8(*scanned.text);
+    if (scanned.file_label.name) entry["file_name"] = ValidUtf8(*scanned.file_label.name);
+    if (scanned.file_label.number) entry["file_number"] = *scanned.file_label.number;
     programs.push_back(std::move(entry));
   }
   const Json line = {{"file", ValidUtf8(file)},

@@ -152,7 +152,7 @@ TEST_F(ScanCliTest, BadBytesAndMissingProgramsExitOne) {
   const std::string bad = WriteProgram("bad.wav", kFirst, damaged);
   const ProcessResult result = Run({"scan", bad});
   EXPECT_EQ(result.exit_status, 1);
-  EXPECT_NE(result.out.find(", 1 not ok\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(", 1 not ok, file name"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("  parity\n"), std::string::npos) << result.out;
   EXPECT_NE(result.err.find("bad.wav: program 1: damaged, 1 bytes not ok"), std::string::npos)
       << result.err;
@@ -261,7 +261,7 @@ TEST_F(ScanCliTest, ParallelJobsGiveTheSerialOutputExactly) {
   }
   // What a damaged file's output shows in each mode.
   const std::vector<std::pair<std::string, std::string>> modes = {
-      {"--listing", ", 1 not ok\n"}, {"--json", "\"status\":\"frame\""}};
+      {"--listing", ", 1 not ok, file name"}, {"--json", "\"status\":\"frame\""}};
   for (const auto& [mode, damage] : modes) {
     std::vector<std::string> serial = args;
     serial.insert(serial.begin() + 1, {mode, "--jobs", "1"});
