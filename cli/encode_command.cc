@@ -19,6 +19,7 @@
 #include "synth/signal_synth.h"
 #include "synth/sound_file_writer.h"
 #include "synth/tape_synth.h"
+#include "tokens/file_name.h"
 #include "tokens/leading_bytes.h"
 #include "tokens/program_tokenizer.h"
 
@@ -41,8 +42,12 @@ const std::string_view kEncodeHelp =
     "  --rate HZ              sample rate, 8000 to 192000 (default 11025)\n"
     "  --bits B               sample format: 8 (default), 16, 24 or float\n"
     "  --parity P             parity sense: even (default) or odd\n"
-    "  --leading-bytes HEX    the eight leading bytes, e.g. \"00 00 00 00 00 00 00 01\"\n"
-    "                         (the default)\n"
+    "  --name NAME            the FX-602P/603P file name: up to six letters, digits or\n"
+    "                         blanks (default: six blanks, no name)\n"
+    "  --number N             the FX-502P file number, 0 to 999, instead of a name\n"
+    "  --leading-bytes HEX    the eight leading bytes, e.g. \"04 E0 12 01 01 77 99 33\";\n"
+    "                         overrides --name and --number (default: file type 04 E0,\n"
+    "                         then the name)\n"
     "  --leading-bytes-from R copy the leading bytes of the first program the scan finds\n"
     "                         in recording R\n"
     "  --tables DIR           read the token tables code.csv and Alpha.csv from DIR\n"
@@ -67,6 +72,9 @@ struct EncodeCommandOptions {
   Bits bits = Bits::k8;
   bool codes = false;
   std::optional<std::string> leading_from;
+  bool leading_given = false;  // --leading-bytes: the name and number are not written
+  std::string name;
+  std::optional<int> number;
   std::optional<std::filesystem::path> tables;
 };
 
@@ -153,7 +161,7 @@ EncodeCommandOptions ParseOptions(std::span<const std::string_view> args, bool& 
   EncodeCommandOptions options;
   CommandLine line;
   bool nominal = false;
-  std::string lead_in, level, rate, bits, parity, leading, leading_from, tables;
+  std::string lead_in, level, rate, bits, parity, leading, leading_from, tables, name, number;
   line.AddFlag("--nominal", nominal);
   line.AddFlag("--codes", options.codes);
   line.AddValue("--lead-in", lead_in);
@@ -161,6 +169,8 @@ EncodeCommandOptions ParseOptions(std::span<const std::string_view> args, bool& 
   line.AddValue("--rate", rate);
   line.AddValue("--bits", bits);
   line.AddValue("--parity", parity);
+  line.AddValue("--name", name);
+  line.AddValue("--number", number);
   line.AddValue("--leading-bytes", leading);
   line.AddValue("--leading-bytes-from", leading_from);
   line.AddValue("--tables", tables);
@@ -202,11 +212,19 @@ EncodeCommandOptions ParseOptions(std::span<const std::string_view> args, bool& 
     if (line.Given("--leading-bytes-from")) {
       throw UsageError("--leading-bytes cannot be combined with --leading-bytes-from");
     }
+    options.leading_given = true;
     try {
       options.encode.leading = ParseLeadingBytes(leading);
     } catch (const LeadingBytesError& error) {
       throw UsageError(std::string("--leading-bytes: ") + error.what());
     }
+  }
+  if (line.Given("--name") && line.Given("--number")) {
+    throw UsageError("--name cannot be combined with --number");
+  }
+  options.name = name;
+  if (line.Given("--number")) {
+    options.number = static_cast<int>(ParseInteger("--number", number, 0, kLargestFileNumber));
   }
   if (line.Given("--leading-bytes-from")) {
     if (leading_from.empty()) throw UsageError("--leading-bytes-from needs a recording");
@@ -244,6 +262,13 @@ int RunEncode(std::span<const std::string_view> args) {
   try {
     if (options.leading_from) {
       options.encode.leading = LeadingBytesFromRecording(*options.leading_from, *tokens);
+    } else if (!options.leading_given) {
+      try {
+        options.encode.leading = options.number ? NumberedLeadingBytes(*options.number)
+                                                : NamedLeadingBytes(options.name, *tokens);
+      } catch (const LeadingBytesError& error) {
+        throw UsageError(std::string(options.number ? "--number: " : "--name: ") + error.what());
+      }
     }
     const std::vector<std::uint8_t> input = ReadInput(in);
     const std::string text(input.begin(), input.end());

@@ -106,7 +106,9 @@ ScannedProgram DescribeProgram(tape::TapeProgram program, double sample_rate,
   }
   std::optional<Step> first_step;
   if (steps.size() > kFirstProgramIndex) first_step = steps[kFirstProgramIndex];
-  scanned.leading_description = DescribeLeadingBytes(LeadingBytesOf(all), first_step);
+  const LeadingBytes leading = LeadingBytesOf(all);
+  scanned.leading_description = DescribeLeadingBytes(leading, first_step, tokens);
+  if (steps.size() >= kFirstProgramIndex) scanned.file_label = ReadFileLabel(leading, tokens);
   scanned.program = std::move(program);
   return scanned;
 }

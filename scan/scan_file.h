@@ -32,6 +32,7 @@
 #include "audio/channel_choice.h"
 #include "audio/channel_selector.h"
 #include "tape/scan_result.h"
+#include "tokens/file_name.h"
 #include "tokens/token_table.h"
 
 namespace taperix::scan {
@@ -52,6 +53,8 @@ struct ScannedProgram {
   std::optional<std::string> text;
   // What the leading bytes mean, one line each (DescribeLeadingBytes).
   std::vector<std::string> leading_description;
+  // The file name or number the leading bytes hold (ReadFileLabel); empty without all eight.
+  FileLabel file_label;
 };
 
 struct ScanFileResult {

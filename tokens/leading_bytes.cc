@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tokens/file_name.h"
+
 namespace taperix {
 namespace {
 
 constexpr std::uint8_t kLastProgramAreaCode = 0x09;
-// Indices into LeadingBytes: step s is at s + 7.
-constexpr int kStepMinus5 = 2;
-constexpr int kStepMinus3 = 4;
 
 std::string Hex(std::uint8_t byte) {
   char text[3];
@@ -42,13 +41,6 @@ std::string_view WithoutPrefix(std::string_view word) {
   if (word.starts_with('$')) return word.substr(1);
   if (word.starts_with("0x") || word.starts_with("0X")) return word.substr(2);
   return word;
-}
-
-// The FX-502P layout: $A in the low nibble of step -5 and $FF at steps -3 to 0.
-bool HasFx502pLayout(const LeadingBytes& bytes) {
-  return (bytes[kStepMinus5] & 0x0F) == 0x0A &&
-         std::all_of(bytes.begin() + kStepMinus3, bytes.end(),
-                     [](std::uint8_t byte) { return byte == 0xFF; });
 }
 
 }  // namespace
@@ -111,18 +103,24 @@ bool LeadingBytesSwitchToAlpha(const LeadingBytes& bytes) {
 }
 
 std::vector<std::string> DescribeLeadingBytes(const LeadingBytes& bytes,
-                                              std::optional<Step> first_step) {
+                                              std::optional<Step> first_step,
+                                              const TokenTables& tokens) {
   std::vector<std::string> lines;
   lines.push_back("leading bytes (steps -7 to 0): " + FormatLeadingBytes(bytes));
   // No file-type values are documented, so none is named.
   lines.push_back("steps -7, -6: unknown file type " + HexRange(bytes, 0, 1));
-  if (HasFx502pLayout(bytes)) {
-    lines.push_back("steps -5, -4: FX-502P file number " + HexRange(bytes, 2, 3) +
-                    " (two packed digits; their order is not documented), steps -3 to 0: FF");
+  const FileLabel label = ReadFileLabel(bytes, tokens);
+  if (label.fx502p_layout && label.number) {
+    lines.push_back("steps -5, -4: FX-502P file number " + std::to_string(*label.number) + " (" +
+                    HexRange(bytes, 2, 3) + "), steps -3 to 0: FF");
+  } else if (label.fx502p_layout) {
+    lines.push_back("steps -5, -4: " + HexRange(bytes, 2, 3) +
+                    ", the FX-502P layout but no decimal digits: file number unknown; steps -3 to "
+                    "0: FF");
   } else {
     lines.push_back("steps -5 to 0: " + HexRange(bytes, 2, 7) +
-                    ", not the FX-502P layout; on an FX-602P/603P a file name (six characters, "
-                    "reversed and scrambled, not decoded)");
+                    ", not the FX-502P layout; FX-602P/603P file name \"" +
+                    label.name.value_or("") + "\"");
   }
   if (bytes[kLeadingByteCount - 1] == 0) {
     lines.push_back("step 0 is 00: no program text is built for this recording");

@@ -6,7 +6,7 @@
 //   FX-502P       steps -5, -4 the file number's two digits, packed, with $A in the low nibble of
 //                 step -5; steps -3 to 0 are $FF each;
 //   FX-602P/603P  steps -5 to 0 the file name: six characters, stored in reverse order with
-//                 scrambled nibbles (not decoded here: the layout is not known well enough);
+//                 their nibbles spread over the steps (tokens/file_name.h reads and writes it);
 //   step 1        the first byte of the program, its program area mark P0-P9.
 // Besides that, the decoder builds no program text when step 0 is 0, and every escape code among
 // the leading bytes switches the table the program is read with.
@@ -61,9 +61,11 @@ LeadingBytes LeadingBytesOf(std::span<const Step> steps);
 bool LeadingBytesSwitchToAlpha(const LeadingBytes& bytes);
 
 // What the leading bytes mean, one line each, for the scan output and the window. first_step is
-// step 1 when it was decoded. Says "unknown" wherever the documented facts do not reach.
+// step 1 when it was decoded; the alpha table of tokens spells the file name. Says "unknown"
+// wherever the documented facts do not reach.
 std::vector<std::string> DescribeLeadingBytes(const LeadingBytes& bytes,
-                                              std::optional<Step> first_step);
+                                              std::optional<Step> first_step,
+                                              const TokenTables& tokens);
 
 }  // namespace taperix
 

@@ -60,12 +60,16 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::string ReadTokenFileText(const std::filesystem::path& path) {
+  std::optional<std::string> text = ReadWholeFile(path);
+  if (!text) throw CannotOpen(path);
+  return std::move(*text);
+}
+
 void LoadTokenFile(const std::filesystem::path& path, TokenTables& tokens, std::uint8_t table) {
   // A caller's mistake, not a fault of the file: it must never write past the two tables.
   if (table >= kTokenTables) throw std::invalid_argument("LoadTokenFile: no such table");
-  const std::optional<std::string> text = ReadWholeFile(path);
-  if (!text) throw CannotOpen(path);
-  LoadTokenText(*text, tokens, table);
+  LoadTokenText(ReadTokenFileText(path), tokens, table);
 }
 
 void LoadTokenText(std::string_view text, TokenTables& tokens, std::uint8_t table) {

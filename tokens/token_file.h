@@ -22,6 +22,10 @@ class TokenFileError : public std::runtime_error {
 // TokenFileError at the first failing line; the entries stored from earlier lines stay.
 void LoadTokenFile(const std::filesystem::path& path, TokenTables& tokens, std::uint8_t table);
 
+// The bytes of a whole table file. Throws TokenFileError ("Datei ... kann nicht geöffnet werden")
+// when it is no plain file or cannot be read.
+std::string ReadTokenFileText(const std::filesystem::path& path);
+
 // The same from the text of a whole token table file (bytes as they stand in the file).
 void LoadTokenText(std::string_view text, TokenTables& tokens, std::uint8_t table);
 

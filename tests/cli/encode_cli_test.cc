@@ -161,6 +161,58 @@ TEST_F(EncodeCliTest, OptionsReachTheRecording) {
   }
 }
 
+TEST_F(EncodeCliTest, FileNamesAndNumbersReadBackThroughTheScan) {
+  dir_.Write("p.txt", "P1 1 + 2 = HLT\n");
+  struct Case {
+    std::vector<std::string> options;
+    nlohmann::json name;
+    nlohmann::json number;
+    const char* heading;  // what the scan's heading line ends with
+  };
+  const std::vector<Case> cases = {
+      {{"--name", "CALC12"}, "CALC12", nullptr, ", file name \"CALC12\"\n"},
+      {{"--number", "123"}, nullptr, 123, ", file number 123\n"},
+      {{"--leading-bytes", "04 E0 12 01 01 77 99 33"}, "ABab12", nullptr, "\"ABab12\"\n"},
+      // --leading-bytes wins over a name.
+      {{"--name", "X", "--leading-bytes", "04E0120101779933"}, "ABab12", nullptr, "ABab12\"\n"},
+      // Without either: the file type 04 E0 and a blank name.
+      {{}, "", nullptr, ", file name \"\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heading);
+    std::vector<std::string> args = {"encode", "--lead-in", "0.5"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {"p.txt", "out.wav"});
+    const ProcessResult encoded = Run(args);
+    ASSERT_EQ(encoded.exit_status, 0) << encoded.err;
+    const ProcessResult json = Run({"scan", "--json", "out.wav"});
+    const auto line = nlohmann::json::parse(json.out);
+    ASSERT_EQ(line["programs"].size(), 1u);
+    EXPECT_EQ(line["programs"][0]["file_name"], c.name);
+    EXPECT_EQ(line["programs"][0]["file_number"], c.number);
+    EXPECT_EQ(line["programs"][0]["bytes"][0]["code"], 0x04);
+    EXPECT_EQ(line["programs"][0]["bytes"][1]["code"], 0xE0);
+    const std::string scanned = Run({"scan", "out.wav"}).out;
+    const std::string heading = scanned.substr(0, scanned.find('\n') + 1);
+    EXPECT_TRUE(heading.ends_with(c.heading)) << heading;
+  }
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {"--name", "CALC123"},
+           {"--name", "A*B"},
+           {"--name", "CLEAR"},  // C and L make the escape code 2B among the leading bytes
+           {"--number", "1000"},
+           {"--number", "-1"},
+           {"--name", "A", "--number", "1"}}) {
+    std::vector<std::string> args = {"encode"};
+    args.insert(args.end(), bad.begin(), bad.end());
+    args.insert(args.end(), {"p.txt", "x.wav"});
+    const ProcessResult result = Run(args);
+    EXPECT_EQ(result.exit_status, 2) << bad[1];
+    EXPECT_NE(result.err.find(bad[0]), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "x.wav"));
+  }
+}
+
 TEST_F(EncodeCliTest, TextSurvivesATapeThroughTheScan) {
   dir_.Write("p.txt", "P2 \"SPEED\" HLT\n1 + 2 =\n");
   const std::string text = Canonical("p.txt");

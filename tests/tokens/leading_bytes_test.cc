@@ -1,10 +1,12 @@
 // The leading bytes: read from hexadecimal, written back, taken from decoded steps, described.
 #include "decoder/step_table.h"
 #include "tokens/leading_bytes.h"
+#include "tokens/token_file.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,7 +89,9 @@ bool AnyLineHolds(const std::vector<std::string>& lines, const std::string& part
 
 TEST_P(DescribeLeadingBytesTest, SaysWhatIsKnownAndNoMore) {
   const DescribeCase& c = GetParam();
-  const std::vector<std::string> lines = DescribeLeadingBytes(c.bytes, c.first_step);
+  TokenTables tokens;
+  LoadTokenFile(std::filesystem::path(TAPERIX_DATEN_DIR) / "Alpha.csv", tokens, kAlphaTable);
+  const std::vector<std::string> lines = DescribeLeadingBytes(c.bytes, c.first_step, tokens);
   std::string all;
   for (const std::string& line : lines) all += line + "\n";
   for (const std::string& part : c.present)
@@ -102,14 +106,21 @@ INSTANTIATE_TEST_SUITE_P(
                                    DefaultLeadingBytes(),
                                    Step{0x00, kCodeTable},
                                    {"00 00 00 00 00 00 00 01", "unknown file type 00 00",
-                                    "not the FX-502P layout", "program area P0 (step 1)"},
+                                    "not the FX-502P layout",
+                                    "file name \"[00][10][00][00][00][00]\"",
+                                    "program area P0 (step 1)"},
                                    {"no program text", "alpha table", "FX-502P file number"}},
                       DescribeCase{"Fx502pLayout",
                                    {0x04, 0xE0, 0x3A, 0x12, 0xFF, 0xFF, 0xFF, 0xFF},
                                    Step{0x07, kCodeTable},
-                                   {"unknown file type 04 E0", "FX-502P file number 3A 12",
+                                   {"unknown file type 04 E0", "FX-502P file number 123 (3A 12)",
                                     "program area P7"},
                                    {"not the FX-502P layout"}},
+                      DescribeCase{"Fx502pLayoutWithoutDecimalDigits",
+                                   {0x04, 0xE0, 0xCA, 0x1B, 0xFF, 0xFF, 0xFF, 0xFF},
+                                   Step{0x07, kCodeTable},
+                                   {"CA 1B, the FX-502P layout but no decimal digits"},
+                                   {"file name", "file number 1"}},
                       DescribeCase{"NibbleAButNoFfTail",
                                    {0x04, 0xE0, 0x3A, 0x12, 0xFF, 0xFF, 0xFF, 0x01},
                                    Step{0x07, kCodeTable},
@@ -118,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DescribeCase{"StepZeroIsZero",
                                    {0x04, 0xE0, 0x12, 0x01, 0x01, 0x77, 0x99, 0x00},
                                    std::nullopt,
-                                   {"step 0 is 00: no program text", "step 1: not decoded"},
+                                   {"step 0 is 00: no program text", "step 1: not decoded",
+                                    "file name \"[00][01]ab12\""},
                                    {"program area P"}},
                       DescribeCase{"OddEscapes",
                                    {0x2B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01},
