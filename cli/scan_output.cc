@@ -20,12 +20,29 @@ std::string LabelText(const FileLabel& label) {
 
 std::string Heading(std::size_t number, const scan::ScannedProgram& scanned) {
   const tape::TapeProgram& program = scanned.program;
-  return "Program " + std::to_string(number) + ": start " +
+  return "Program " + std::to_string(number) + ": " +
+         std::string(tape::ToString(tape::VerdictOf(program))) + ", start " +
          scan::FormatSeconds(scanned.start_seconds) + " s, speed " + Fixed(program.speed, 3) +
          ", parity " + std::string(tape::ToString(program.parity)) + ", " +
          std::string(tape::ToString(program.end)) + ", " + std::to_string(program.bytes.size()) +
          " bytes, " + std::to_string(scanned.not_ok) + " not ok" + LabelText(scanned.file_label) +
          "\n";
+}
+
+// One line for each break inside the program.
+std::string BreakLines(const tape::TapeProgram& program) {
+  std::string lines;
+  for (const tape::BlockBreak& found : program.breaks) {
+    lines += "Break at step " + std::to_string(found.first_step) + ": " +
+             std::to_string(found.steps) + (found.steps == 1 ? " step" : " steps") + " not read";
+    if (!found.count_known) {
+      lines +=
+          " (a guess: the frames after it are off the timing before it, as where tape was "
+          "cut out; later steps may be numbered off)";
+    }
+    lines += '\n';
+  }
+  return lines;
 }
 
 }  // namespace
@@ -36,6 +53,7 @@ std::string FormatScanText(const scan::ScanFileResult& result, bool listing, boo
     const scan::ScannedProgram& scanned = result.programs[k];
     if (k > 0) out += '\n';
     out += Heading(k + 1, scanned);
+    out += BreakLines(scanned.program);
     if (listing) {
       for (const std::string& line : scanned.leading_description) out += line + '\n';
       out += '\n';

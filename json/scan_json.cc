@@ -30,6 +30,12 @@ std::string FormatScanJsonLine(std::string_view file, const scan::ScanFileResult
                        {"status", tape::ToString(byte.status)},
                        {"token", ValidUtf8(scanned.tokens[k])}});
     }
+    Json breaks = Json::array();
+    for (const tape::BlockBreak& found : program.breaks) {
+      breaks.push_back({{"first_step", found.first_step},
+                        {"steps", found.steps},
+                        {"count_known", found.count_known}});
+    }
     Json entry = {{"start_sample", program.lead_in_first},
                   {"end_sample", program.data_last},
                   {"start_seconds", scanned.start_seconds},
@@ -41,7 +47,9 @@ std::string FormatScanJsonLine(std::string_view file, const scan::ScanFileResult
                   {"speed", program.speed},
                   {"parity", tape::ToString(program.parity)},
                   {"status", tape::ToString(program.end)},
+                  {"verdict", tape::ToString(tape::VerdictOf(program))},
                   {"not_ok", scanned.not_ok},
+                  {"breaks", std::move(breaks)},
                   {"leading_bytes", scanned.leading_description},
                   {"file_name", nullptr},
                   {"file_number", nullptr},
