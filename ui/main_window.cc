@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <exception>
 
+#include "tokens/ascii_spellings.h"
 #include "tokens/listing.h"
 #include "tokens/table_location.h"
 #include "tokens/token_file.h"
@@ -427,6 +428,12 @@ void MainWindow::LoadTokenTables() {
   session_.analysis().table = kAlphaTable;
   LoadTokenFile(TokenFilePath(QStringLiteral("Alpha.csv")), session_.token_tables(),
                 session_.analysis().table);
+  // The ASCII spellings only add to the tables; a folder without them still works.
+  const std::filesystem::path spellings = TokenFilePath(QString::fromUtf8(kAsciiTableFile));
+  std::error_code missing;
+  if (std::filesystem::exists(spellings, missing)) {
+    LoadAsciiFile(spellings, session_.token_tables());
+  }
   analyse_button_->setEnabled(false);
 }
 
