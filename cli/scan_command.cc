@@ -28,11 +28,13 @@ const std::string_view kScanHelp =
     "Find every program on recordings of any format libsndfile reads (WAV of any sample\n"
     "format, FLAC, AIFF, OGG; 8 to 192 kHz; any number of channels) with the decoder built\n"
     "for real tapes: any speed from 0.8 to 1.2, wow, noise, hum, DC offset, either polarity.\n"
-    "For each program: a heading line (number, start time, speed, parity sense, how the\n"
-    "block ended, how many bytes and how many of them are not ok), what the leading bytes\n"
-    "mean, the listing in the analyse command's format with two more columns (the byte's\n"
-    "start time in seconds and its status when it is not ok: parity, frame or weak), then\n"
-    "the program text.\n"
+    "For each program: a heading line (number, verdict, start time, speed, parity sense,\n"
+    "how the block ended, how many bytes and how many of them are not ok), a line for each\n"
+    "break inside it, what the leading bytes mean, the listing in the analyse command's\n"
+    "format with two more columns (the byte's start time in seconds and its status when it\n"
+    "is not ok: parity, frame, weak or lost), then the program text. The verdict is ok for\n"
+    "a program that ended at its end marker with every byte ok, damaged when a byte is not\n"
+    "ok or lost, cut off when the signal was lost before its end.\n"
     "\n"
     "Options:\n"
     "  --channel C      the channel carrying the signal: auto (default: the one with the most\n"
@@ -43,8 +45,9 @@ const std::string_view kScanHelp =
     "                   the FX-603P's spellings (Ascii.csv); encode reads them back\n"
     "  --json           print one JSON object per file, one per line: file, format, channel,\n"
     "                   truncated, and programs with start_sample, end_sample, speed, parity,\n"
-    "                   status, text and bytes (step, code, first_sample, last_sample,\n"
-    "                   confidence, status, token)\n"
+    "                   status, verdict, breaks (first_step, steps, count_known), text and\n"
+    "                   bytes (step, code, first_sample, last_sample, confidence, status,\n"
+    "                   token)\n"
     "  --tables DIR     read the token tables code.csv and Alpha.csv from DIR (default:\n"
     "                   Daten below the current directory, else the installed tables)\n"
     "  --jobs N         scan up to N files at once (default: the number of cores); the\n"
@@ -55,9 +58,10 @@ const std::string_view kScanHelp =
     "several files, each file's output starts with a '==> FILE <==' line (not with --json).\n"
     "Progress is shown on standard error when it is a terminal.\n"
     "\n"
-    "Exit status: 0 when every file held at least one program and every byte is ok; 1 when\n"
-    "a file held no program, a byte is not ok or a file was cut short; 2 for a usage\n"
-    "error, a file that could not be read, or a token table that could not be loaded.\n";
+    "Exit status: 0 when every file held at least one program and every program is ok; 1\n"
+    "when a file held no program, a program is damaged or cut off, or a file was cut short;\n"
+    "2 for a usage error, a file that could not be read, or a token table that could not be\n"
+    "loaded.\n";
 
 namespace {
 
@@ -142,9 +146,11 @@ FileReport ScanOne(std::string_view file, const ScanOptions& options, const Toke
   }
   for (std::size_t k = 0; k < result.programs.size(); ++k) {
     const scan::ScannedProgram& scanned = result.programs[k];
-    if (scanned.not_ok > 0) {
+    const tape::Verdict verdict = tape::VerdictOf(scanned.program);
+    if (verdict != tape::Verdict::kOk) {
       report.exit_status = kExitNoProgram;
       report.problems.push_back(name + ": program " + std::to_string(k + 1) + ": " +
+                                std::string(tape::ToString(verdict)) + ", " +
                                 std::to_string(scanned.not_ok) + " bytes not ok");
     }
   }

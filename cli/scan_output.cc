@@ -22,12 +22,29 @@ std::string LabelText(const FileLabel& label) {
 
 std::string Heading(std::size_t number, const scan::ScannedProgram& scanned) {
   const tape::TapeProgram& program = scanned.program;
-  return "Program " + std::to_string(number) + ": start " +
+  return "Program " + std::to_string(number) + ": " +
+         std::string(tape::ToString(tape::VerdictOf(program))) + ", start " +
          scan::FormatSeconds(scanned.start_seconds) + " s, speed " + Fixed(program.speed, 3) +
          ", parity " + std::string(tape::ToString(program.parity)) + ", " +
          std::string(tape::ToString(program.end)) + ", " + std::to_string(program.bytes.size()) +
          " bytes, " + std::to_string(scanned.not_ok) + " not ok" + LabelText(scanned.file_label) +
          "\n";
+}
+
+// One line for each break inside the program.
+std::string BreakLines(const tape::TapeProgram& program) {
+  std::string lines;
+  for (const tape::BlockBreak& found : program.breaks) {
+    lines += "Break at step " + std::to_string(found.first_step) + ": " +
+             std::to_string(found.steps) + (found.steps == 1 ? " step" : " steps") + " not read";
+    if (!found.count_known) {
+      lines +=
+          " (a guess: the frames after it are off the timing before it, as where tape was "
+          "cut out; later steps may be numbered off)";
+    }
+    lines += '\n';
+  }
+  return lines;
 }
 
 }  // namespace
@@ -38,6 +55,7 @@ std::string FormatScanText(const scan::ScanFileResult& result, bool listing, boo
     const scan::ScannedProgram& scanned = result.programs[k];
     if (k > 0) out += '\n';
     out += Heading(k + 1, scanned);
+    out += BreakLines(scanned.program);
     if (listing) {
       for (const std::string& line : scanned.leading_description) out += line + '\n';
       out += '\n';
@@ -78,6 +96,12 @@ std::string FormatScanJsonLine(std::string_view file, const scan::ScanFileResult
                        {"status", tape::ToString(byte.status)},
                        {"token", ValidUtf8(scanned.tokens[k])}});
     }
+    Json breaks = Json::array();
+    for (const tape::BlockBreak& found : program.breaks) {
+      breaks.push_back({{"first_step", found.first_step},
+                        {"steps", found.steps},
+                        {"count_known", found.count_known}});
+    }
     Json entry = {{"start_sample", program.lead_in_first},
                   {"end_sample", program.data_last},
                   {"start_seconds", scanned.start_seconds},
@@ -89,7 +113,9 @@ std::string FormatScanJsonLine(std::string_view file, const scan::ScanFileResult
                   {"speed", program.speed},
                   {"parity", tape::ToString(program.parity)},
                   {"status", tape::ToString(program.end)},
+                  {"verdict", tape::ToString(tape::VerdictOf(program))},
                   {"not_ok", scanned.not_ok},
+                  {"breaks", std::move(breaks)},
                   {"leading_bytes", scanned.leading_description},
                   {"file_name", nullptr},
                   {"file_number", nullptr},

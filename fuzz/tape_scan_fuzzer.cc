@@ -88,9 +88,10 @@ void CheckProgram(const TapeProgram& program, std::int64_t samples, std::int64_t
     Check(byte.confidence >= 0 && byte.confidence <= 1, "confidence outside 0..1");
     using tape::ByteStatus;
     Check(byte.status == ByteStatus::kOk || byte.status == ByteStatus::kParity ||
-              byte.status == ByteStatus::kFrame || byte.status == ByteStatus::kWeak,
+              byte.status == ByteStatus::kFrame || byte.status == ByteStatus::kWeak ||
+              byte.status == ByteStatus::kLost,
           "a status outside the set");
-    if (byte.status != ByteStatus::kFrame) ++good;
+    if (byte.status != ByteStatus::kFrame && byte.status != ByteStatus::kLost) ++good;
     const bool end_marker = i > 0 && program.bytes[i - 1].code == format::kProgramEndCode &&
                             byte.code == format::kEndMarkerZero &&
                             byte.step >= format::kFirstEndMarkerStep;

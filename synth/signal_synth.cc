@@ -57,7 +57,7 @@ double TapePosition(double t, const TapeMotion& m) {
     u += m.flutter_depth / (2 * std::numbers::pi * m.flutter_hz) *
          (1 - std::cos(2 * std::numbers::pi * m.flutter_hz * t));
   }
-  return m.speed * u;
+  return m.speed * u + 0.5 * m.drift_per_second * t * t;
 }
 
 }  // namespace

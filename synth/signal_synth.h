@@ -19,6 +19,9 @@ struct TapeMotion {
   double wow_hz = 0.5;
   double flutter_depth = 0.0;
   double flutter_hz = 9.0;
+  // The speed changes steadily by this much per second of playback, as a tired motor's does:
+  // from speed at the start to speed + drift_per_second * t.
+  double drift_per_second = 0.0;
 };
 
 struct SignalOptions {

@@ -41,10 +41,47 @@ void ApplyDropOut(std::span<float> samples, double sample_rate, const DropOut& d
   }
 }
 
+std::size_t SampleAt(double seconds, double sample_rate, std::size_t size) {
+  return std::min(size, static_cast<std::size_t>(std::max(0.0, std::round(seconds * sample_rate))));
+}
+
+void ApplySplice(std::span<float> samples, double sample_rate, const Splice& splice) {
+  const std::size_t at = SampleAt(splice.start_seconds, sample_rate, samples.size());
+  const std::size_t end =
+      SampleAt(splice.start_seconds + splice.seconds, sample_rate, samples.size());
+  std::copy(samples.begin() + static_cast<std::ptrdiff_t>(end), samples.end(),
+            samples.begin() + static_cast<std::ptrdiff_t>(at));
+  std::fill(samples.end() - static_cast<std::ptrdiff_t>(end - at), samples.end(), 0.0f);
+}
+
+void AddPrintThrough(std::span<float> samples, std::span<const float> original, double sample_rate,
+                     const PrintThrough& copy) {
+  const auto offset = static_cast<std::ptrdiff_t>(std::lround(copy.offset_seconds * sample_rate));
+  const auto size = static_cast<std::ptrdiff_t>(samples.size());
+  for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(0, offset); i < size && i - offset < size; ++i) {
+    samples[static_cast<std::size_t>(i)] +=
+        static_cast<float>(copy.level * original[static_cast<std::size_t>(i - offset)]);
+  }
+}
+
 }  // namespace
 
 void ApplyTapeEffects(std::span<float> samples, double sample_rate, const TapeEffects& effects) {
+  for (const Splice& splice : effects.splices) ApplySplice(samples, sample_rate, splice);
+  if (!effects.print_through.empty()) {
+    const std::vector<float> original(samples.begin(), samples.end());
+    for (const PrintThrough& copy : effects.print_through) {
+      AddPrintThrough(samples, original, sample_rate, copy);
+    }
+  }
   for (const DropOut& drop_out : effects.drop_outs) ApplyDropOut(samples, sample_rate, drop_out);
+  for (const CrackleBurst& burst : effects.crackle_bursts) {
+    const std::size_t first = SampleAt(burst.start_seconds, sample_rate, samples.size());
+    const std::size_t last =
+        SampleAt(burst.start_seconds + burst.seconds, sample_rate, samples.size());
+    AddClicks(samples.subspan(first, last - first), sample_rate, burst.clicks, burst.amplitude,
+              burst.seed);
+  }
   if (effects.high_pass_hz > 0) FirstOrder(samples, sample_rate, effects.high_pass_hz, true);
   if (effects.low_pass_hz > 0) FirstOrder(samples, sample_rate, effects.low_pass_hz, false);
   if (effects.clip_high > 0 || effects.clip_low > 0) {

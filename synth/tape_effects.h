@@ -18,10 +18,38 @@ struct DropOut {
   double level = 0.25;
 };
 
-// Applied in this order: drop-outs, band limits, clipping, hum, noise, polarity, DC offset,
+// Tape cut at start_seconds and joined again with `seconds` of it taken out: everything after
+// comes that much earlier, and the end is filled with silence.
+struct Splice {
+  double start_seconds = 0;
+  double seconds = 0.004;
+};
+
+// A burst of crackle: `clicks` clicks of the amplitude at random places within `seconds` from
+// start_seconds.
+struct CrackleBurst {
+  double start_seconds = 0;
+  double seconds = 0.05;
+  int clicks = 20;
+  double amplitude = 2.0;
+  std::uint32_t seed = 7;
+};
+
+// Print-through: one layer of tape prints a faint copy of its signal onto the next, heard
+// offset_seconds later (or earlier, when negative) at `level` of the signal (0.1: 20 dB down).
+struct PrintThrough {
+  double offset_seconds = 1.0;
+  double level = 0.1;
+};
+
+// Applied in this order: splices, print-through (of the signal as it was before), drop-outs,
+// crackle bursts, band limits, clipping, hum, noise, polarity, DC offset,
 // level, quantisation. Amounts are relative to the tone amplitude, before the level.
 struct TapeEffects {
+  std::vector<Splice> splices;
+  std::vector<PrintThrough> print_through;
   std::vector<DropOut> drop_outs;
+  std::vector<CrackleBurst> crackle_bursts;
   double high_pass_hz = 0;  // first-order, with its phase shift; 0: none
   double low_pass_hz = 0;   // first-order; 0: none
   double clip_high = 0;     // positive peaks cut at this level; 0: none

@@ -39,7 +39,9 @@ std::vector<TapeByte> AssembleBytes(std::span<const BlockFrame> frames, ParitySe
     byte.first_sample = frame.first_sample;
     byte.last_sample = frame.last_sample;
     byte.confidence = frame.confidence;
-    if (!frame.framing_ok) {
+    if (frame.lost) {
+      byte.status = ByteStatus::kLost;
+    } else if (!frame.framing_ok) {
       byte.status = ByteStatus::kFrame;
     } else if (!AgreesWith(frame, parity)) {
       byte.status = ByteStatus::kParity;
@@ -51,6 +53,20 @@ std::vector<TapeByte> AssembleBytes(std::span<const BlockFrame> frames, ParitySe
     bytes.push_back(byte);
   }
   return bytes;
+}
+
+std::vector<BlockBreak> FindBreaks(std::span<const BlockFrame> frames) {
+  std::vector<BlockBreak> breaks;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const int steps = frames[i].break_steps;
+    if (steps < 0) continue;
+    BlockBreak found;
+    found.first_step = format::StepOfIndex(i - static_cast<std::size_t>(steps));
+    found.steps = steps;
+    found.count_known = frames[i].break_count_known;
+    breaks.push_back(found);
+  }
+  return breaks;
 }
 
 }  // namespace taperix::tape

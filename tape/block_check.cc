@@ -22,7 +22,25 @@ bool LooksLikeLeadIn(const FrameReading& frame) {
 
 void SignalCheck::Start(double level) {
   level_ = level;
+  Resume();
+}
+
+void SignalCheck::Resume() {
   lost_run_ = 0;
+  trouble_frames_ = 0;
+  trouble_failed_ = 0;
+  good_in_a_row_ = 0;
+}
+
+void SignalCheck::CountBad(bool lost, std::int64_t first_sample, double last_good_start) {
+  lost_run_ = lost ? lost_run_ + 1 : 0;
+  if (!in_trouble()) {
+    trouble_first_sample_ = first_sample;
+    trusted_start_ = last_good_start;
+  }
+  ++trouble_frames_;
+  ++trouble_failed_;
+  good_in_a_row_ = 0;
 }
 
 bool SignalCheck::Lost(const FrameReading& frame) const {
@@ -32,10 +50,14 @@ bool SignalCheck::Lost(const FrameReading& frame) const {
 void SignalCheck::CountGood(double level) {
   lost_run_ = 0;
   level_ = 0.9 * level_ + 0.1 * level;
+  if (!in_trouble()) return;
+  ++trouble_frames_;
+  if (++good_in_a_row_ >= kFramesToResume) Resume();
 }
 
 bool SignalCheck::CutOff(int bad_run) const {
-  return lost_run_ >= lost_frames_to_end_ || bad_run >= kFailedFramesToEnd;
+  return lost_run_ >= lost_frames_to_end_ || bad_run >= kFailedFramesToEnd ||
+         (trouble_failed_ >= kFailedInTrouble && 4 * trouble_failed_ >= 3 * trouble_frames_);
 }
 
 bool EndsWithEndMarker(std::span<const BlockFrame> frames) {

@@ -5,9 +5,10 @@
 //   running level (that of its good frames), or when it reads as the lead-in or the trailer
 //   going on (a start bit that is no clear 0, and hardly a low bit), even if its bits happen to
 //   pass the checks.
-// - The block is cut off after lost_frames_to_end lost frames in a row, or kFailedFramesToEnd
-//   failed ones in a row though the signal is there (heavy noise alone fails far fewer in a
-//   row); the failed frames at the end are not the block's.
+// - The block's timing is lost after lost_frames_to_end lost frames in a row, or
+//   kFailedFramesToEnd failed ones in a row though the signal is there (heavy noise alone fails
+//   far fewer in a row): a break, or the block's end. When it is cut off there, the failed frames
+//   at the end are not the block's.
 // - The end marker is 255, then 0, with the 0 at step 9 or later (frame 17 on).
 // - A block's data follows its lead-in; it is a block with min_good_frames frames that pass the
 //   checks, half of its frames at least.
@@ -26,10 +27,18 @@ namespace taperix::tape {
 
 inline constexpr double kLostLevel = 0.15;
 inline constexpr int kFailedFramesToEnd = 8;
+// The timing is lost, too, when this many frames of a trouble failed, three in four of its frames
+// at least (hiss alone fails far fewer, and rarely so many of a stretch).
+inline constexpr int kFailedInTrouble = 6;
+inline constexpr int kFramesToResume = 3;
 
 // Reads as the lead-in or the trailer: a frame of ones with a start bit that is no clear 0.
 bool LooksLikeLeadIn(const FrameReading& frame);
 
+// Watches a block frame by frame. Trouble starts with a frame that fails after a good one and
+// lasts until kFramesToResume frames in a row pass: frames read off their true places (after a
+// splice) pass now and then by chance, so the trouble, not only the run of failed frames, tells
+// when the timing is lost.
 class SignalCheck {
  public:
   explicit SignalCheck(int lost_frames_to_end) : lost_frames_to_end_(lost_frames_to_end) {}
@@ -37,16 +46,30 @@ class SignalCheck {
   // A block begins with a good frame of this level.
   void Start(double level);
   bool Lost(const FrameReading& frame) const;
-  void CountBad(bool lost) { lost_run_ = lost ? lost_run_ + 1 : 0; }
+  // A frame that failed its checks or lost the signal. first_sample: where it starts;
+  // last_good_start: where the last good frame before it starts (working rate).
+  void CountBad(bool lost, std::int64_t first_sample, double last_good_start);
   void CountGood(double level);
-  // Whether the block is cut off, with bad_run failed frames in a row.
+  // The frames after a break go on with the block: the trouble is over.
+  void Resume();
+  // Whether the block's timing is lost, with bad_run failed frames in a row: a break or its end.
   bool CutOff(int bad_run) const;
   double level() const { return level_; }
+
+  bool in_trouble() const { return trouble_frames_ > 0; }
+  // Where the trouble's first frame starts, and the last good frame before it.
+  std::int64_t trouble_first_sample() const { return trouble_first_sample_; }
+  double trusted_start() const { return trusted_start_; }
 
  private:
   int lost_frames_to_end_;
   double level_ = 0;
   int lost_run_ = 0;
+  int trouble_frames_ = 0;  // read since the trouble began
+  int trouble_failed_ = 0;  // of them, failed
+  int good_in_a_row_ = 0;
+  std::int64_t trouble_first_sample_ = 0;
+  double trusted_start_ = 0;
 };
 
 // Whether the last two frames are the end marker that ends a block (format::EndsBlock).

@@ -8,6 +8,7 @@ void FrameTimer::Start(double first_start, double nominal_bit_length) {
   nominal_ = nominal_bit_length;
   bit_length_ = nominal_bit_length;
   next_start_ = first_start + kBitsPerFrame * bit_length_;
+  last_good_start_ = first_start;
   good_frames_ = 1;
   bad_run_ = 0;
 }
@@ -38,6 +39,7 @@ void FrameTimer::Found(double start) {
   }
   bad_run_ = 0;
   ++good_frames_;
+  last_good_start_ = start;
   next_start_ = start + kBitsPerFrame * bit_length_;
 }
 

@@ -5,7 +5,8 @@
 // - Once settled, a frame is read only part of the way (kTimingGain) towards where it seems to
 //   start: noise then shifts the bits less, and a drifting speed is still followed.
 // - A good frame that follows a good one corrects the bit length by part (kBitLengthGain) of its
-//   timing error, within kMaxBitLengthChange of the lead-in's; a bad frame's start is only
+//   timing error, within kMaxBitLengthChange of the lead-in's, so that the bit length follows
+//   the frames through the whole block; a bad frame's start is only
 //   predicted, and the timing runs on from it unchanged.
 #ifndef TAPERIX_TAPE_FRAME_TIMER_H_
 #define TAPERIX_TAPE_FRAME_TIMER_H_
@@ -20,7 +21,9 @@ inline constexpr double kNarrowSearch = 0.2;
 inline constexpr int kSettlingFrames = 3;
 inline constexpr double kTimingGain = 0.5;
 inline constexpr double kBitLengthGain = 0.5;
-inline constexpr double kMaxBitLengthChange = 0.1;
+// A tired motor drifts by up to 8 % either way over a program: the bits follow it that far from
+// the lead-in's and a little more.
+inline constexpr double kMaxBitLengthChange = 0.2;
 
 class FrameTimer {
  public:
@@ -30,6 +33,8 @@ class FrameTimer {
 
   double bit_length() const { return bit_length_; }
   double next_start() const { return next_start_; }
+  // Where the last frame that passed its checks starts.
+  double last_good_start() const { return last_good_start_; }
   // How far either side of next_start the next frame is looked for.
   double search() const;
   // The stretch the next frame's reading needs: from a bit before the earliest start to the end
@@ -46,6 +51,11 @@ class FrameTimer {
   void Found(double start);
   // The next frame starts at next_start after all (the one before was placed again).
   void MoveNext(double next_start) { next_start_ = next_start; }
+  // After a break: the next frame starts at next_start, and the bad_run frames before it failed.
+  void ResumeAt(double next_start, int bad_run) {
+    next_start_ = next_start;
+    bad_run_ = bad_run;
+  }
 
   int good_frames() const { return good_frames_; }
   int bad_run() const { return bad_run_; }  // frames in a row that failed
@@ -54,6 +64,7 @@ class FrameTimer {
   double nominal_ = 0;
   double bit_length_ = 0;
   double next_start_ = 0;
+  double last_good_start_ = 0;
   int good_frames_ = 0;
   int bad_run_ = 0;
 };

@@ -7,7 +7,9 @@
 namespace taperix::tape {
 namespace {
 
-constexpr double kBlockSeconds = 0.001;
+// Short enough that the phase step from block to block tells tones up to 600 Hz either side of
+// the centre apart, the whole range of lead-in frequencies.
+constexpr double kBlockSeconds = 0.0008;
 constexpr double kWindowSeconds = 0.03;
 // A tone in noise keeps the phase step from block to block; noise alone gives about 0.2 here.
 constexpr double kMinCoherence = 0.35;

@@ -1,5 +1,7 @@
 #include "tape/scan_result.h"
 
+#include <algorithm>
+
 namespace taperix::tape {
 
 std::string_view ToString(ByteStatus status) {
@@ -12,10 +14,32 @@ std::string_view ToString(ByteStatus status) {
       return "frame";
     case ByteStatus::kWeak:
       return "weak";
+    case ByteStatus::kLost:
+      return "lost";
   }
   return "?";
 }
 
 std::string_view ToString(BlockEnd end) { return end == BlockEnd::kEnded ? "ended" : "cut off"; }
+
+std::string_view ToString(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::kOk:
+      return "ok";
+    case Verdict::kDamaged:
+      return "damaged";
+    case Verdict::kCutOff:
+      return "cut off";
+  }
+  return "?";
+}
+
+Verdict VerdictOf(const TapeProgram& program) {
+  if (program.end == BlockEnd::kCutOff) return Verdict::kCutOff;
+  const bool all_ok =
+      std::all_of(program.bytes.begin(), program.bytes.end(),
+                  [](const TapeByte& byte) { return byte.status == ByteStatus::kOk; });
+  return all_ok && program.breaks.empty() ? Verdict::kOk : Verdict::kDamaged;
+}
 
 }  // namespace taperix::tape

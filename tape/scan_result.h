@@ -16,6 +16,7 @@ enum class ByteStatus {
   kParity,  // the parity bit disagrees with the block's parity sense
   kFrame,   // the start bit or a stop bit is wrong
   kWeak,    // decided, but some bit's margin is below the weak limit
+  kLost,    // the frame is missing: the signal was lost there, or a break took it
 };
 
 enum class BlockEnd {
@@ -26,6 +27,23 @@ enum class BlockEnd {
 // The parity senses and their names are the frame's (format/frame.h).
 using format::ParitySense;
 using format::ToString;
+
+// How far a program can be trusted: ok only when it ended at its end marker with every byte ok.
+enum class Verdict {
+  kOk,
+  kDamaged,  // ended, but some byte is not ok or lost
+  kCutOff,   // the signal was lost before an end marker
+};
+
+// Where the frames of a block lost their timing and were found again after it.
+struct BlockBreak {
+  int first_step = 0;  // the break's first step
+  int steps = 0;       // steps it holds, each lost or not ok
+  // False when the frames after the break do not lie on the grid of those before (the tape was
+  // cut there, or the speed jumped): how many steps the break holds is then a guess, and the steps
+  // after it may be numbered off.
+  bool count_known = true;
+};
 
 struct TapeByte {
   int step = 0;                   // numbered by the block's rules (format/block.h)
@@ -46,10 +64,15 @@ struct TapeProgram {
   ParitySense parity = ParitySense::kEven;
   BlockEnd end = BlockEnd::kEnded;
   std::vector<TapeByte> bytes;
+  std::vector<BlockBreak> breaks;  // in the order of the block
 };
 
-// "ok", "parity", "frame", "weak".
+// "ok", "parity", "frame", "weak", "lost".
 std::string_view ToString(ByteStatus status);
+// "ok", "damaged", "cut off".
+std::string_view ToString(Verdict verdict);
+// The program's verdict: cut off when its block was, damaged when a byte is not ok, else ok.
+Verdict VerdictOf(const TapeProgram& program);
 // "ended", "cut off".
 std::string_view ToString(BlockEnd end);
 

@@ -12,16 +12,34 @@ namespace taperix::tape {
 namespace {
 
 constexpr std::size_t kInputChunk = 16384;
+// Print-through is 20 dB or more below the signal it copies, one turn of the tape away: a block
+// this much fainter than the one before, starting this soon after it, is such a copy.
+constexpr double kPrintThroughLevel = 0.3;
+constexpr double kPrintThroughSeconds = 2.5;
+// A tape played right at the end of the speed range measures a little beyond it now and then:
+// the range of lead-in frequencies is this much wider on either side.
+constexpr double kLeadInRangeMargin = 0.02;
+
+double LowestLeadInHz(const ScanOptions& options) {
+  return options.lowest_speed * kMachineHighHz * (1 - kLeadInRangeMargin);
+}
+
+// At least the nominal tone's range, and as far above the nominal tone as the lowest lies below
+// it, so that the detector's centre stays on the nominal tone.
+double HighestLeadInHz(const ScanOptions& options) {
+  return std::max(options.highest_speed * kNominalHighHz * (1 + kLeadInRangeMargin),
+                  2 * kNominalHighHz - LowestLeadInHz(options));
+}
 
 }  // namespace
 
 TapeScanner::TapeScanner(double sample_rate, ScanOptions options)
     : options_(options),
       signal_(sample_rate),
-      detector_(signal_.rate(), options.min_lead_in_seconds, options.lowest_speed * kNominalHighHz,
-                options.highest_speed * kNominalHighHz),
+      detector_(signal_.rate(), options.min_lead_in_seconds, LowestLeadInHz(options),
+                HighestLeadInHz(options)),
       check_(options.bad_frames_to_end),
-      longest_bit_(8 * signal_.rate() / (options.lowest_speed * kNominalHighHz)) {}
+      longest_bit_(8 * signal_.rate() / LowestLeadInHz(options)) {}
 
 void TapeScanner::Feed(std::span<const float> samples) {
   if (finished_) return;
@@ -57,6 +75,9 @@ void TapeScanner::Advance(bool at_end) {
       case State::kReadingFrames:
         progressed = ReadNextFrame(at_end);
         break;
+      case State::kBridgingBreak:
+        progressed = BridgeBreak(at_end);
+        break;
     }
     if (!progressed) break;
   }
@@ -70,6 +91,7 @@ double TapeScanner::OldestNeeded() const {
     case State::kSearchingStartBit:
       return KeepSearchingStartBit(start_bit_.cursor(), start_bit_.bit_length());
     case State::kReadingFrames:
+    case State::kBridgingBreak:
       return KeepReadingBlock(first_start_, timer_.bit_length());
   }
   return static_cast<double>(detector_.position());
@@ -108,6 +130,8 @@ void TapeScanner::StartBlock(const FrameReading& first) {
   AppendFrame(frames_, ToBlockFrame(first, signal_));
   timer_.Start(first.start, start_bit_.bit_length());
   retimed_ = false;
+  bridged_to_ = 0;
+  pending_break_steps_ = -1;
   state_ = State::kReadingFrames;
 }
 
@@ -136,11 +160,18 @@ bool TapeScanner::ReadNextFrame(bool at_end) {
     }
   }
   if (bad) {
+    BlockFrame block_frame = ToBlockFrame(frame, signal_);
+    check_.CountBad(lost, block_frame.first_sample, timer_.last_good_start());
     timer_.Missed();
-    check_.CountBad(lost);
-    AppendFrame(frames_, ToBlockFrame(frame, signal_));
+    // A frame without the signal is no byte, whatever its bits happen to read.
+    if (lost) {
+      block_frame.lost = true;
+      block_frame.framing_ok = false;
+    }
+    Append(block_frame);
     if (check_.CutOff(timer_.bad_run())) {
-      EndBlock(BlockEnd::kCutOff);
+      // The timing is lost: a break inside the block, or its end.
+      state_ = State::kBridgingBreak;
       return true;
     }
   } else {
@@ -155,7 +186,7 @@ bool TapeScanner::ReadNextFrame(bool at_end) {
     if (timer_.bad_run() == 0) frames_.back().last_sample = signal_.ToInput(frame.start) - 1;
     timer_.Found(frame.start);
     check_.CountGood(frame.level);
-    AppendFrame(frames_, ToBlockFrame(frame, signal_));
+    Append(ToBlockFrame(frame, signal_));
     if (timer_.good_frames() == options_.min_good_frames) {
       FirstFramesStand();
       // Frames found before the first renumber the steps: a 255, 0 that came too early to end
@@ -175,6 +206,65 @@ bool TapeScanner::ReadNextFrame(bool at_end) {
   return true;
 }
 
+void TapeScanner::Append(const BlockFrame& frame) {
+  AppendFrame(frames_, frame);
+  if (pending_break_steps_ >= 0) {
+    frames_.back().break_steps = pending_break_steps_;
+    frames_.back().break_count_known = pending_break_known_;
+    pending_break_steps_ = -1;
+  }
+}
+
+std::size_t TapeScanner::TroubleFrames() const {
+  const auto trouble = std::find_if(frames_.begin(), frames_.end(), [&](const BlockFrame& f) {
+    return f.first_sample >= check_.trouble_first_sample();
+  });
+  // The block's first frame stays, whatever came after it.
+  return std::min(frames_.size() - 1, static_cast<std::size_t>(frames_.end() - trouble));
+}
+
+bool TapeScanner::BridgeBreak(bool at_end) {
+  const double trusted = check_.trusted_start();
+  const BreakSearch search = FindFramesAfterBreak(signal_, trusted, timer_.bit_length(), check_,
+                                                  ChooseParity(frames_), at_end);
+  if (search.outcome == BreakSearch::Outcome::kNeedsSamples) return false;
+  // Never back to where the block went on after a break before, or it would loop there.
+  if (search.outcome == BreakSearch::Outcome::kNone || search.start <= bridged_to_) {
+    EndBlock(BlockEnd::kCutOff);
+    return true;
+  }
+  bridged_to_ = search.start;
+  // The break's steps: the frames read in it as far as it reaches (none of them a byte to trust,
+  // even one that passed its checks by chance), then lost ones on the grid.
+  const std::size_t bad = TroubleFrames();
+  const auto steps = static_cast<std::size_t>(search.steps);
+  const std::size_t kept = std::min(bad, steps);
+  frames_.resize(frames_.size() - bad + kept);
+  for (std::size_t k = frames_.size() - kept; k < frames_.size(); ++k) {
+    if (frames_[k].framing_ok) {
+      frames_[k].lost = true;
+      frames_[k].framing_ok = false;
+    }
+  }
+  const double frame_length = kBitsPerFrame * timer_.bit_length();
+  for (std::size_t k = kept; k < steps; ++k) {
+    BlockFrame missing;
+    missing.lost = true;
+    const double start = trusted + static_cast<double>(k + 1) * frame_length;
+    missing.first_sample = signal_.ToInput(start);
+    missing.last_sample = signal_.ToInput(start + frame_length) - 1;
+    AppendFrame(frames_, missing);
+  }
+  frames_.back().last_sample =
+      std::min(frames_.back().last_sample, signal_.ToInput(search.start) - 1);
+  pending_break_steps_ = search.steps;
+  pending_break_known_ = search.count_known;
+  timer_.ResumeAt(search.start, search.steps);
+  check_.Resume();
+  state_ = State::kReadingFrames;
+  return true;
+}
+
 void TapeScanner::FirstFramesStand() {
   if (DropLeadInFrames(frames_)) {
     // Then the lead-in lies before the block, and nothing is missing.
@@ -189,7 +279,11 @@ void TapeScanner::FirstFramesStand() {
 
 void TapeScanner::EndBlock(BlockEnd end) {
   const std::int64_t lead_in_start = signal_.ToInput(static_cast<double>(lead_in_.first));
-  TrimEndedBlock(frames_, end == BlockEnd::kCutOff, timer_.bad_run(), lead_in_start);
+  // Cut off where the timing was lost: the frames of the trouble are not the block's.
+  const int tail = state_ == State::kBridgingBreak && check_.in_trouble()
+                       ? static_cast<int>(TroubleFrames())
+                       : timer_.bad_run();
+  TrimEndedBlock(frames_, end == BlockEnd::kCutOff, tail, lead_in_start);
   if (!IsBlock(frames_, options_.min_good_frames)) {
     // Too little to be a block: what looked like its start may have been noise in the lead-in,
     // so the start bit is looked for again from just after it.
@@ -205,8 +299,17 @@ void TapeScanner::EndBlock(BlockEnd end) {
   program.parity = ChooseParity(frames_);
   program.end = end;
   program.bytes = AssembleBytes(frames_, program.parity, options_.weak_margin);
-  done_.push_back(std::move(program));
+  program.breaks = FindBreaks(frames_);
   const double resume = signal_.ToWorking(frames_.back().last_sample + 1);
+  // A faint copy that follows a block closely is the print-through of the tape's next layer,
+  // not a program of its own.
+  const bool print_through =
+      !done_before_.empty() && check_.level() < kPrintThroughLevel * done_before_.level &&
+      first_start_ - done_before_.end < kPrintThroughSeconds * signal_.rate();
+  if (!print_through) {
+    done_.push_back(std::move(program));
+    done_before_ = {check_.level(), resume};
+  }
   frames_.clear();
   BackToLeadInSearch(resume);
 }

@@ -117,8 +117,9 @@ TEST_F(ScanCliTest, DefaultOutputHasHeadingListingWithTimesAndText) {
   std::istringstream lines(result.out);
   std::string heading;
   std::getline(lines, heading);
-  EXPECT_TRUE(heading.starts_with("Program 1: start 0.100 s, speed 1.000, parity even, ended, " +
-                                  std::to_string(kFirst.size()) + " bytes, 0 not ok"))
+  EXPECT_TRUE(
+      heading.starts_with("Program 1: ok, start 0.100 s, speed 1.000, parity even, ended, " +
+                          std::to_string(kFirst.size()) + " bytes, 0 not ok"))
       << heading;
   // Every line of the Analyse command's listing comes back, followed by the byte's time.
   for (std::size_t k = 1; k < analysed.listing.size(); ++k) {
@@ -153,7 +154,8 @@ TEST_F(ScanCliTest, BadBytesAndMissingProgramsExitOne) {
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_NE(result.out.find(", 1 not ok, file name"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("  parity\n"), std::string::npos) << result.out;
-  EXPECT_NE(result.err.find("bad.wav: program 1: 1 bytes not ok"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("bad.wav: program 1: damaged, 1 bytes not ok"), std::string::npos)
+      << result.err;
 
   const std::string noise = WriteSound("noise.wav", synth::WhiteNoise(22050 * 3, 0.3, 7), 22050);
   const std::string silence = WriteSound("silence.wav", std::vector<float>(22050, 0.0f), 22050);
@@ -166,6 +168,47 @@ TEST_F(ScanCliTest, BadBytesAndMissingProgramsExitOne) {
   const std::string good = WriteProgram("good.wav", kSecond);
   EXPECT_EQ(Run({"scan", good, noise}).exit_status, 1);
   EXPECT_EQ(Run({"scan", good}).exit_status, 0);
+}
+
+TEST_F(ScanCliTest, ABreakOrACutOffProgramIsNotOkAndSaysSo) {
+  // A 30 ms drop-out to nothing in the middle of the program, and the same program with the
+  // recording ending before its end marker.
+  const std::vector<std::uint8_t> long_program =
+      MakeProgram({0x01, 0x41, 0x0D, 0x42, 0x0E, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15,
+                   0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F, 0x20});
+  synth::SignalOptions options;
+  options.lead_in_seconds = 0.8;
+  synth::SynthesizedSignal signal = synth::SynthesizeSignal(long_program, options);
+  const synth::FramePlace& middle = signal.frames[18];
+  synth::TapeEffects effects;
+  effects.drop_outs = {{static_cast<double>(middle.first_sample) / options.sample_rate, 0.2, 0.0}};
+  std::vector<float> broken = signal.samples;
+  synth::ApplyTapeEffects(broken, options.sample_rate, effects);
+  const std::string damaged = WriteSound("damaged.wav", broken, options.sample_rate);
+  std::vector<float> cut(signal.samples.begin(), signal.samples.begin() + middle.first_sample);
+  const std::string cut_off = WriteSound("cut.wav", cut, options.sample_rate);
+
+  const ProcessResult result = Run({"scan", "--listing", damaged});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_TRUE(result.out.starts_with("Program 1: damaged, ")) << result.out;
+  EXPECT_EQ(result.out.find("Program 2"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\nBreak at step 11: 5 steps not read\n"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("  lost\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.err.find("damaged.wav: program 1: damaged, "), std::string::npos) << result.err;
+  const json program = json::parse(Run({"scan", "--json", damaged}).out)["programs"][0];
+  EXPECT_EQ(program["verdict"], "damaged");
+  ASSERT_EQ(program["breaks"].size(), 1u);
+  EXPECT_EQ(program["breaks"][0]["first_step"], 11);
+  EXPECT_EQ(program["breaks"][0]["steps"], 5);
+  EXPECT_EQ(program["breaks"][0]["count_known"], true);
+  EXPECT_EQ(program["bytes"].size(), long_program.size());
+
+  const ProcessResult cut_result = Run({"scan", "--json", cut_off});
+  EXPECT_EQ(cut_result.exit_status, 1);
+  EXPECT_EQ(json::parse(cut_result.out)["programs"][0]["verdict"], "cut off");
+  EXPECT_NE(cut_result.err.find("cut.wav: program 1: cut off, 0 bytes not ok"), std::string::npos)
+      << cut_result.err;
 }
 
 TEST_F(ScanCliTest, UnreadableFilesExitTwoAndTheOthersAreStillScanned) {

@@ -104,6 +104,49 @@ TEST(TapeEffects, ADropOutLowersTheLevelForItsTime) {
   EXPECT_NEAR(peak(0.55, 0.7), 1.0, 1e-3);
 }
 
+// A ramp of sample numbers shows where each sample went.
+std::vector<float> Ramp(std::size_t count) {
+  std::vector<float> samples(count);
+  for (std::size_t i = 0; i < count; ++i) samples[i] = static_cast<float>(i);
+  return samples;
+}
+
+TEST(TapeEffects, ASpliceTakesOutItsTimeAndFillsTheEndWithSilence) {
+  constexpr double kSlow = 1000;  // samples per second, so that seconds map to round samples
+  auto samples = Ramp(100);
+  ApplyTapeEffects(samples, kSlow, With([](auto& e) { e.splices = {{0.040, 0.010}}; }));
+  EXPECT_EQ(samples[39], 39);
+  EXPECT_EQ(samples[40], 50);
+  EXPECT_EQ(samples[89], 99);
+  EXPECT_EQ(samples[90], 0);
+  EXPECT_EQ(samples[99], 0);
+}
+
+TEST(TapeEffects, PrintThroughAddsAFaintCopyEarlierAndLater) {
+  constexpr double kSlow = 1000;
+  std::vector<float> samples(100, 0.0f);
+  samples[50] = 1.0f;
+  ApplyTapeEffects(samples, kSlow,
+                   With([](auto& e) { e.print_through = {{0.020, 0.1}, {-0.030, 0.05}}; }));
+  EXPECT_FLOAT_EQ(samples[50], 1.0f);
+  EXPECT_FLOAT_EQ(samples[70], 0.1f);
+  EXPECT_FLOAT_EQ(samples[20], 0.05f);
+  EXPECT_FLOAT_EQ(static_cast<float>(Rms(samples) * Rms(samples) * 100), 1.0125f);
+}
+
+TEST(TapeEffects, ACrackleBurstStaysInItsTime) {
+  std::vector<float> samples(static_cast<std::size_t>(kRate), 0.0f);
+  ApplyTapeEffects(samples, kRate,
+                   With([](auto& e) { e.crackle_bursts = {{0.5, 0.05, 30, 2.0, 3}}; }));
+  const auto first = std::find_if(samples.begin(), samples.end(), [](float s) { return s != 0; });
+  ASSERT_NE(first, samples.end());
+  EXPECT_GE(first - samples.begin(), static_cast<std::ptrdiff_t>(0.5 * kRate));
+  // The last click starts before the burst ends and dies away within a few milliseconds.
+  const auto last = std::find_if(samples.rbegin(), samples.rend(), [](float s) { return s != 0; });
+  EXPECT_LE(samples.rend() - last, static_cast<std::ptrdiff_t>(0.56 * kRate));
+  EXPECT_GT(*std::max_element(samples.begin(), samples.end()), 1.5f);
+}
+
 TEST(TapeEffects, NoiseHasItsLevelItsColourAndItsSeed) {
   const auto white = WhiteNoise(200000, 0.6, 1);
   EXPECT_NEAR(Rms(white), 0.6, 0.01);

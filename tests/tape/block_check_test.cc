@@ -113,9 +113,13 @@ TEST(SignalCheck, CutOffAfterLostFramesOrFailedFramesInARow) {
       {"FourLost", "llll", true},
       {"AGoodFrameBetween", "llglll", false},
       {"AFailedFrameBetween", "llfll", false},
-      {"SevenFailed", "fffffff", false},
-      {"EightFailed", "ffffffff", true},
+      {"FiveFailed", "fffff", false},
+      {"SixFailed", "ffffff", true},
       {"EightFailedSomeLost", "fflffllf", true},
+      // Frames read off their places pass now and then by chance.
+      {"SixFailedInEight", "fgfffgff", true},
+      {"SixFailedInNine", "fgffgfgff", false},
+      {"ThreeGoodInARowEndTheTrouble", "fffggggffff", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,7 +131,7 @@ TEST(SignalCheck, CutOffAfterLostFramesOrFailedFramesInARow) {
         check.CountGood(1.0);
         bad_run = 0;
       } else {
-        check.CountBad(f == 'l');
+        check.CountBad(f == 'l', 0, 0);
         ++bad_run;
       }
     }

@@ -36,7 +36,7 @@ TEST(FrameTimer, FollowsTheFramesAsTheyAreFound) {
       {"SettlesAfterThreeGoodFrames", {{}, {}}, kBit, true},
       {"ALateFrameLengthensTheBits", {{true, 2.4}}, kBit + kBitLengthGain * 2.4 / kBitsPerFrame},
       {"AnEarlyFrameShortensThem", {{true, -2.4}}, kBit - kBitLengthGain * 2.4 / kBitsPerFrame},
-      {"NeverBeyondATenthOfTheLeadIns", {{true, 200}}, kBit * (1 + kMaxBitLengthChange)},
+      {"NeverBeyondTheLimitAroundTheLeadIns", {{true, 200}}, kBit * (1 + kMaxBitLengthChange)},
       {"ABadFrameWidensTheSearch", {{}, {}, {false}}, kBit, false, 1},
       {"AGoodFrameAfterABadOneKeepsTheBitLength", {{false}, {true, 6}}, kBit},
       {"BadRunsCount", {{false}, {false}, {false}}, kBit, false, 3},

@@ -22,6 +22,8 @@ struct Condition {
   std::string name;
   double rate = 44100;
   std::function<void(synth::SignalOptions&, synth::TapeEffects&)> change;
+  // Positions hold to this part of a bit.
+  double tolerance_bits = 0.1;
 };
 
 void PrintTo(const Condition& c, std::ostream* os) { *os << c.name; }
@@ -51,8 +53,8 @@ TEST_P(ScanConditionTest, DecodesEveryByteWhereItWasRecorded) {
   const TapeProgram& program = programs[0];
   // A bit lasts 8 cycles of the high tone; positions hold to a tenth of one.
   const double bit = 8 * c.rate / (signal_options.high_hz * signal_options.motion.speed);
-  for (const std::string& problem :
-       testing::CompareProgram(program, bytes, signal, signal_options.parity, bit / 10)) {
+  for (const std::string& problem : testing::CompareProgram(
+           program, bytes, signal, signal_options.parity, bit * c.tolerance_bits)) {
     ADD_FAILURE() << problem;
   }
   EXPECT_NEAR(program.speed, signal_options.motion.speed * signal_options.high_hz / 2400,
@@ -189,7 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
                     e.pink_noise = 0.1;
                     e.level = 0.05;
                     e.quantize_bits = 16;
-                  }}),
+                  },
+                  // The end marker's 0, a frame of 0 bits pinned by few edges, keeps some timing
+                  // noise in this much of everything, well inside a quarter bit.
+                  0.25}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
