@@ -20,11 +20,9 @@
 #include <QSlider>
 #include <QStyle>
 #include <QTextEdit>
-#include <QThread>
 #include <QToolButton>
 #include <exception>
 
-#include "tokens/ascii_spellings.h"
 #include "tokens/listing.h"
 #include "tokens/table_location.h"
 #include "tokens/token_file.h"
@@ -172,14 +170,7 @@ MainWindow::MainWindow(BoxPresenter* presenter, QWidget* parent)
   Guard([this] { LoadTokenTables(); });
 }
 
-MainWindow::~MainWindow() {
-  // A scan still running reads this window's tables and writes its result here: stop it first.
-  if (scan_thread_ != nullptr) {
-    cancel_ = true;
-    scan_thread_->wait();
-    delete scan_thread_;
-  }
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::CreateControls() {
   status_bar_ = new StatusBar(this);
@@ -337,7 +328,8 @@ void MainWindow::ConnectEvents() {
           [this] { Guard([this] { ApplyViewSettings(); }); });
   // A failed command also skips the pressed button's own action.
   player_->SetOnClick([this](MediaPlayer&, MediaPlayer::Button, bool& do_default) {
-    if (!Guard([this] { PlayRecording(); })) do_default = false;
+    bool played = false;
+    if (!Guard([this, &played] { played = PlayRecording(); }) || !played) do_default = false;
   });
   waveform_scroll_->SetOnScroll([this](ScrollCode, int& scroll_pos) {
     Guard([this, scroll_pos] { DrawWaveform(scroll_pos); });
@@ -349,15 +341,24 @@ void MainWindow::ConnectEvents() {
           [this] { Guard([this] { ScanRecording(); }); });
   connect(save_button_, &QToolButton::clicked, this,
           [this] { Guard([this] { SaveAsRecording(); }); });
-  connect(program_list_, &QListWidget::currentRowChanged, this,
-          [this](int row) { Guard([this, row] { ShowScanProgram(row); }); });
   // Space plays and stops; text views take their own blanks first.
   auto* play_shortcut = new QShortcut(QKeySequence(Qt::Key_Space), this);
-  connect(play_shortcut, &QShortcut::activated, this, [this] {
-    player_->Click(player_->IsPlaying() ? MediaPlayer::Button::kStop : MediaPlayer::Button::kPlay);
+  connect(play_shortcut, &QShortcut::activated, this, [this] { PressPlayOrStop(); });
+  play_hint_ = HintWithShortcut(QStringLiteral("Abspielen / Stopp"), QKeySequence(Qt::Key_Space));
+  player_->setToolTip(play_hint_);
+  // Long work reports how far it got in the status bar; while it runs, no other can start.
+  connect(&jobs_, &JobRunner::progress, this, [this](const QString& name, int percent) {
+    if (!name.isEmpty()) ShowStatus(QStringLiteral("%1: %2 %").arg(name).arg(percent));
   });
-  player_->setToolTip(
-      HintWithShortcut(QStringLiteral("Abspielen / Stopp"), QKeySequence(Qt::Key_Space)));
+  connect(&jobs_, &JobRunner::runningChanged, this, [this](bool running) {
+    scan_button_->setEnabled(!running);
+    import_button_->setEnabled(!running);
+  });
+  connect(&jobs_, &JobRunner::failed, this, [this](const QString& message) {
+    ShowStatus(QString());
+    boxes_.ShowError(message);
+  });
+  ConnectDocument();
   listing_view_->viewport()->installEventFilter(this);
   waveform_->installEventFilter(this);
   setAcceptDrops(true);
@@ -374,7 +375,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && (ScanRunning() || importing_)) {
+  if (event->key() == Qt::Key_Escape && jobs_.Running()) {
     CancelWork();
     return;
   }
@@ -413,27 +414,14 @@ QStringList MainWindow::ListingLines() const {
   return listing_view_->toPlainText().split(QLatin1Char('\n'));
 }
 
-void MainWindow::SetListingLines(const std::vector<std::string>& lines) {
-  QStringList text;
-  text.reserve(static_cast<qsizetype>(lines.size()));
-  for (const std::string& line : lines) text.append(QString::fromStdString(line));
-  listing_view_->setPlainText(text.join(QLatin1Char('\n')));
-}
-
 void MainWindow::LoadTokenTables() {
   setWindowTitle(windowTitle() + QStringLiteral(" ") + QStringLiteral("Version 13.04.2005"));
-  session_.analysis().table = kCodeTable;
-  LoadTokenFile(TokenFilePath(QStringLiteral("code.csv")), session_.token_tables(),
-                session_.analysis().table);
-  session_.analysis().table = kAlphaTable;
-  LoadTokenFile(TokenFilePath(QStringLiteral("Alpha.csv")), session_.token_tables(),
-                session_.analysis().table);
-  // The ASCII spellings only add to the tables; a folder without them still works.
-  const std::filesystem::path spellings = TokenFilePath(QString::fromUtf8(kAsciiTableFile));
-  std::error_code missing;
-  if (std::filesystem::exists(spellings, missing)) {
-    LoadAsciiFile(spellings, session_.token_tables());
-  }
+  document_.analysis().table = kCodeTable;
+  LoadTokenFile(TokenFilePath(QStringLiteral("code.csv")), document_.token_tables(),
+                document_.analysis().table);
+  document_.analysis().table = kAlphaTable;
+  LoadTokenFile(TokenFilePath(QStringLiteral("Alpha.csv")), document_.token_tables(),
+                document_.analysis().table);
   analyse_button_->setEnabled(false);
 }
 

@@ -1,29 +1,34 @@
-// The main window: its controls, the session it works on and the user's commands.
+// The main window: its controls, the document they show, the job runner for long work, and the
+// user's commands.
 //
 // For everyone adding to the window:
 //  * Controls are private members named by role and kind with a trailing underscore; each has
 //    the same name without the underscore as its objectName, so tests and tools find it with
 //    findChild (open_button_ is "open_button").
-//  * The state of the work (the current recording's path and header, the sample file, the token
-//    tables and the last analysis) lives in one Session; session() shows it read-only.
+//  * What the user works on (the recording, the decoded programs, the selection) lives in one
+//    Document (ui/document.h). Commands change the document; the views redraw from its signals
+//    (main_window_views.cc), never from a command directly, so no view can keep showing an
+//    older program list.
+//  * Long work (Analyse, Import, Scan) runs through the one JobRunner (ui/job_runner.h), off the
+//    user-interface thread; its Finish, back on that thread, puts the result into the document
+//    unless the recording was replaced meanwhile. Esc cancels.
 //  * Every event reaches its command through Guard(): a command that fails throws a
 //    std::exception with the message as UTF-8 in what(); Guard shows it in the standard error box
 //    and returns false, and the program carries on. Connect new events the same way:
 //        connect(widget, &Widget::signal, this, [this] { Guard([this] { SomeCommand(); }); });
 //  * Message boxes: boxes().ShowMessage(text) (see widgets/boxes.h).
-//  * The commands live in separate files: main_window.cc (layout, LoadTokenTables),
-//    main_window_open.cc (OpenRecording), main_window_view.cc (DrawWaveform, ApplyViewSettings,
-//    DrawScope), main_window_analyse.cc (AnalyseRecording, ShowProgramText),
-//    main_window_playback.cc (PlayRecording), main_window_import.cc (ImportRecording, OpenFile),
-//    main_window_scan.cc (ScanRecording), main_window_marks.cc (the listing tied to the
-//    waveform), main_window_save.cc (SaveAsRecording).
+//  * The commands live in separate files: main_window.cc (layout, connections, LoadTokenTables),
+//    main_window_open.cc (OpenRecording), main_window_view.cc (the waveform view),
+//    main_window_analyse.cc (AnalyseRecording), main_window_playback.cc (PlayRecording),
+//    main_window_import.cc (ImportRecording, OpenFile), main_window_scan.cc (ScanRecording),
+//    main_window_marks.cc (the listing tied to the waveform), main_window_save.cc
+//    (SaveAsRecording), main_window_views.cc (the views' answers to the document's signals).
 #ifndef TAPERIX_UI_MAIN_WINDOW_H_
 #define TAPERIX_UI_MAIN_WINDOW_H_
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,9 +37,9 @@
 #include <vector>
 
 #include "audio/channel_choice.h"
-#include "scan/scan_file.h"
 #include "ui/byte_geometry.h"
-#include "ui/session.h"
+#include "ui/document.h"
+#include "ui/job_runner.h"
 #include "ui/widgets/boxes.h"
 #include "ui/widgets/open_dialog.h"
 
@@ -46,7 +51,6 @@ class QSlider;
 class QTextEdit;
 class QDragEnterEvent;
 class QDropEvent;
-class QThread;
 class QToolButton;
 
 namespace taperix::ui {
@@ -80,7 +84,7 @@ class MainWindow final : public QWidget {
   bool Guard(const std::function<void()>& command);
 
   const Boxes& boxes() const { return boxes_; }
-  const Session& session() const { return session_; }
+  const Document& document() const { return document_; }
 
   // What asks the user for a recording: a QFileDialog unless replaced (tests answer at once).
   void SetFileChooser(OpenDialog::Chooser chooser);
@@ -89,27 +93,29 @@ class MainWindow final : public QWidget {
   QStringList ListingLines() const;
 
   // The user's commands behind the two tool buttons (see main_window_open.cc and
-  // main_window_analyse.cc).
+  // main_window_analyse.cc). Analyse returns at once and decodes in the background; Busy() is
+  // true until its result is shown.
   void OpenRecording();
   void AnalyseRecording();
 
-  // Import: asks for any recording, converts it in memory to the native form and shows it as the
-  // Open command shows a native one. ImportFile does the same without the dialog; false when
-  // the conversion was cancelled.
+  // Import: asks for any recording and converts it in the background to the native form, then
+  // shows it as the Open command shows a native one. ImportFile does the same without the
+  // dialog; it throws for a file the reader refuses, before anything on screen changes, and
+  // returns false when other work is running.
   void ImportRecording();
   bool ImportFile(const QString& file_name);
   // A file dropped on the window or named on the command line: through the Open command when it
   // is in the native form, else through Import.
   void OpenFile(const QString& file_name);
 
-  // Scan: the robust decoder on the current recording's original samples in a worker thread.
-  // Returns at once; ScanRunning() is true until the result is shown. A second Scan while one
-  // runs is not started.
+  // Scan: the robust decoder on the current recording's original samples in the background.
+  // Returns at once; a Scan while other work runs is not started.
   void ScanRecording();
-  bool ScanRunning() const { return scan_thread_ != nullptr; }
+  // Whether Analyse, Import or Scan is running.
+  bool Busy() const;
   // Stops a running scan or import (Esc); what was shown before stays.
   void CancelWork();
-  // Shows the listing and program text of the scan result's program (counted from 0).
+  // Shows the listing and program text of the scan's program (counted from 0).
   void ShowScanProgram(int index);
   int ProgramCount() const;
 
@@ -141,48 +147,57 @@ class MainWindow final : public QWidget {
   void LayOutControls();
   void SetUpTabOrder();
   void ConnectEvents();
-  void SetListingLines(const std::vector<std::string>& lines);
+  void ConnectDocument();
 
   // Start-up: the code and the alpha token table from the Daten folder.
   void LoadTokenTables();
   // The Open command for a confirmed choice; false when the format was rejected.
-  bool OpenChosenRecording();
-  // The waveform view: the empty scope, then the samples from scroll_pos on.
+  bool OpenChosenRecording(const QString& file_name);
+  // Analyse and the player, ready for the recording the document holds.
+  void EnableRecordingCommands();
+  // The waveform view: the empty scope, then the samples from scroll_pos on, then the marks.
   void DrawScope();
   void DrawWaveform(int scroll_pos);
   // The track bars moved: the status panels and the view follow.
   void ApplyViewSettings();
-  // The program text of the last analysis.
-  void ShowProgramText(const std::optional<std::string>& text);
-  // A press of Play or Stop: reopens the current recording and plays it from its start.
-  void PlayRecording();
+  // A press of Play or Stop: reopens the current recording and plays it from its start. False
+  // when the system has no audio output, which the status bar then shows.
+  bool PlayRecording();
+  // Space: Play or Stop, or, without an audio output, why there is no playback.
+  void PressPlayOrStop();
+  // The system has no audio output: Play and Stop are disabled and say why; the status bar says
+  // so the first time.
+  void ReportNoSound(const QString& reason);
 
-  // The Open command's end for a header that was accepted: the scroll range, the view, Analyse and
-  // the player.
+  // The Open command's end for a header that was accepted: the scroll range and the view.
   void ShowFormat(int channels, std::uint32_t sample_rate, int bits_per_sample);
   void PrepareView(const WaveHeader& header);
-  // Drops the listing's bytes and the mark (the listing is about to change).
-  void ForgetDecodedBytes();
+
+  // The views' answers to the document's signals (main_window_views.cc).
+  void ShowRecording();
+  void ShowProgramList();
+  void ShowCurrentProgram();
+  void ShowSelection(SelectedFrom from);
+  void SetListingLines(const std::vector<std::string>& lines);
+  // The marks over the waveform: not-ok bytes red, the selected one blue with its bit ticks.
   void DrawByteMarks();
   // Colours the listing's lines: not-ok bytes red, the selected one blue.
   void MarkListingLines();
-  void FinishScan();
-  void ShowScanResult();
+
+  // Whether a job's result belongs to the recording the document holds now (revision is the one
+  // the job started with).
+  bool StillWanted(int revision);
   void ShowStatus(const QString& text);
   void UpdateChannelChoice(int channels);
   // The channel choice next to the Import button (auto unless the user picked one).
   audio::ChannelChoice SelectedChannel() const;
 
-  // One decoded byte of the listing: where it lies in the view, its time, whether it is ok.
-  struct ListedByte {
-    ByteSpan span;
-    double seconds = 0;
-    bool ok = true;
-  };
-
   std::unique_ptr<BoxPresenter> own_presenter_;
   Boxes boxes_;
-  Session session_;
+  Document document_;
+  // After the document: a job still running when the window closes reads the document's tables,
+  // so the runner (which waits for it) goes first.
+  JobRunner jobs_;
   OpenDialog open_dialog_{this};
   AlignLayout* layout_ = nullptr;
 
@@ -213,20 +228,10 @@ class MainWindow final : public QWidget {
   Panel* program_text_panel_ = nullptr;
   QTextEdit* program_text_view_ = nullptr;
 
-  // The bytes behind the listing's lines (line k + 1 is byte k) and the one selected.
-  std::vector<ListedByte> listed_bytes_;
-  std::optional<std::size_t> selected_byte_;
   std::int64_t view_start_ = 1;
-
-  // Long work: a scan in its worker thread, or an import; Esc sets cancel_.
-  std::atomic<bool> cancel_{false};
-  std::atomic<double> scan_progress_{0.0};
-  bool importing_ = false;
-  QThread* scan_thread_ = nullptr;
-  std::optional<scan::ScanFileResult> pending_scan_;
-  QString scan_error_;
-  std::optional<scan::ScanFileResult> scan_;
   SaveChooser save_chooser_;
+  QString play_hint_;  // the player's tool-tip while it can play
+  QString no_sound_;   // why nothing can be played; empty while an output is there
 };
 
 }  // namespace taperix::ui

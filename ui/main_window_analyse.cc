@@ -1,46 +1,56 @@
-// The Analyse command and the program text.
-#include <QPlainTextEdit>
+// The Analyse command: the faithful decoder in the background, its one program into the document.
 #include <QSlider>
-#include <QTextEdit>
-#include <optional>
-#include <string>
+#include <QToolButton>
+#include <memory>
 
-#include "ui/app_title.h"
+#include "ui/listed_program.h"
 #include "ui/main_window.h"
 #include "ui/status_panel.h"
 #include "ui/widgets/status_bar.h"
+#include "wave/memory_sample_reader.h"
 
 namespace taperix::ui {
 
 void MainWindow::AnalyseRecording() {
-  ForgetDecodedBytes();
-  const AnalyseResult result =
-      session_.imported()
-          ? AnalyseSamples(*session_.OpenSamples(), session_.header(), trigger_slider_->value(),
-                           session_.token_tables(), session_.analysis())
-          : Analyse(session_.recording_file(), session_.header(), trigger_slider_->value(),
-                    session_.token_tables(), session_.sample_file(), session_.analysis());
-  SetListingLines(result.listing);
-  if (!result.file_found) return;
-  // Each decoded step's samples, for the listing's ties to the waveform.
-  const double rate = session_.header().sample_rate > 0 ? session_.header().sample_rate : 1.0;
-  for (int step = StepTable::kFirstStep + 1; step <= result.last_step; ++step) {
-    const Step& decoded = session_.analysis().steps[step];
-    listed_bytes_.push_back(
-        {ByteSpan{decoded.first_sample, decoded.last_sample}, decoded.first_sample / rate, true});
-  }
-  status_bar_->SetPanelText(PanelIndex(StatusPanel::kTriggerStart),
-                            QString::fromStdString(TriggerStatusText(result.trigger_start)));
-  if (!result.lead_in_found) {
-    // No frame was decoded: the text of an earlier analysis must not stand as this one's.
-    program_text_view_->clear();
-    return;
-  }
-  ShowProgramText(result.program_text);
-}
-
-void MainWindow::ShowProgramText(const std::optional<std::string>& text) {
-  if (text) program_text_view_->setPlainText(QString::fromStdString(*text));
+  // The worker works on copies: the recording as it is now, and the state of the last analysis,
+  // which Analyse leaves as it was when the file is missing.
+  struct Input {
+    std::filesystem::path file;
+    WaveHeader header;
+    std::shared_ptr<const ImportedRecording> imported;
+    std::int32_t trigger_level = 0;
+    const TokenTables* tokens = nullptr;  // read-only while any job runs
+    AnalyseState state;
+  };
+  auto input = std::make_shared<Input>(Input{document_.recording_file(), document_.header(),
+                                             document_.imported(), trigger_slider_->value(),
+                                             &document_.token_tables(), document_.analysis()});
+  const int revision = document_.recording_revision();
+  jobs_.Start(QString(), [this, input, revision](JobRunner::Progress&) -> JobRunner::Finish {
+    AnalyseResult result;
+    if (input->imported) {
+      MemorySampleReader reader(input->imported->wave_bytes);
+      result =
+          AnalyseSamples(reader, input->header, input->trigger_level, *input->tokens, input->state);
+    } else {
+      SampleFile sample_file;
+      result = Analyse(input->file, input->header, input->trigger_level, *input->tokens,
+                       sample_file, input->state);
+    }
+    ListedProgram program = ListAnalysedProgram(result, input->state, input->header);
+    return [this, input, revision, result = std::move(result),
+            program = std::move(program)]() mutable {
+      if (!StillWanted(revision)) return;
+      document_.analysis() = input->state;
+      if (result.file_found) {
+        status_bar_->SetPanelText(PanelIndex(StatusPanel::kTriggerStart),
+                                  QString::fromStdString(TriggerStatusText(result.trigger_start)));
+      }
+      std::vector<ListedProgram> programs;
+      programs.push_back(std::move(program));
+      document_.ReplacePrograms(ProgramSource::kAnalyse, std::move(programs));
+    };
+  });
 }
 
 }  // namespace taperix::ui

@@ -1,12 +1,8 @@
-// Import: any recording the audio reader reads, converted in memory to the native form and shown
-// as the Open command shows a native one; and the files dropped or named on the command line.
+// Import: any recording the audio reader reads, converted in the background to the native form and
+// shown as the Open command shows a native one; and the files dropped or named on the command line.
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QTextEdit>
-#include <QToolButton>
+#include <memory>
 #include <optional>
 
 #include "audio/audio_file.h"
@@ -16,7 +12,6 @@
 #include "ui/app_title.h"
 #include "ui/main_window.h"
 #include "ui/status_panel.h"
-#include "ui/widgets/media_player.h"
 #include "ui/widgets/status_bar.h"
 #include "wave/format_check.h"
 
@@ -36,7 +31,7 @@ audio::ChannelChoice MainWindow::SelectedChannel() const {
 }
 
 void MainWindow::ImportRecording() {
-  if (importing_ || ScanRunning()) return;
+  if (jobs_.Running()) return;
   open_dialog_.SetInitialDir(
       QDir::toNativeSeparators(QDir::currentPath() + QStringLiteral("/wav")));
   open_dialog_.SetFilter(QStringLiteral(
@@ -47,68 +42,49 @@ void MainWindow::ImportRecording() {
 }
 
 bool MainWindow::ImportFile(const QString& file_name) {
-  if (importing_ || ScanRunning()) return false;
+  if (jobs_.Running()) return false;
   // A file the reader refuses throws here, before anything on screen changed.
-  audio::AudioFile file(ToPath(file_name));
-  UpdateChannelChoice(file.format().channels);
+  auto file = std::make_shared<audio::AudioFile>(ToPath(file_name));
+  UpdateChannelChoice(file->format().channels);
+  const audio::ChannelChoice choice = SelectedChannel();
+  const int revision = document_.recording_revision();
 
-  importing_ = true;
-  cancel_ = false;
-  struct ImportEnds {
-    bool& flag;
-    ~ImportEnds() { flag = false; }
-  } ends{importing_};
-  const auto progress = [this](std::uint64_t done, std::uint64_t total) {
-    const int percent = total > 0 ? static_cast<int>(100 * done / total) : 0;
-    ShowStatus(QStringLiteral("Import: %1 %").arg(percent));
-    // The window stays responsive: Esc sets cancel_.
-    QCoreApplication::processEvents();
-    return !cancel_.load();
-  };
-  std::optional<audio::NativeRecording> native =
-      audio::ConvertToNative(file, SelectedChannel(), progress);
-  if (!native) {
-    ShowStatus(QStringLiteral("Import abgebrochen"));
-    return false;
-  }
-
-  ImportedRecording imported;
-  imported.wave_bytes = audio::MakeNativeWaveFile(native->samples);
-  imported.original = native->original;
-  imported.channel = native->channel.Describe();
-
-  session_.set_recording_path(file_name);
-  session_.set_imported(std::move(imported));
-  scan_.reset();
-  ForgetDecodedBytes();
-  program_list_->clear();
-  program_list_->hide();
-  program_text_view_->clear();
-  listing_view_->clear();
-  setWindowTitle(QStringLiteral("Taperix ") + file_name);
-  session_.header() =
-      ReadWaveHeader(std::span<const std::uint8_t>(session_.imported()->wave_bytes));
-
-  const audio::AudioFormat& original = session_.imported()->original;
-  ShowFormat(original.channels, original.sample_rate, original.bits_per_sample.value_or(0));
-  ShowStatus(QStringLiteral("Kanal: %1").arg(QString::fromStdString(session_.imported()->channel)));
-  PrepareView(session_.header());
-
-  analyse_button_->setEnabled(true);
-  player_->set_device_type(MediaPlayer::DeviceType::kWaveAudio);
-  player_->Open();
-  return true;
+  return jobs_.Start(QStringLiteral("Import"), [this, file, choice, file_name,
+                                                revision](JobRunner::Progress& progress) {
+    std::optional<audio::NativeRecording> native =
+        audio::ConvertToNative(*file, choice, [&progress](std::uint64_t done, std::uint64_t total) {
+          progress.Report(total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0);
+          return !progress.Cancelled();
+        });
+    std::shared_ptr<ImportedRecording> imported;
+    if (native) {
+      imported = std::make_shared<ImportedRecording>();
+      imported->wave_bytes = audio::MakeNativeWaveFile(native->samples);
+      imported->original = native->original;
+      imported->channel = native->channel.Describe();
+    }
+    return JobRunner::Finish([this, imported, file_name, revision] {
+      if (!StillWanted(revision)) return;
+      if (!imported) {
+        ShowStatus(QStringLiteral("Import abgebrochen"));
+        return;
+      }
+      const WaveHeader header = ReadWaveHeader(std::span<const std::uint8_t>(imported->wave_bytes));
+      document_.ReplaceRecording(file_name, header, imported);
+      const audio::AudioFormat& original = imported->original;
+      ShowFormat(original.channels, original.sample_rate, original.bits_per_sample.value_or(0));
+      ShowStatus(QStringLiteral("Kanal: %1").arg(QString::fromStdString(imported->channel)));
+      PrepareView(header);
+      EnableRecordingCommands();
+    });
+  });
 }
 
 void MainWindow::OpenFile(const QString& file_name) {
   const WaveHeader header = ReadWaveHeader(ToPath(file_name));
   if (header.status == HeaderStatus::kOk && !CheckWaveFormat(header)) {
     // The Open command's steps for a confirmed choice, without its dialog.
-    session_.set_recording_path(file_name);
-    if (!OpenChosenRecording()) return;
-    analyse_button_->setEnabled(true);
-    player_->set_device_type(MediaPlayer::DeviceType::kWaveAudio);
-    player_->Open();
+    if (OpenChosenRecording(file_name)) EnableRecordingCommands();
     return;
   }
   ImportFile(file_name);

@@ -1,9 +1,6 @@
 // The Open command: choose a recording, show its format, and prepare the view, Analyse and
 // playback for it.
-#include <QCoreApplication>
 #include <QDir>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QToolButton>
 #include <optional>
 
@@ -28,26 +25,16 @@ void MainWindow::OpenRecording() {
 
   // Cancelling keeps the current recording, and Analyse and the player are prepared for it.
   if (const std::optional<QString> chosen = open_dialog_.Execute()) {
-    session_.set_recording_path(*chosen);
-    if (!OpenChosenRecording()) return;
+    if (!OpenChosenRecording(*chosen)) return;
   }
-
-  analyse_button_->setEnabled(true);
-  player_->set_device_type(MediaPlayer::DeviceType::kWaveAudio);
-  player_->Open();
+  EnableRecordingCommands();
 }
 
-bool MainWindow::OpenChosenRecording() {
-  const QString& file_name = session_.recording_path();
-  program_text_view_->clear();
-  listing_view_->clear();
-  setWindowTitle(QStringLiteral("Taperix ") + file_name);
-
-  session_.set_imported(std::nullopt);
-  scan_.reset();
-  ForgetDecodedBytes();
-  WaveHeader& header = session_.header();
-  header = ReadWaveHeader(session_.recording_file());
+bool MainWindow::OpenChosenRecording(const QString& file_name) {
+  // Work still running belongs to the recording that is about to go; its result is dropped.
+  jobs_.Cancel();
+  const WaveHeader header = ReadWaveHeader(ToPath(file_name));
+  document_.ReplaceRecording(file_name, header, nullptr);
   if (header.status != HeaderStatus::kOk) return true;
 
   ShowFormat(header.channels, header.sample_rate, header.bits_per_sample);
@@ -63,6 +50,24 @@ bool MainWindow::OpenChosenRecording() {
   return true;
 }
 
+void MainWindow::EnableRecordingCommands() {
+  analyse_button_->setEnabled(true);
+  player_->set_device_type(MediaPlayer::DeviceType::kWaveAudio);
+  try {
+    player_->Open();
+  } catch (const NoAudioOutputError& error) {
+    // Viewing and decoding need no sound: no box, only Play and Stop go.
+    ReportNoSound(QString::fromUtf8(error.what()));
+    return;
+  }
+  if (!no_sound_.isEmpty()) {
+    // An output has appeared since (a sound server started): the player is usable again.
+    no_sound_.clear();
+    player_->set_auto_enable(true);
+    player_->setToolTip(play_hint_);
+  }
+}
+
 void MainWindow::ShowFormat(int channels, std::uint32_t sample_rate, int bits_per_sample) {
   status_bar_->SetPanelText(PanelIndex(StatusPanel::kChannels),
                             QStringLiteral("Kanäle: ") + QString::number(channels));
@@ -70,7 +75,6 @@ void MainWindow::ShowFormat(int channels, std::uint32_t sample_rate, int bits_pe
                             QStringLiteral("Abtastrate: ") + QString::number(sample_rate));
   status_bar_->SetPanelText(PanelIndex(StatusPanel::kSampleSize),
                             QStringLiteral("Abtastgröße: ") + QString::number(bits_per_sample));
-  QCoreApplication::processEvents();
 }
 
 void MainWindow::PrepareView(const WaveHeader& header) {
@@ -88,7 +92,6 @@ void MainWindow::PrepareView(const WaveHeader& header) {
   waveform_scroll_->SetLargeChange(settings.large_change);
 
   ApplyViewSettings();
-  QCoreApplication::processEvents();
 }
 
 }  // namespace taperix::ui

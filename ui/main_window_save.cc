@@ -18,7 +18,7 @@ void MainWindow::SaveAsRecording() {
   const std::string text = program_text_view_->toPlainText().toStdString();
   // Bad text is reported before a name is asked for: there would be nothing to write.
   try {
-    (void)TokenizeProgramText(text, session_.token_tables());
+    (void)TokenizeProgramText(text, document_.token_tables());
   } catch (const ProgramTextError& error) {
     if (error.line() > 0) {
       const QTextBlock block = program_text_view_->document()->findBlockByNumber(error.line() - 1);
@@ -46,7 +46,7 @@ void MainWindow::SaveAsRecording() {
     if (!name.isEmpty()) chosen = name;
   }
   if (!chosen) return;
-  synth::WriteProgramRecording(ToPath(*chosen), text, session_.token_tables());
+  synth::WriteProgramRecording(ToPath(*chosen), text, document_.token_tables());
 }
 
 }  // namespace taperix::ui

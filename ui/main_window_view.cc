@@ -50,11 +50,11 @@ void MainWindow::DrawWaveform(int scroll_pos) {
 
   DrawScope();
   view_start_ = scroll_pos;
-  if (!session_.imported() && !IsExistingFile(session_.recording_file())) return;
+  if (!document_.imported() && !IsExistingFile(document_.recording_file())) return;
 
   // The file is held only while this drawing reads it.
-  const auto samples = session_.OpenSamples();
-  const WaveHeader& header = session_.header();
+  const auto samples = document_.OpenSamples();
+  const WaveHeader& header = document_.header();
   Canvas& canvas = waveform_->canvas();
   canvas.SetPenColor(kBlack);
   const int zoom = zoom_slider_->value();

@@ -56,8 +56,13 @@ class MainWindowAnalyseTest : public QObject {
     const auto file_name = fixture.folder() / "program.wav";
     taperix::synth::WriteRecording(file_name, kBytes);
     ChooseRecording(fixture, file_name);
+    // Analyse shows no progress: the selection panel keeps what Open left (empty, or that there
+    // is no audio output).
+    const QString selection_panel =
+        controls.status_bar->PanelText(PanelIndex(StatusPanel::kSelection));
 
     QTest::mouseClick(controls.analyse_button, Qt::LeftButton);
+    QVERIFY(fixture.WaitIdle());
 
     const QStringList lines = window.ListingLines();
     QCOMPARE(lines.size(), 1 + 18);
@@ -75,10 +80,10 @@ class MainWindowAnalyseTest : public QObject {
     const int trigger_start = panel.mid(18).toInt();
     const int silence_end = 44 + static_cast<int>(0.1 * 11025);
     QVERIFY2(trigger_start >= silence_end && trigger_start < silence_end + 5, qPrintable(panel));
-    QVERIFY(controls.status_bar->PanelText(PanelIndex(StatusPanel::kSelection)).isEmpty());
+    QCOMPARE(controls.status_bar->PanelText(PanelIndex(StatusPanel::kSelection)), selection_panel);
     QVERIFY(fixture.presenter().boxes.empty());
-    QCOMPARE(window.session().analysis().steps[4].table, 1);
-    QCOMPARE(window.session().analysis().table, 0);
+    QCOMPARE(window.document().analysis().steps[4].table, 1);
+    QCOMPARE(window.document().analysis().table, 0);
   }
 
   void analyseAfterTheOpenCommand() {
@@ -95,6 +100,7 @@ class MainWindowAnalyseTest : public QObject {
     QVERIFY(controls.analyse_button->isEnabled());
     QCOMPARE(window.windowTitle(), QStringLiteral("Taperix ") + chosen);
     QTest::mouseClick(controls.analyse_button, Qt::LeftButton);
+    QVERIFY(fixture.WaitIdle());
     QCOMPARE(window.ListingLines().size(), 1 + 18);
     QCOMPARE(controls.program_text_view->toPlainText(), kProgramText);
   }
@@ -111,6 +117,7 @@ class MainWindowAnalyseTest : public QObject {
     ChooseRecording(fixture, file_name);
     controls.trigger_slider->setValue(100);
     window.AnalyseRecording();
+    QVERIFY(fixture.WaitIdle());
     QCOMPARE(controls.status_bar->PanelText(PanelIndex(StatusPanel::kTriggerStart)),
              QStringLiteral("TriggerStartPos : -1"));
   }
@@ -126,6 +133,7 @@ class MainWindowAnalyseTest : public QObject {
     ChooseRecording(fixture, file_name);
     controls.program_text_view->setPlainText(QStringLiteral("an earlier program"));
     window.AnalyseRecording();
+    QVERIFY(fixture.WaitIdle());
     QCOMPARE(window.ListingLines(), QStringList{kHeaderLine});
     QVERIFY(controls.program_text_view->toPlainText().isEmpty());
     QVERIFY(controls.status_bar->PanelText(PanelIndex(StatusPanel::kTriggerStart))
@@ -148,22 +156,24 @@ class MainWindowAnalyseTest : public QObject {
       taperix::synth::WriteRecording(file_name, kBytes);
       ChooseRecording(fixture, file_name);
       window.AnalyseRecording();
+      QVERIFY(fixture.WaitIdle());
       std::filesystem::remove(file_name);
     }
     controls.listing_view->setPlainText(QStringLiteral("old line 1\nold line 2"));
     controls.program_text_view->setPlainText(QStringLiteral("old text"));
     controls.status_bar->SetPanelText(PanelIndex(StatusPanel::kTriggerStart),
                                       QStringLiteral("TriggerStartPos : 77"));
-    const taperix::AnalyseState before = window.session().analysis();
+    const taperix::AnalyseState before = window.document().analysis();
     QCOMPARE(before.steps[1].code, vanished ? 65 : 0);
 
     window.AnalyseRecording();
+    QVERIFY(fixture.WaitIdle());
 
     QCOMPARE(window.ListingLines(), QStringList{kHeaderLine});
     QCOMPARE(controls.program_text_view->toPlainText(), QStringLiteral("old text"));
     QCOMPARE(controls.status_bar->PanelText(PanelIndex(StatusPanel::kTriggerStart)),
              QStringLiteral("TriggerStartPos : 77"));
-    const taperix::AnalyseState& after = window.session().analysis();
+    const taperix::AnalyseState& after = window.document().analysis();
     for (int step = taperix::StepTable::kFirstStep; step <= taperix::StepTable::kLastStep; ++step) {
       QVERIFY2(after.steps[step] == before.steps[step], qPrintable(QString::number(step)));
     }
@@ -183,6 +193,7 @@ class MainWindowAnalyseTest : public QObject {
     ChooseRecording(fixture, file_name);
     controls.program_text_view->setPlainText(QStringLiteral("kept"));
     window.AnalyseRecording();
+    QVERIFY(fixture.WaitIdle());
     QCOMPARE(window.ListingLines().size(), 1 + 18);
     QCOMPARE(controls.program_text_view->toPlainText(), QStringLiteral("kept"));
   }

@@ -1,6 +1,7 @@
 #include "tests/ui/main_window_fixture.h"
 
 #include <QDir>
+#include <QTest>
 #include <filesystem>
 
 namespace taperix::testing {
@@ -43,6 +44,19 @@ MainWindowFixture::MainWindowFixture(Tables tables) : previous_dir_(QDir::curren
   QDir::setCurrent(QString::fromStdString(folder_.path().string()));
   window_ = std::make_unique<ui::MainWindow>(&presenter_);
   controls_ = std::make_unique<WindowControls>(*window_);
+}
+
+bool IsOpenHere(const std::filesystem::path& file) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+    if (!error && std::filesystem::equivalent(target, file, error)) return true;
+  }
+  return false;
+}
+
+bool MainWindowFixture::WaitIdle() {
+  return QTest::qWaitFor([this] { return !window_->Busy(); }, 60000);
 }
 
 MainWindowFixture::~MainWindowFixture() {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTextEdit>
 #include <QToolButton>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,10 @@ inline constexpr const char* kAlphaTableText = "65,,A\n66,,B\n43,,\n";
 
 // Makes a scratch folder with the chosen tables, makes it the current directory, and creates the
 // window there. Restores the current directory when it ends.
+// Whether this process holds file open (through any of its descriptors): the window reads a
+// recording only while it draws or decodes it.
+bool IsOpenHere(const std::filesystem::path& file);
+
 class MainWindowFixture {
  public:
   explicit MainWindowFixture(Tables tables = Tables::kBoth);
@@ -88,6 +93,9 @@ class MainWindowFixture {
   const WindowControls& controls() const { return *controls_; }
   const TempDir& folder() const { return folder_; }
   RecordingPresenter& presenter() { return presenter_; }
+  // Lets events through until the window's background work (Analyse, Import, Scan) has ended and
+  // its result is shown; false when it takes longer than a minute.
+  bool WaitIdle();
 
  private:
   TempDir folder_;

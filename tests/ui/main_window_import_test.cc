@@ -78,21 +78,23 @@ class MainWindowImportTest : public QObject {
                 {static_cast<SoundContainer>(container), static_cast<SoundEncoding>(encoding)});
 
     QVERIFY(Run(f, [&] { QVERIFY(f.window().ImportFile(ToQString(file))); }));
+    QVERIFY(f.WaitIdle());
     QCOMPARE(Panel(f, StatusPanel::kChannels), QStringLiteral("Kanäle: %1").arg(channels));
     QCOMPARE(Panel(f, StatusPanel::kSampleRate), QStringLiteral("Abtastrate: %1").arg(rate));
     QCOMPARE(Panel(f, StatusPanel::kSampleSize), QStringLiteral("Abtastgröße: %1").arg(bits));
     QCOMPARE(f.window().windowTitle(), QStringLiteral("Taperix ") + ToQString(file));
-    QCOMPARE(f.window().session().recording_path(), ToQString(file));
-    QVERIFY(f.window().session().imported().has_value());
-    QCOMPARE(f.window().session().header().sample_rate, 11025u);
+    QCOMPARE(f.window().document().recording_path(), ToQString(file));
+    QVERIFY(f.window().document().imported() != nullptr);
+    QCOMPARE(f.window().document().header().sample_rate, 11025u);
     QCOMPARE(!ChannelChoice(f)->isHidden(), channels > 1);
     QVERIFY(f.controls().analyse_button->isEnabled());
     QVERIFY(f.controls().waveform->HasPicture());
     // The scroll range is the converted signal's, not the original's.
-    const auto converted = static_cast<int>(f.window().session().header().data_size);
+    const auto converted = static_cast<int>(f.window().document().header().data_size);
     QCOMPARE(f.controls().waveform_scroll->Max(), converted - f.controls().waveform->width());
 
     f.controls().analyse_button->click();
+    QVERIFY(f.WaitIdle());
     QCOMPARE(f.controls().program_text_view->toPlainText(), kProgramText);
     QCOMPARE(f.window().ListingLines().size(), 19);  // header and steps -7..10
   }
@@ -102,12 +104,15 @@ class MainWindowImportTest : public QObject {
     const auto file = f.folder() / "right.wav";
     WriteSignal(file, ProgramSignal(44100), 2, 1, 44100, {});
     QVERIFY(Run(f, [&] { f.window().ImportFile(ToQString(file)); }));
-    QCOMPARE(f.window().session().imported()->channel, std::string("2"));
+    QVERIFY(f.WaitIdle());
+    QCOMPARE(f.window().document().imported()->channel, std::string("2"));
     // Asked for the left one, the user gets the silent left one, and nothing decodes.
     ChannelChoice(f)->setCurrentIndex(1);
     QVERIFY(Run(f, [&] { f.window().ImportFile(ToQString(file)); }));
-    QCOMPARE(f.window().session().imported()->channel, std::string("1"));
+    QVERIFY(f.WaitIdle());
+    QCOMPARE(f.window().document().imported()->channel, std::string("1"));
     f.controls().analyse_button->click();
+    QVERIFY(f.WaitIdle());
     QVERIFY(f.controls().program_text_view->toPlainText().isEmpty());
   }
 
@@ -116,7 +121,9 @@ class MainWindowImportTest : public QObject {
     const auto good = f.folder() / "good.wav";
     WriteSignal(good, ProgramSignal(44100), 1, 0, 44100, {});
     QVERIFY(Run(f, [&] { f.window().ImportFile(ToQString(good)); }));
+    QVERIFY(f.WaitIdle());
     f.controls().analyse_button->click();
+    QVERIFY(f.WaitIdle());
     const QString title = f.window().windowTitle();
     const QStringList listing = f.window().ListingLines();
     f.presenter().boxes.clear();
@@ -126,7 +133,7 @@ class MainWindowImportTest : public QObject {
     QCOMPARE(f.presenter().boxes.size(), std::size_t{1});
     QVERIFY(f.presenter().boxes[0].text.contains(QStringLiteral("notes.wav")));
     QCOMPARE(f.window().windowTitle(), title);
-    QCOMPARE(f.window().session().recording_path(), ToQString(good));
+    QCOMPARE(f.window().document().recording_path(), ToQString(good));
     QCOMPARE(f.window().ListingLines(), listing);
     QCOMPARE(f.controls().program_text_view->toPlainText(), kProgramText);
   }
@@ -135,17 +142,19 @@ class MainWindowImportTest : public QObject {
     MainWindowFixture f;
     const auto file = f.folder() / "long.wav";
     std::vector<float> signal = ProgramSignal(44100);
-    signal.resize(signal.size() * 20, 0.0f);
+    signal.resize(signal.size() * 60, 0.0f);
     WriteSignal(file, signal, 1, 0, 44100, {});
-    // The key waits in the queue until the import's first progress report lets events through.
-    QCoreApplication::postEvent(&f.window(),
-                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    bool imported = true;
-    QVERIFY(Run(f, [&] { imported = f.window().ImportFile(ToQString(file)); }));
-    QVERIFY(!imported);
-    QVERIFY(!f.window().session().imported().has_value());
-    QVERIFY(f.window().session().recording_path().isEmpty());
+    // The conversion runs in the background; the window takes keys meanwhile, and Esc stops it.
+    QVERIFY(f.window().ImportFile(ToQString(file)));
+    QVERIFY(f.window().Busy());
+    QVERIFY(Panel(f, StatusPanel::kSelection).startsWith(QStringLiteral("Import: ")));
+    QVERIFY(!f.window().ImportFile(ToQString(file)));  // one job at a time
+    QTest::keyClick(&f.window(), Qt::Key_Escape);
+    QVERIFY(f.WaitIdle());
+    QVERIFY(f.window().document().imported() == nullptr);
+    QVERIFY(f.window().document().recording_path().isEmpty());
     QCOMPARE(Panel(f, StatusPanel::kSelection), QStringLiteral("Import abgebrochen"));
+    QVERIFY(f.presenter().boxes.empty());
   }
 
   void aNativeFileOpensAndAnyOtherImportsByDropAndCommandLine() {
@@ -163,21 +172,23 @@ class MainWindowImportTest : public QObject {
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&f.window(), &drop);
-    QCOMPARE(f.window().session().recording_path(), ToQString(native));
-    QVERIFY(!f.window().session().imported().has_value());
+    QCOMPARE(f.window().document().recording_path(), ToQString(native));
+    QVERIFY(f.window().document().imported() == nullptr);
     QCOMPARE(Panel(f, StatusPanel::kSampleSize), QStringLiteral("Abtastgröße: 8"));
 
     // On the command line: the stereo file is imported.
     taperix::ui::OpenCommandLineFile(f.window(), {QStringLiteral("taperix"), ToQString(stereo)});
-    QCOMPARE(f.window().session().recording_path(), ToQString(stereo));
-    QVERIFY(f.window().session().imported().has_value());
+    QVERIFY(f.WaitIdle());
+    QCOMPARE(f.window().document().recording_path(), ToQString(stereo));
+    QVERIFY(f.window().document().imported() != nullptr);
     QCOMPARE(Panel(f, StatusPanel::kChannels), QStringLiteral("Kanäle: 2"));
     f.controls().analyse_button->click();
+    QVERIFY(f.WaitIdle());
     QCOMPARE(f.controls().program_text_view->toPlainText(), kProgramText);
 
     // Without an argument nothing happens.
     taperix::ui::OpenCommandLineFile(f.window(), {QStringLiteral("taperix")});
-    QCOMPARE(f.window().session().recording_path(), ToQString(stereo));
+    QCOMPARE(f.window().document().recording_path(), ToQString(stereo));
   }
 
   void buttonsNameTheirHintsAndShortcuts() {

@@ -59,8 +59,15 @@ class MainWindowOpenTest : public QObject {
     QVERIFY(!f.controls().analyse_button->isEnabled());
     f.Open(std::nullopt);
     QCOMPARE(f.window().windowTitle(), caption);
-    QVERIFY(f.window().session().recording_path().isEmpty());
-    for (int panel = 0; panel < 7; ++panel) QVERIFY(Panel(f, panel).isEmpty());
+    QVERIFY(f.window().document().recording_path().isEmpty());
+    // Without an audio output the selection panel says so; every other panel stays empty.
+    for (int panel = 0; panel < 7; ++panel) {
+      if (panel == PanelIndex(StatusPanel::kSelection) && !f.controls().player->IsOpen()) {
+        QVERIFY(Panel(f, panel).startsWith(QStringLiteral("Kein Audiogerät")));
+      } else {
+        QVERIFY(Panel(f, panel).isEmpty());
+      }
+    }
     QCOMPARE(f.controls().listing_view->toPlainText(), QStringLiteral("Step: Bin      Hex Code"));
     QVERIFY(!f.controls().waveform->HasPicture());
     QVERIFY(f.controls().analyse_button->isEnabled());
@@ -90,7 +97,8 @@ class MainWindowOpenTest : public QObject {
     QCOMPARE(Panel(f, 2), QStringLiteral("Abtastgröße: 8"));
     QCOMPARE(Panel(f, 3), QStringLiteral("Trigger : 30"));
     QCOMPARE(Panel(f, 4), QStringLiteral("Zoom : 2x"));
-    QVERIFY(Panel(f, 5).isEmpty());
+    // Empty, unless there is no audio output: the first Open says so there.
+    QCOMPARE(Panel(f, 5).isEmpty(), f.controls().player->IsOpen());
     QCOMPARE(f.controls().waveform_scroll->Min(), 0);
     QCOMPARE(f.controls().waveform_scroll->Max(), 54470);
     QCOMPARE(f.controls().waveform_scroll->PageSize(), 8);
@@ -100,7 +108,7 @@ class MainWindowOpenTest : public QObject {
     QVERIFY(f.controls().analyse_button->isEnabled());
     QVERIFY(f.Texts(BoxKind::kMessage).empty());
     QVERIFY(f.PlayerPrepared());
-    QVERIFY(!f.window().session().sample_file().IsOpen());
+    QVERIFY(!taperix::testing::IsOpenHere(f.window().document().recording_file()));
 
     QCOMPARE(f.Pixel(2, 78), kBlack);
     QVERIFY(f.Pixel(4, 78) != kBlack);
@@ -151,7 +159,7 @@ class MainWindowOpenTest : public QObject {
     QVERIFY(Panel(f, 3).isEmpty());
     QVERIFY(!f.controls().analyse_button->isEnabled());
     QVERIFY(!f.controls().player->IsOpen());
-    QCOMPARE(f.window().session().recording_path(), name);
+    QCOMPARE(f.window().document().recording_path(), name);
   }
 
   void aNameForAFileThatDoesNotExist() {
@@ -168,7 +176,7 @@ class MainWindowOpenTest : public QObject {
     QVERIFY(f.controls().program_text_view->toPlainText().isEmpty());
     QVERIFY(f.controls().listing_view->toPlainText().isEmpty());
     QCOMPARE(Panel(f, 1), QStringLiteral("Abtastrate: 11025"));  // the previous texts
-    QCOMPARE(f.window().session().header().status, taperix::HeaderStatus::kNoFile);
+    QCOMPARE(f.window().document().header().status, taperix::HeaderStatus::kNoFile);
     QVERIFY(f.Texts(BoxKind::kMessage).empty());
     QVERIFY(f.controls().analyse_button->isEnabled());
     QVERIFY(f.PlayerPrepared());

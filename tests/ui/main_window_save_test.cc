@@ -32,8 +32,9 @@ class MainWindowSaveTest : public QObject {
 
     f.controls().program_text_view->clear();
     f.window().OpenFile(ToQString(file));
-    QVERIFY(!f.window().session().imported().has_value());  // written in the native form
+    QVERIFY(f.window().document().imported() == nullptr);  // written in the native form
     f.controls().analyse_button->click();
+    QVERIFY(f.WaitIdle());
     QCOMPARE(f.controls().program_text_view->toPlainText(), text);
   }
 

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "synth/tape_builder.h"
+#include "synth/tape_synth.h"
 #include "tests/ui/main_window_fixture.h"
 #include "tests/ui/tape_recordings.h"
 #include "ui/byte_geometry.h"
@@ -66,7 +67,7 @@ QString Panel(MainWindowFixture& f, StatusPanel panel) {
 
 bool ScanToTheEnd(MainWindowFixture& f) {
   f.window().ScanRecording();
-  return QTest::qWaitFor([&] { return !f.window().ScanRunning(); }, kScanTimeoutMs);
+  return QTest::qWaitFor([&] { return !f.window().Busy(); }, kScanTimeoutMs);
 }
 
 // How many pixels of the view's columns [left, right) are tinted towards red (red above blue)
@@ -99,6 +100,7 @@ class MainWindowScanTest : public QObject {
     MainWindowFixture f;
     f.window().show();  // the view gets its design width
     QVERIFY(f.window().ImportFile(ToQString(WriteThreePrograms(f))));
+    QVERIFY(f.WaitIdle());
     QVERIFY(ScanToTheEnd(f));
     QListWidget* list = ProgramList(f);
     QCOMPARE(f.window().ProgramCount(), 3);
@@ -125,6 +127,7 @@ class MainWindowScanTest : public QObject {
     MainWindowFixture f;
     f.window().show();  // the view gets its design width
     QVERIFY(f.window().ImportFile(ToQString(WriteThreePrograms(f))));
+    QVERIFY(f.WaitIdle());
     QVERIFY(ScanToTheEnd(f));
     ProgramList(f)->setCurrentRow(2);
     const QStringList listing = f.window().ListingLines();
@@ -172,9 +175,11 @@ class MainWindowScanTest : public QObject {
     WriteSignal(file, taperix::testing::ProgramSignal(kRate), 1, 0,
                 static_cast<std::uint32_t>(kRate), {});
     QVERIFY(f.window().ImportFile(ToQString(file)));
+    QVERIFY(f.WaitIdle());
     f.controls().analyse_button->click();
+    QVERIFY(f.WaitIdle());
     const int line = 5;  // step -3
-    const std::int32_t first = f.window().session().analysis().steps[-3].first_sample;
+    const std::int32_t first = f.window().document().analysis().steps[-3].first_sample;
     QVERIFY(first > 0);
     f.window().SelectListingLine(line);
     QCOMPARE(f.controls().waveform_scroll->Position(), first);
@@ -190,6 +195,7 @@ class MainWindowScanTest : public QObject {
     MainWindowFixture f;
     f.window().show();  // the view gets its design width
     QVERIFY(f.window().ImportFile(ToQString(WriteThreePrograms(f))));
+    QVERIFY(f.WaitIdle());
     QVERIFY(ScanToTheEnd(f));
     QCOMPARE(f.window().ProgramCount(), 3);
 
@@ -198,6 +204,7 @@ class MainWindowScanTest : public QObject {
     const auto file = f.folder() / "noise.wav";
     WriteSignal(file, noise.samples(), 1, 0, static_cast<std::uint32_t>(kRate), {});
     QVERIFY(f.window().ImportFile(ToQString(file)));
+    QVERIFY(f.WaitIdle());
     QVERIFY(ScanToTheEnd(f));
     QCOMPARE(f.window().ProgramCount(), 0);
     QCOMPARE(ProgramList(f)->count(), 1);
@@ -215,18 +222,114 @@ class MainWindowScanTest : public QObject {
     const auto file = f.folder() / "long.wav";
     WriteSignal(file, tape.samples(), 2, 1, static_cast<std::uint32_t>(kRate), {});
     QVERIFY(f.window().ImportFile(ToQString(file)));
+    QVERIFY(f.WaitIdle());
     auto* scan_button = f.window().findChild<QToolButton*>(QStringLiteral("scan_button"));
 
     f.window().ScanRecording();
-    QVERIFY(f.window().ScanRunning());
+    QVERIFY(f.window().Busy());
     QVERIFY(!scan_button->isEnabled());
     f.window().ScanRecording();  // ignored while the first runs
     QTest::keyClick(&f.window(), Qt::Key_Escape);
-    QVERIFY(QTest::qWaitFor([&] { return !f.window().ScanRunning(); }, kScanTimeoutMs));
+    QVERIFY(QTest::qWaitFor([&] { return !f.window().Busy(); }, kScanTimeoutMs));
     QCOMPARE(Panel(f, StatusPanel::kSelection), QStringLiteral("Scan abgebrochen"));
     QVERIFY(ProgramList(f)->isHidden());
     QVERIFY(scan_button->isEnabled());
     QVERIFY(f.presenter().boxes.empty());
+  }
+
+  // Whatever decodes or opens next replaces the programs on screen: no view keeps the list, the
+  // listing, the text or the selection of the result before.
+  void eachCommandReplacesWhatTheViewsShow_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Open") << QStringLiteral("Open");
+    QTest::newRow("Import") << QStringLiteral("Import");
+    QTest::newRow("Analyse") << QStringLiteral("Analyse");
+    QTest::newRow("Scan") << QStringLiteral("Scan");
+  }
+  void eachCommandReplacesWhatTheViewsShow() {
+    QFETCH(QString, command);
+    MainWindowFixture f;
+    f.window().show();  // the view gets its design width
+    const QString three = ToQString(WriteThreePrograms(f));
+    const auto native = f.folder() / "goto.wav";
+    taperix::synth::WriteRecording(native, kGotoBytes);
+    QVERIFY(f.window().ImportFile(three));
+    QVERIFY(f.WaitIdle());
+    // Before: Analyse's program for Scan, else the scan's third program; a byte selected.
+    if (command == QStringLiteral("Scan")) {
+      f.window().AnalyseRecording();
+      QVERIFY(f.WaitIdle());
+      QVERIFY(ProgramList(f)->isHidden());
+    } else {
+      QVERIFY(ScanToTheEnd(f));
+      ProgramList(f)->setCurrentRow(2);
+    }
+    f.window().SelectListingLine(3);
+    QVERIFY(f.window().SelectedByte().has_value());
+    const QStringList before = f.window().ListingLines();
+
+    if (command == QStringLiteral("Open")) {
+      f.window().SetFileChooser(
+          [native](const auto&) { return std::optional<QString>(ToQString(native)); });
+      f.window().OpenRecording();
+    } else if (command == QStringLiteral("Import")) {
+      QVERIFY(f.window().ImportFile(ToQString(native)));
+      QVERIFY(f.WaitIdle());
+    } else if (command == QStringLiteral("Analyse")) {
+      f.window().AnalyseRecording();
+      QVERIFY(f.WaitIdle());
+    } else {
+      QVERIFY(ScanToTheEnd(f));
+    }
+
+    QVERIFY(!f.window().SelectedByte().has_value());
+    QVERIFY(f.controls().listing_view->extraSelections().isEmpty());
+    const QStringList after = f.window().ListingLines();
+    QVERIFY(after != before);
+    if (command == QStringLiteral("Scan")) {
+      QCOMPARE(ProgramList(f)->count(), 3);
+      QVERIFY(!ProgramList(f)->isHidden());
+      QCOMPARE(ProgramList(f)->currentRow(), 0);
+      QVERIFY(after[0].contains(QStringLiteral("Status")));
+      QCOMPARE(f.controls().program_text_view->toPlainText(), kProgramText);
+      return;
+    }
+    QVERIFY(ProgramList(f)->isHidden());
+    QCOMPARE(ProgramList(f)->count(), 0);
+    QCOMPARE(f.window().ProgramCount(), 0);
+    if (command == QStringLiteral("Analyse")) {
+      // Analyse decodes the first program of the tape, in its own listing without the scan's
+      // columns.
+      QCOMPARE(after[0], QStringLiteral("Step: Bin      Hex Code"));
+      QCOMPARE(f.controls().program_text_view->toPlainText(), kProgramText);
+    } else {
+      QCOMPARE(after, QStringList{QString()});
+      QVERIFY(f.controls().program_text_view->toPlainText().isEmpty());
+    }
+  }
+
+  void aScanOfARecordingOpenedMeanwhileIsDropped() {
+    MainWindowFixture f;
+    f.window().show();  // the view gets its design width
+    TapeBuilder tape(kRate);
+    tape.AddGap(120.0, 0.01, 0, 0, 5);
+    const auto file = f.folder() / "long.wav";
+    WriteSignal(file, tape.samples(), 1, 0, static_cast<std::uint32_t>(kRate), {});
+    QVERIFY(f.window().ImportFile(ToQString(file)));
+    QVERIFY(f.WaitIdle());
+    const auto native = f.folder() / "goto.wav";
+    taperix::synth::WriteRecording(native, kGotoBytes);
+    f.window().SetFileChooser(
+        [native](const auto&) { return std::optional<QString>(ToQString(native)); });
+
+    f.window().ScanRecording();
+    QVERIFY(f.window().Busy());
+    f.window().OpenRecording();
+    QVERIFY(f.WaitIdle());
+    QVERIFY(ProgramList(f)->isHidden());
+    QCOMPARE(f.window().ProgramCount(), 0);
+    QCOMPARE(f.window().document().recording_path(), ToQString(native));
+    QVERIFY(!Panel(f, StatusPanel::kSelection).startsWith(QStringLiteral("Scan")));
   }
 };
 

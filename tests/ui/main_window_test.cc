@@ -98,10 +98,10 @@ class MainWindowTest : public QObject {
     QVERIFY(fixture.presenter().boxes.empty());
     QVERIFY(!controls.analyse_button->isEnabled());
     QVERIFY(controls.open_button->isEnabled());
-    QCOMPARE(window.session().analysis().table, 1);
-    QCOMPARE(window.session().token_tables()[65][0].text, std::string("PRINT"));
-    QVERIFY(window.session().token_tables()[65][0].new_line);
-    QCOMPARE(window.session().token_tables()[66][1].text, std::string("B"));
+    QCOMPARE(window.document().analysis().table, 1);
+    QCOMPARE(window.document().token_tables()[65][0].text, std::string("PRINT"));
+    QVERIFY(window.document().token_tables()[65][0].new_line);
+    QCOMPARE(window.document().token_tables()[66][1].text, std::string("B"));
     QCOMPARE(window.ListingLines(), QStringList{QStringLiteral("Step: Bin      Hex Code")});
     QVERIFY(controls.program_text_view->toPlainText().isEmpty());
     QCOMPARE(controls.trigger_slider->value(), 30);
@@ -109,7 +109,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(controls.waveform_scroll->value(), 0);
     QCOMPARE(controls.waveform_scroll->minimum(), 0);
     QCOMPARE(controls.waveform_scroll->maximum(), 100);
-    QVERIFY(window.session().recording_path().isEmpty());
+    QVERIFY(window.document().recording_path().isEmpty());
     for (int panel = 0; panel < taperix::ui::StatusBar::kPanelCount; ++panel) {
       QVERIFY(controls.status_bar->PanelText(panel).isEmpty());
     }
@@ -129,9 +129,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(boxes[0].text, QStringLiteral("Datei %1/Daten/code.csv kann nicht geöffnet werden.")
                                 .arg(QDir::currentPath()));
     QCOMPARE(window.windowTitle(), kStartCaption);
-    QVERIFY(AllTextsEmpty(window.session().token_tables(), 0));
-    QVERIFY(AllTextsEmpty(window.session().token_tables(), 1));
-    QCOMPARE(window.session().analysis().table, 0);
+    QVERIFY(AllTextsEmpty(window.document().token_tables(), 0));
+    QVERIFY(AllTextsEmpty(window.document().token_tables(), 1));
+    QCOMPARE(window.document().analysis().table, 0);
     QVERIFY(controls.analyse_button->isEnabled());
   }
 
@@ -144,8 +144,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(boxes[0].kind, BoxKind::kError);
     QCOMPARE(boxes[0].text, QStringLiteral("Datei %1/Daten/Alpha.csv kann nicht geöffnet werden.")
                                 .arg(QDir::currentPath()));
-    QCOMPARE(window.session().token_tables()[66][0].text, std::string("GOTO"));
-    QVERIFY(AllTextsEmpty(window.session().token_tables(), 1));
+    QCOMPARE(window.document().token_tables()[66][0].text, std::string("GOTO"));
+    QVERIFY(AllTextsEmpty(window.document().token_tables(), 1));
     QVERIFY(controls.analyse_button->isEnabled());
   }
 
@@ -157,7 +157,7 @@ class MainWindowTest : public QObject {
     const auto& boxes = fixture.presenter().boxes;
     QCOMPARE(boxes.size(), std::size_t{2});
     QCOMPARE(boxes[1].text, QStringLiteral("'zwei' ist kein gültiger Integerwert."));
-    QCOMPARE(again.session().token_tables()[65][0].text, std::string("PRINT"));
+    QCOMPARE(again.document().token_tables()[65][0].text, std::string("PRINT"));
     QVERIFY(WindowControls(again).analyse_button->isEnabled());
   }
 

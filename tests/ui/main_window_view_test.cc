@@ -66,7 +66,7 @@ class MainWindowViewTest : public QObject {
     QCOMPARE(f.Pixel(654, 15), kRed);
     // Nothing else is black: the frame's sides, the mid line, no trace.
     QCOMPARE(Count(picture, kBlack, 1, 90), 2 * 90 - 4 + 653);
-    QVERIFY(!f.window().session().sample_file().IsOpen());
+    QVERIFY(!taperix::testing::IsOpenHere(f.window().document().recording_file()));
   }
 
   void theScrollBarRedrawsTheEmptyScopeToo() {
@@ -120,9 +120,9 @@ class MainWindowViewTest : public QObject {
              QStringLiteral("Zoom : %1x").arg(zoom));
 
     // Every trace point inside the frame is black; the line starts on the mid line.
-    const taperix::ui::TraceSpan span =
-        taperix::ui::SamplesToTrace(f.window().session().header().data_start,
-                                    f.window().session().header().data_end, first_index, 655, zoom);
+    const taperix::ui::TraceSpan span = taperix::ui::SamplesToTrace(
+        f.window().document().header().data_start, f.window().document().header().data_end,
+        first_index, 655, zoom);
     QCOMPARE(span.count, std::int64_t{(655 + zoom - 1) / zoom + 1});
     int checked = 0;
     for (int k = 0; k < span.count; ++k) {
@@ -138,7 +138,7 @@ class MainWindowViewTest : public QObject {
     bool red_seen = false;
     for (int x = 1; x < 654; ++x) red_seen |= f.Pixel(x, 16) == kRed && f.Pixel(x, 76) == kRed;
     QVERIFY(red_seen);
-    QVERIFY(!f.window().session().sample_file().IsOpen());
+    QVERIFY(!taperix::testing::IsOpenHere(f.window().document().recording_file()));
   }
 
   void atTheMaximumTheTraceEndsAtTheLastSample() {
@@ -162,7 +162,7 @@ class MainWindowViewTest : public QObject {
     QCOMPARE(f.controls().status_bar->PanelText(PanelIndex(StatusPanel::kTrigger)),
              QStringLiteral("Trigger : 20"));
     QCOMPARE(f.controls().waveform->Picture(), before);
-    QVERIFY(!f.window().session().sample_file().IsOpen());
+    QVERIFY(!taperix::testing::IsOpenHere(f.window().document().recording_file()));
   }
 };
 

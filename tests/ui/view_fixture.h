@@ -69,13 +69,16 @@ class ViewFixture {
     return texts;
   }
 
-  // At the end of the Open command: the player is on the wave-audio output, and it is open
-  // unless the machine has no audio output, which the one error box then reports.
+  // At the end of the Open command: the player is on the wave-audio output and open; on a machine
+  // without an audio output it is disabled instead and says why in its tool-tip. No box either way.
   bool PlayerPrepared() {
     const ui::MediaPlayer& player = *controls().player;
-    const std::size_t errors = Texts(ui::BoxKind::kError).size();
-    return player.device_type() == ui::MediaPlayer::DeviceType::kWaveAudio &&
-           (player.IsOpen() ? errors == 0 : errors == 1);
+    if (!Texts(ui::BoxKind::kError).empty()) return false;
+    if (player.device_type() != ui::MediaPlayer::DeviceType::kWaveAudio) return false;
+    if (player.IsOpen()) return true;
+    return !player.IsUsable(ui::MediaPlayer::Button::kPlay) &&
+           !player.IsUsable(ui::MediaPlayer::Button::kStop) &&
+           player.toolTip().startsWith(QStringLiteral("Kein Audiogerät"));
   }
 
   QRgb Pixel(int x, int y) { return controls().waveform->Picture().pixel(x, y); }

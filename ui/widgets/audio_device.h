@@ -17,13 +17,20 @@ class MediaPlayerError : public std::runtime_error {
   explicit MediaPlayerError(const QString& text) : std::runtime_error(text.toStdString()) {}
 };
 
+// The system offers no audio output at all (no sound card, no sound server). Nothing else of the
+// window needs one, so the window reports this apart from errors about a recording.
+class NoAudioOutputError : public MediaPlayerError {
+ public:
+  using MediaPlayerError::MediaPlayerError;
+};
+
 class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
 
-  // Both open the device for use and throw MediaPlayerError when they cannot; they return once the
-  // device is ready. The caller closes any device before opening another.
-  // The bare wave-audio output, with nothing to play.
+  // Both open the device for use and throw MediaPlayerError when they cannot (NoAudioOutputError
+  // when the system has no output at all); they return once the device is ready. The caller closes
+  // any device before opening another. The bare wave-audio output, with nothing to play.
   virtual void OpenWaveAudio() = 0;
   // A recording, with the output chosen from the file's type.
   virtual void OpenFile(const QString& file_name) = 0;

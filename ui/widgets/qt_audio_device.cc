@@ -26,7 +26,7 @@ QtAudioDevice::~QtAudioDevice() { Close(); }
 QAudioDevice QtAudioDevice::RequireOutput() {
   QAudioDevice device = QMediaDevices::defaultAudioOutput();
   if (device.isNull()) {
-    throw MediaPlayerError(QStringLiteral("Kein Audiogerät für die Wiedergabe gefunden"));
+    throw NoAudioOutputError(QStringLiteral("Kein Audiogerät für die Wiedergabe gefunden"));
   }
   return device;
 }

@@ -1,0 +1,65 @@
+#include "ui/document.h"
+
+#include "ui/app_title.h"
+#include "wave/memory_sample_reader.h"
+
+namespace taperix::ui {
+
+std::filesystem::path Document::recording_file() const { return ToPath(recording_path_); }
+
+void Document::ReplaceRecording(const QString& path, const WaveHeader& header,
+                                std::shared_ptr<const ImportedRecording> imported) {
+  recording_path_ = path;
+  header_ = header;
+  imported_ = std::move(imported);
+  ++recording_revision_;
+  source_ = ProgramSource::kNone;
+  programs_.clear();
+  current_program_ = -1;
+  selected_byte_.reset();
+  emit recordingChanged();
+  emit programsChanged();
+}
+
+std::unique_ptr<SampleReader> Document::OpenSamples() const {
+  if (imported_) return std::make_unique<MemorySampleReader>(imported_->wave_bytes);
+  auto file = std::make_unique<SampleFile>();
+  file->Open(recording_file());
+  return file;
+}
+
+void Document::ReplacePrograms(ProgramSource source, std::vector<ListedProgram> programs) {
+  source_ = source;
+  programs_ = std::move(programs);
+  current_program_ = programs_.empty() ? -1 : 0;
+  selected_byte_.reset();
+  emit programsChanged();
+  emit currentProgramChanged();
+}
+
+const ListedProgram* Document::CurrentProgram() const {
+  if (current_program_ < 0) return nullptr;
+  return &programs_[static_cast<std::size_t>(current_program_)];
+}
+
+void Document::SetCurrentProgram(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= programs_.size()) return;
+  current_program_ = index;
+  selected_byte_.reset();
+  emit currentProgramChanged();
+}
+
+const ListedByte* Document::SelectedByte() const {
+  const ListedProgram* program = CurrentProgram();
+  if (program == nullptr || !selected_byte_) return nullptr;
+  return &program->bytes[*selected_byte_];
+}
+
+void Document::SelectByte(std::optional<std::size_t> byte, SelectedFrom from) {
+  const ListedProgram* program = CurrentProgram();
+  if (program == nullptr || (byte && *byte >= program->bytes.size())) byte.reset();
+  selected_byte_ = byte;
+  emit selectionChanged(from);
+}
+
+}  // namespace taperix::ui

@@ -1,0 +1,144 @@
+// The window's document: the recording the user works on, the programs decoded from it (by Analyse
+// or by Scan) and the selection, with a signal for each kind of change. The views redraw from
+// these signals and never keep state of their own about them, so that whatever replaces the
+// recording or the programs cannot leave a view showing an older one.
+//
+// It also holds what the decoders read and keep between runs: the token tables (loaded once at
+// start-up, read-only afterwards, also by the worker threads) and the faithful decoder's state of
+// the last analysis.
+#ifndef TAPERIX_UI_DOCUMENT_H_
+#define TAPERIX_UI_DOCUMENT_H_
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "audio/audio_format.h"
+#include "tokens/token_table.h"
+#include "ui/byte_geometry.h"
+#include "wave/sample_file.h"
+#include "wave/sample_reader.h"
+#include "wave/wave_header.h"
+
+namespace taperix::ui {
+
+// A recording that Import converted: the native WAV file's bytes the view and Analyse read, and
+// what the original was.
+struct ImportedRecording {
+  std::vector<std::uint8_t> wave_bytes;
+  audio::AudioFormat original;
+  std::string channel;  // as a user counts it: "1", "2", "mix"
+};
+
+// One decoded byte as the views show it: where it lies in the view, its time in the recording,
+// whether it is ok.
+struct ListedByte {
+  ByteSpan span;
+  double seconds = 0;
+  bool ok = true;
+};
+
+// One decoded program as the views show it.
+struct ListedProgram {
+  QString summary;                   // the program list's line; empty for Analyse's program
+  std::vector<std::string> listing;  // the header line, then one line per byte (UTF-8)
+  // The program text's new content (UTF-8); std::nullopt: the text view keeps what it shows.
+  std::optional<std::string> text;
+  std::vector<ListedByte> bytes;  // bytes[k] is listing line k + 1
+  int not_ok = 0;
+};
+
+// Where the user selected a byte: the view that was clicked follows the selection differently.
+enum class SelectedFrom { kListing, kWaveform };
+
+// Which decoder the programs came from.
+enum class ProgramSource { kNone, kAnalyse, kScan };
+
+class Document final : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit Document(QObject* parent = nullptr) : QObject(parent) {}
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  // --- The recording.
+  // The recording last chosen (empty before the first choice). The chosen name need not exist.
+  const QString& recording_path() const { return recording_path_; }
+  // The same path as the file system spells it.
+  std::filesystem::path recording_file() const;
+  const WaveHeader& header() const { return header_; }
+  // Set by Import: the view and Analyse read these bytes, and the recording file is only played
+  // and scanned. Null for a recording opened in the native form.
+  const std::shared_ptr<const ImportedRecording>& imported() const { return imported_; }
+  // Counts the replacements of the recording: a job started for one recording checks it before it
+  // shows its result.
+  int recording_revision() const { return recording_revision_; }
+
+  // Replaces the recording; the programs and the selection go with the old one. Emits
+  // recordingChanged (whose views empty themselves: no program is current), then
+  // programsChanged.
+  void ReplaceRecording(const QString& path, const WaveHeader& header,
+                        std::shared_ptr<const ImportedRecording> imported);
+
+  // Opens what the view and Analyse read: the imported bytes, else the recording file (which may
+  // not exist; then every read yields the mid level). Closed again when the returned reader ends.
+  // Safe on any thread: each reader is its own.
+  std::unique_ptr<SampleReader> OpenSamples() const;
+
+  // --- What the decoders read and keep.
+  const TokenTables& token_tables() const { return token_tables_; }
+  TokenTables& token_tables() { return token_tables_; }
+  const AnalyseState& analysis() const { return analysis_; }
+  AnalyseState& analysis() { return analysis_; }
+
+  // --- The decoded programs and the selection.
+  ProgramSource source() const { return source_; }
+  const std::vector<ListedProgram>& programs() const { return programs_; }
+  // Replaces the programs; the first becomes the current one and no byte is selected. Emits
+  // programsChanged, then currentProgramChanged.
+  void ReplacePrograms(ProgramSource source, std::vector<ListedProgram> programs);
+
+  // The program the listing and the text show (-1: none), and a pointer to it.
+  int current_program() const { return current_program_; }
+  const ListedProgram* CurrentProgram() const;
+  // Makes program index (counted from 0) the current one and clears the selection; an index out
+  // of range does nothing. Emits currentProgramChanged.
+  void SetCurrentProgram(int index);
+
+  // The selected byte of the current program, if any.
+  std::optional<std::size_t> selected_byte() const { return selected_byte_; }
+  const ListedByte* SelectedByte() const;
+  // Selects a byte of the current program; one out of range clears the selection. Emits
+  // selectionChanged.
+  void SelectByte(std::optional<std::size_t> byte, SelectedFrom from);
+
+ signals:
+  void recordingChanged();
+  void programsChanged();
+  void currentProgramChanged();
+  void selectionChanged(taperix::ui::SelectedFrom from);
+
+ private:
+  QString recording_path_;
+  WaveHeader header_;
+  std::shared_ptr<const ImportedRecording> imported_;
+  int recording_revision_ = 0;
+  TokenTables token_tables_{};
+  AnalyseState analysis_;
+
+  ProgramSource source_ = ProgramSource::kNone;
+  std::vector<ListedProgram> programs_;
+  int current_program_ = -1;
+  std::optional<std::size_t> selected_byte_;
+};
+
+}  // namespace taperix::ui
+
+#endif  // TAPERIX_UI_DOCUMENT_H_

@@ -1,0 +1,26 @@
+// The decoders' results as the window's views show them: the one place where the window reads the
+// core's result types, so that the document and the views depend only on ListedProgram.
+#ifndef TAPERIX_UI_LISTED_PROGRAM_H_
+#define TAPERIX_UI_LISTED_PROGRAM_H_
+
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "scan/scan_file.h"
+#include "ui/document.h"
+#include "wave/wave_header.h"
+
+namespace taperix::ui {
+
+// Analyse's one program: its listing, its text as Analyse leaves it for the view, and each
+// decoded step's samples (state holds the steps the analysis decoded; header is the one analysed).
+ListedProgram ListAnalysedProgram(const AnalyseResult& result, const AnalyseState& state,
+                                  const WaveHeader& header);
+
+// The scan's programs, each with the program list's summary line. The scan counts frames of the
+// original recording; view_rate is the rate of what the view shows (0: the original's).
+std::vector<ListedProgram> ListScannedPrograms(const scan::ScanFileResult& scan, double view_rate);
+
+}  // namespace taperix::ui
+
+#endif  // TAPERIX_UI_LISTED_PROGRAM_H_

@@ -1,0 +1,115 @@
+// The views' answers to the document's signals: the title, the program list, the code listing,
+// the program text and the marks over the waveform. Commands never write these views themselves;
+// they change the document, and the document's signals bring every view up to date.
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include "ui/main_window.h"
+#include "ui/status_panel.h"
+#include "ui/widgets/align_layout.h"
+#include "ui/widgets/scroll_bar.h"
+#include "ui/widgets/status_bar.h"
+
+namespace taperix::ui {
+
+namespace {
+
+constexpr int kProgramListHeight = 58;  // four lines
+
+QString TimeStatus(const ListedByte& byte) {
+  return QStringLiteral("Zeit: %1 s").arg(byte.seconds, 0, 'f', 3) +
+         (byte.ok ? QString() : QStringLiteral(" (nicht ok)"));
+}
+
+}  // namespace
+
+void MainWindow::ConnectDocument() {
+  connect(&document_, &Document::recordingChanged, this, [this] { ShowRecording(); });
+  connect(&document_, &Document::programsChanged, this, [this] { ShowProgramList(); });
+  connect(&document_, &Document::currentProgramChanged, this, [this] { ShowCurrentProgram(); });
+  connect(&document_, &Document::selectionChanged, this,
+          [this](SelectedFrom from) { ShowSelection(from); });
+  connect(program_list_, &QListWidget::currentRowChanged, this,
+          [this](int row) { Guard([this, row] { document_.SetCurrentProgram(row); }); });
+}
+
+void MainWindow::ShowRecording() {
+  setWindowTitle(QStringLiteral("Taperix ") + document_.recording_path());
+  // Nothing decoded from the last recording may stand. The waveform is drawn anew by the command
+  // once it has checked the new recording's format; a rejected one leaves the last drawing.
+  listing_view_->clear();
+  listing_view_->setExtraSelections({});
+  program_text_view_->clear();
+}
+
+void MainWindow::ShowProgramList() {
+  // Filling the list must not make each new row the current program in turn.
+  const QSignalBlocker quiet(program_list_);
+  program_list_->clear();
+  if (document_.source() != ProgramSource::kScan) {
+    program_list_->hide();
+    return;
+  }
+  layout_->SetExtent(program_list_, kProgramListHeight);
+  program_list_->show();
+  if (document_.programs().empty()) {
+    program_list_->addItem(QStringLiteral("Kein Programm gefunden"));
+    ShowStatus(QStringLiteral("Scan: kein Programm"));
+    return;
+  }
+  for (const ListedProgram& program : document_.programs()) program_list_->addItem(program.summary);
+}
+
+void MainWindow::ShowCurrentProgram() {
+  const ListedProgram* program = document_.CurrentProgram();
+  if (program == nullptr) {
+    // Nothing from an earlier recording or result may stand as this one's.
+    listing_view_->clear();
+    program_text_view_->clear();
+  } else {
+    SetListingLines(program->listing);
+    if (program->text) program_text_view_->setPlainText(QString::fromStdString(*program->text));
+    if (document_.source() == ProgramSource::kScan) {
+      const QSignalBlocker quiet(program_list_);
+      program_list_->setCurrentRow(document_.current_program());
+      ShowStatus(QStringLiteral("%1 nicht ok").arg(program->not_ok));
+    }
+  }
+  MarkListingLines();
+  DrawWaveform(static_cast<int>(view_start_));
+}
+
+void MainWindow::ShowSelection(SelectedFrom from) {
+  MarkListingLines();
+  const ListedByte* byte = document_.SelectedByte();
+  if (byte == nullptr) {
+    DrawWaveform(static_cast<int>(view_start_));
+    return;
+  }
+  ShowStatus(TimeStatus(*byte));
+  if (from == SelectedFrom::kWaveform) {
+    // The view stays where it is; the listing brings the byte's line into sight.
+    const int line = static_cast<int>(*document_.selected_byte()) + 1;
+    listing_view_->setTextCursor(QTextCursor(listing_view_->document()->findBlockByNumber(line)));
+    listing_view_->centerCursor();
+    DrawWaveform(static_cast<int>(view_start_));
+    return;
+  }
+  waveform_scroll_->SetPosition(
+      ScrollPositionFor(byte->span.first, waveform_scroll_->Min(), waveform_scroll_->Max()));
+  // The view starts at the byte itself even where the bar cannot go that far.
+  DrawWaveform(static_cast<int>(byte->span.first));
+}
+
+void MainWindow::SetListingLines(const std::vector<std::string>& lines) {
+  QStringList text;
+  text.reserve(static_cast<qsizetype>(lines.size()));
+  for (const std::string& line : lines) text.append(QString::fromStdString(line));
+  listing_view_->setPlainText(text.join(QLatin1Char('\n')));
+}
+
+}  // namespace taperix::ui
