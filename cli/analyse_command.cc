@@ -14,6 +14,7 @@
 #include "cli/exit_status.h"
 #include "cli/file_problem.h"
 #include "cli/token_tables.h"
+#include "tokens/ascii_program_text.h"
 #include "wave/format_check.h"
 #include "wave/sample_file.h"
 #include "wave/wave_header.h"
@@ -30,13 +31,17 @@ const std::string_view kAnalyseHelp =
     "  --listing        print only the code listing: the header line, then one line per step\n"
     "  --text           print only the program text (UTF-8), followed by one line feed\n"
     "                   (with neither option: the listing, a blank line, then the text)\n"
+    "  --ascii          write the program text in pure 7-bit ASCII, in the FX-603P's\n"
+    "                   spellings (Ascii.csv: * for the multiplication sign, PI, X<>M05 ...);\n"
+    "                   the encode command reads it back to the same codes\n"
     "  --json           print one JSON object per recording, one per line: the file, its\n"
     "                   header fields, the trigger level and point, whether the lead-in was\n"
     "                   found, every step (step, code, table, token) and the program text\n"
     "  --trigger N      the trigger level, 1 to 100 (default 30): how far from the mid level\n"
     "                   a sample must reach for the signal to start\n"
-    "  --tables DIR     read the token tables code.csv and Alpha.csv from DIR (default:\n"
-    "                   Daten below the current directory, else the installed tables)\n"
+    "  --tables DIR     read the token tables code.csv, Alpha.csv and Ascii.csv from DIR\n"
+    "                   (default: Daten below the current directory, else the installed\n"
+    "                   tables)\n"
     "  --help           show this help and exit\n"
     "\n"
     "With several files, each file's output starts with a '==> FILE <==' line (not with\n"
@@ -57,6 +62,7 @@ struct AnalyseOptions {
   bool listing = false;
   bool text = false;
   bool json = false;
+  bool ascii = false;
 };
 
 // The result for one file: what goes to standard output, built in full before it is written,
@@ -86,7 +92,9 @@ FileReport AnalyseFile(std::string_view file, const AnalyseOptions& options,
   if (!result.file_found) return {.exit_status = kExitFailure, .problem = "no such file"};
 
   // Without a byte at step 0 there is no new text to show: the output's text stays empty.
-  const std::string program_text = result.program_text.value_or("");
+  const std::string program_text =
+      options.ascii ? BuildAsciiProgramText(state->steps.From(0), tokens).value_or("")
+                    : result.program_text.value_or("");
   const DecodedRecording recording{.file = file,
                                    .header = header,
                                    .trigger_level = options.trigger_level,
@@ -113,6 +121,7 @@ AnalyseOptions ParseOptions(std::span<const std::string_view> args, bool& help,
   line.AddFlag("--listing", options.listing);
   line.AddFlag("--text", options.text);
   line.AddFlag("--json", options.json);
+  line.AddFlag("--ascii", options.ascii);
   line.AddValue("--trigger", trigger);
   line.AddValue("--tables", tables);
   line.Parse(args);

@@ -42,6 +42,8 @@ const std::string_view kScanHelp =
     "                   energy in the tones' band), left, right, mix, or a number from 1\n"
     "  --listing        print the headings and listings only\n"
     "  --text           print the headings and program texts only\n"
+    "  --ascii          write the program texts (also in --json) in pure 7-bit ASCII, in\n"
+    "                   the FX-603P's spellings (Ascii.csv); encode reads them back\n"
     "  --json           print one JSON object per file, one per line: file, format, channel,\n"
     "                   truncated, and programs with start_sample, end_sample, speed, parity,\n"
     "                   status, verdict, breaks (first_step, steps, count_known), text and\n"
@@ -70,6 +72,7 @@ struct ScanOptions {
   bool listing = false;
   bool text = false;
   bool json = false;
+  bool ascii = false;
   int jobs = 0;  // 0: the number of cores
 };
 
@@ -122,6 +125,11 @@ FileReport ScanOne(std::string_view file, const ScanOptions& options, const Toke
     report.problems.push_back(error.what());
     return report;
   }
+  if (options.ascii) {
+    for (scan::ScannedProgram& scanned : result.programs) {
+      scanned.text = scan::AsciiTextOf(scanned, tokens);
+    }
+  }
   if (options.json) {
     report.output = json::FormatScanJsonLine(file, result);
   } else {
@@ -158,6 +166,7 @@ ScanOptions ParseOptions(std::span<const std::string_view> args, bool& help,
   line.AddFlag("--listing", options.listing);
   line.AddFlag("--text", options.text);
   line.AddFlag("--json", options.json);
+  line.AddFlag("--ascii", options.ascii);
   line.AddValue("--channel", channel);
   line.AddValue("--jobs", jobs);
   line.AddValue("--tables", tables);

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "cli/console.h"
+#include "tokens/ascii_spellings.h"
 #include "tokens/table_location.h"
 #include "tokens/token_file.h"
 
@@ -25,6 +26,11 @@ std::optional<TokenTables> LoadTables(const std::filesystem::path& folder) {
     LoadTokenFile(file, tokens, kCodeTable);
     file = folder / kAlphaTableFile;
     LoadTokenFile(file, tokens, kAlphaTable);
+    // The spellings only add to the tables: a folder of tables without them still reads the
+    // tables' own texts.
+    file = folder / kAsciiTableFile;
+    std::error_code error;
+    if (std::filesystem::exists(file, error)) LoadAsciiFile(file, tokens);
   } catch (const TokenFileError& error) {
     // The message is the loader's own; the file is named in front unless the message does.
     const std::string message = error.what();

@@ -17,7 +17,8 @@ inline constexpr const char* kAlphaTableFile = "Alpha.csv";
 // (../share/taperix/Daten from its folder); else the data folder compiled in.
 std::filesystem::path FindTableFolder(const std::optional<std::filesystem::path>& given);
 
-// Loads code.csv into the code table and Alpha.csv into the alphabet table. On a failure prints
+// Loads code.csv into the code table and Alpha.csv into the alphabet table, then the ASCII
+// spellings of Ascii.csv when the folder has that file. On a failure prints
 // the loader's message on standard error and returns std::nullopt.
 std::optional<TokenTables> LoadTables(const std::filesystem::path& folder);
 

@@ -5,6 +5,7 @@
 #include "audio/mono_reader.h"
 #include "decoder/step.h"
 #include "tape/tape_scanner.h"
+#include "tokens/ascii_program_text.h"
 #include "tokens/leading_bytes.h"
 #include "tokens/listing.h"
 #include "tokens/program_text.h"
@@ -78,6 +79,13 @@ ScannedProgram DescribeProgram(tape::TapeProgram program, double sample_rate,
   if (steps.size() >= kFirstProgramIndex) scanned.file_label = ReadFileLabel(leading, tokens);
   scanned.program = std::move(program);
   return scanned;
+}
+
+std::optional<std::string> AsciiTextOf(const ScannedProgram& scanned, const TokenTables& tokens) {
+  const std::vector<Step> steps = StepsOf(scanned.program);
+  if (steps.size() < kFirstProgramIndex) return std::nullopt;
+  return BuildAsciiProgramText(std::span<const Step>(steps).subspan(kFirstProgramIndex - 1),
+                               tokens);
 }
 
 ScanFileResult ScanSource(audio::FrameSource& file, const audio::ChannelChoice& choice,

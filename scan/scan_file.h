@@ -92,6 +92,10 @@ ScanFileResult ScanFile(std::span<const std::uint8_t> bytes, std::string_view na
 ScannedProgram DescribeProgram(tape::TapeProgram program, double sample_rate,
                                const TokenTables& tokens);
 
+// The program text of scanned in pure 7-bit ASCII (BuildAsciiProgramText); std::nullopt where
+// scanned.text is.
+std::optional<std::string> AsciiTextOf(const ScannedProgram& scanned, const TokenTables& tokens);
+
 // "12.345": a time in seconds with millisecond resolution, as the listing shows it.
 std::string FormatSeconds(double seconds);
 

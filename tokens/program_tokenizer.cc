@@ -14,6 +14,8 @@ struct ProgramTokenizer::Candidate {
   int rank;  // among equal lengths the lower rank wins
   // Code-table tokens end at a separator; the opening quote runs straight into the alpha text.
   bool needs_separator;
+  // Code-table tokens read in any case; alpha text as written, since a and A differ there.
+  bool any_case;
 };
 
 namespace {
@@ -33,18 +35,35 @@ bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
-// The texts a table can show while it is in force, longest first. The escape code shows the
-// other table's text for it: the decoder switches the table before it looks the code up.
+char FoldByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldByte(a[i]) != FoldByte(b[i])) return false;
+  }
+  return true;
+}
+
+// The texts a table can show while it is in force, and the codes' ASCII spellings, longest
+// first. The escape code shows the other table's text for it: the decoder switches the table
+// before it looks the code up. The code table's lists are filed under the first byte made small.
 CandidatesByFirstByte CandidatesFor(const TokenTables& tokens, std::uint8_t table) {
   std::vector<Candidate> candidates;
+  const bool any_case = table == kCodeTable;
   for (int code = 0; code < kTokenCodes; ++code) {
     const std::uint8_t shown_table = format::TableFor(static_cast<std::uint8_t>(code), table);
     std::string text = TokenTextToUtf8(tokens[code][shown_table].text);
+    const bool needs_separator = table == kCodeTable && code != format::kAlphaSwitchCode;
+    const std::string& ascii = tokens[code][table].ascii;
+    if (!ascii.empty() && ascii != text) {
+      candidates.push_back(
+          {ascii, static_cast<std::uint8_t>(code), code, needs_separator, any_case});
+    }
     if (text.empty()) continue;
     const bool preferred_blank = table == kAlphaTable && code == kAlphaBlankCode && text == " ";
-    const bool needs_separator = table == kCodeTable && code != format::kAlphaSwitchCode;
     candidates.push_back({std::move(text), static_cast<std::uint8_t>(code),
-                          preferred_blank ? -1 : code, needs_separator});
+                          preferred_blank ? -1 : code, needs_separator, any_case});
   }
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Candidate& a, const Candidate& b) {
@@ -53,7 +72,8 @@ CandidatesByFirstByte CandidatesFor(const TokenTables& tokens, std::uint8_t tabl
                    });
   CandidatesByFirstByte by_first_byte(256);
   for (Candidate& candidate : candidates) {
-    by_first_byte[static_cast<unsigned char>(candidate.text[0])].push_back(std::move(candidate));
+    const char first = any_case ? FoldByte(candidate.text[0]) : candidate.text[0];
+    by_first_byte[static_cast<unsigned char>(first)].push_back(std::move(candidate));
   }
   return by_first_byte;
 }
@@ -74,6 +94,12 @@ class Tokenizer {
         code_candidates_(code_candidates),
         alpha_candidates_(alpha_candidates),
         alpha_new_line_(alpha_new_line) {}
+
+  // The token at the start of the text when table is in force, as Run reads it.
+  std::optional<Match> First(std::uint8_t table) const {
+    if (text_.empty()) return std::nullopt;
+    return table == kCodeTable ? Find(code_candidates_, true) : Find(alpha_candidates_, false);
+  }
 
   std::vector<std::uint8_t> Run() {
     if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;  // a byte-order mark an editor left
@@ -122,19 +148,28 @@ class Tokenizer {
   }
 
  private:
-  // The longest candidate at pos_, else "[HH]"; in the code table both end at a separator.
+  // The longest candidate at pos_ (of two as long, the one written in the same case), else
+  // "[HH]"; in the code table both end at a separator.
   std::optional<Match> Find(const CandidatesByFirstByte& candidates, bool in_code_table) const {
     const auto ends_well = [&](std::size_t length) {
       const std::size_t end = pos_ + length;
       return end == text_.size() || IsSeparator(text_[end]);
     };
     const std::string_view rest = text_.substr(pos_);
-    for (const Candidate& candidate : candidates[static_cast<unsigned char>(rest[0])]) {
-      if (rest.starts_with(candidate.text) &&
-          (!candidate.needs_separator || ends_well(candidate.text.size()))) {
-        return Match{candidate.code, candidate.text.size()};
-      }
+    const char first = in_code_table ? FoldByte(rest[0]) : rest[0];
+    std::optional<Match> found;
+    for (const Candidate& candidate : candidates[static_cast<unsigned char>(first)]) {
+      const std::size_t length = candidate.text.size();
+      if (found && length < found->length) break;
+      if (length > rest.size()) continue;
+      const std::string_view head = rest.substr(0, length);
+      const bool exact = head == candidate.text;
+      if (!exact && !(candidate.any_case && EqualIgnoringCase(head, candidate.text))) continue;
+      if (candidate.needs_separator && !ends_well(length)) continue;
+      if (exact) return Match{candidate.code, length};
+      if (!found) found = Match{candidate.code, length};
     }
+    if (found) return found;
     if (rest.size() >= 4 && rest[0] == '[' && rest[3] == ']' && HexDigit(rest[1]) >= 0 &&
         HexDigit(rest[2]) >= 0) {
       const auto code = static_cast<std::uint8_t>(HexDigit(rest[1]) * 16 + HexDigit(rest[2]));
@@ -225,6 +260,14 @@ ProgramTokenizer::~ProgramTokenizer() = default;
 
 std::vector<std::uint8_t> ProgramTokenizer::Tokenize(std::string_view text) const {
   return Tokenizer(text, code_candidates_, alpha_candidates_, alpha_new_line_).Run();
+}
+
+std::optional<std::pair<std::uint8_t, std::size_t>> ProgramTokenizer::ReadToken(
+    std::string_view text, std::uint8_t table) const {
+  const std::optional<Match> match =
+      Tokenizer(text, code_candidates_, alpha_candidates_, alpha_new_line_).First(table);
+  if (!match) return std::nullopt;
+  return std::pair{match->code, match->length};
 }
 
 std::vector<std::uint8_t> TokenizeProgramText(std::string_view text, const TokenTables& tokens) {

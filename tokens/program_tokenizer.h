@@ -16,6 +16,9 @@
 // With the shipped tables, codes that therefore do not come back as they were: the alpha blanks
 // $0F $7F $8F $CF $DF $EF (read as $4F); SAC then xD or xDEL (read as $3B, $9B); in alpha text
 // the letters that spell EXE, SEXE, ar00-ar19, arF, ar1F (read as those codes).
+// Each code also reads as its ASCII spelling (TokenEntry::ascii, from Daten/Ascii.csv), ranked as
+// its table text. Outside quotes tokens read in any case ("mr00", "pi"); of two matches as long,
+// the one written in the same case wins. Inside quotes case matters.
 // Besides the table texts, "[HH]" with two hexadecimal digits reads as code HH of the table in
 // force (the form the tables give undocumented codes), for any code; a table text wins over it.
 // Alpha text ends in the line it opened in. Code $FF ends the program, so no text may read as it.
@@ -24,6 +27,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -85,6 +89,11 @@ class ProgramTokenizer {
   ~ProgramTokenizer();
 
   std::vector<std::uint8_t> Tokenize(std::string_view text) const;
+
+  // The code and the length in bytes of the token text begins with, read as Tokenize reads it
+  // while table is in force (kCodeTable: outside quotes); std::nullopt when none matches.
+  std::optional<std::pair<std::uint8_t, std::size_t>> ReadToken(std::string_view text,
+                                                                std::uint8_t table) const;
 
   // A table text and the code it reads as; defined in the implementation.
   struct Candidate;

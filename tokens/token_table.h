@@ -28,6 +28,9 @@ struct TokenEntry {
 
   std::string text;
   bool new_line = false;  // a line feed follows this token in the program text
+  // The FX-603P's ASCII spelling (Daten/Ascii.csv), empty when it has none: program text reads
+  // it beside text, and the ASCII program text writes it.
+  std::string ascii;
 
   friend bool operator==(const TokenEntry&, const TokenEntry&) = default;
 };

@@ -23,7 +23,7 @@ class EncodeCliTest : public CliTest {
  protected:
   // Program text needs the real tables: the encoder reads the tokens the tables spell.
   EncodeCliTest() {
-    for (const char* table : {"code.csv", "Alpha.csv"}) {
+    for (const char* table : {"code.csv", "Alpha.csv", "Ascii.csv"}) {
       std::filesystem::copy_file(kShippedTables / table, dir_ / "Daten" / table,
                                  std::filesystem::copy_options::overwrite_existing);
     }
@@ -211,6 +211,34 @@ TEST_F(EncodeCliTest, FileNamesAndNumbersReadBackThroughTheScan) {
     EXPECT_NE(result.err.find(bad[0]), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "x.wav"));
   }
+}
+
+TEST_F(EncodeCliTest, AsciiTextEncodesAsTheTablesSignsAndComesBack) {
+  dir_.Write("ascii.txt", "P1\n\"AREA\" LBL1 MR00 * MR01 / 2 - 1 = HLT X<>M05 X>=0 PI GOTO1\n");
+  dir_.Write("signs.txt", "P1\n\"AREA\" LBL1 MR00 × MR01 ÷ 2 − 1 = HLT X↔M05 x≥0 π GOTO1\n");
+  const std::vector<std::uint8_t> codes = Codes("ascii.txt");
+  ASSERT_GT(codes.size(), 8u);
+  EXPECT_EQ(codes, Codes("signs.txt"));
+
+  // analyse --ascii and scan --ascii print only 7-bit text, which encodes to the same codes.
+  ASSERT_EQ(Run({"encode", "--lead-in", "0.5", "signs.txt", "p.wav"}).exit_status, 0);
+  for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+           {"analyse", "--ascii", "--text", "p.wav"}, {"scan", "--ascii", "--text", "p.wav"}}) {
+    const ProcessResult printed = Run(command);
+    ASSERT_EQ(printed.exit_status, 0) << printed.err;
+    std::string text = printed.out;
+    if (command[0] == "scan") text = text.substr(text.find('\n') + 1);  // the heading
+    for (const char c : text) ASSERT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << text;
+    EXPECT_NE(text.find("X<>M05 X>=0 PI"), std::string::npos) << text;
+    dir_.Write("back.txt", text);
+    EXPECT_EQ(Codes("back.txt"), codes) << text;
+  }
+
+  // Errors still name the line, the column and the token.
+  dir_.Write("bad.txt", "P1\nMR00 ** 2\n");
+  const ProcessResult bad = Run({"encode", "--codes", "bad.txt"});
+  EXPECT_EQ(bad.exit_status, 2);
+  EXPECT_NE(bad.err.find("line 2, column 6: unknown token '**'"), std::string::npos) << bad.err;
 }
 
 TEST_F(EncodeCliTest, TextSurvivesATapeThroughTheScan) {

@@ -1,12 +1,15 @@
 #include "tests/support/rendered_program.h"
 
 #include "decoder/step_table.h"
+#include "tokens/ascii_program_text.h"
 #include "tokens/program_text.h"
 #include "tokens/program_tokenizer.h"
 
 namespace taperix::testing {
 
-std::string RenderProgram(std::span<const std::uint8_t> codes, const TokenTables& tokens) {
+namespace {
+
+StepTable ProgramSteps(std::span<const std::uint8_t> codes) {
   StepTable steps;
   steps[0] = {1, kCodeTable};
   std::uint8_t table = kCodeTable;
@@ -16,7 +19,17 @@ std::string RenderProgram(std::span<const std::uint8_t> codes, const TokenTables
     steps[step++] = {code, table};
   }
   if (step <= StepTable::kLastStep) steps[step] = {kProgramEndCode, table};
-  return BuildProgramText(steps.From(0), tokens).value();
+  return steps;
+}
+
+}  // namespace
+
+std::string RenderProgram(std::span<const std::uint8_t> codes, const TokenTables& tokens) {
+  return BuildProgramText(ProgramSteps(codes).From(0), tokens).value();
+}
+
+std::string RenderAsciiProgram(std::span<const std::uint8_t> codes, const TokenTables& tokens) {
+  return BuildAsciiProgramText(ProgramSteps(codes).From(0), tokens).value();
 }
 
 }  // namespace taperix::testing

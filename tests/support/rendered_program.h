@@ -15,6 +15,9 @@ namespace taperix::testing {
 // last step.
 std::string RenderProgram(std::span<const std::uint8_t> codes, const TokenTables& tokens);
 
+// The same in the ASCII spellings (BuildAsciiProgramText).
+std::string RenderAsciiProgram(std::span<const std::uint8_t> codes, const TokenTables& tokens);
+
 }  // namespace taperix::testing
 
 #endif  // TAPERIX_TESTS_SUPPORT_RENDERED_PROGRAM_H_
