@@ -290,6 +290,14 @@ void TapeScanner::EndBlock(BlockEnd end) {
     ResumeStartBitSearch(first_start_ + timer_.bit_length());
     return;
   }
+  // Where a break's frames were placed on a guessed grid, a frame can be left with its end before
+  // its start or crossing its neighbour: each keeps at least one sample, in order.
+  for (std::size_t k = 0; k < frames_.size(); ++k) {
+    if (k > 0) {
+      frames_[k].first_sample = std::max(frames_[k].first_sample, frames_[k - 1].last_sample + 1);
+    }
+    frames_[k].last_sample = std::max(frames_[k].last_sample, frames_[k].first_sample);
+  }
   TapeProgram program;
   program.lead_in_first = lead_in_start;
   program.data_first = frames_.front().first_sample;
