@@ -65,9 +65,10 @@ void CheckProgram(const TapeProgram& program, std::int64_t samples, std::int64_t
   Check(program.lead_in_last < program.data_first, "data start inside the lead-in");
   Check(program.data_first <= program.data_last, "data end before they start");
   Check(program.data_last < samples, "data end past the recording");
-  Check(
-      program.speed >= options.lowest_speed - 1e-9 && program.speed <= options.highest_speed + 1e-9,
-      "speed outside the accepted lead-ins", std::to_string(program.speed));
+  const double lead_in_hz = program.speed * tape::kNominalHighHz;
+  Check(lead_in_hz >= tape::LowestLeadInHz(options) - 1e-6 &&
+            lead_in_hz <= tape::HighestLeadInHz(options) + 1e-6,
+        "speed outside the accepted lead-ins", std::to_string(program.speed));
   Check(!program.bytes.empty() && program.bytes.size() <= options.max_block_bytes,
         "a program without bytes or with more than a block holds");
 
@@ -92,7 +93,9 @@ void CheckProgram(const TapeProgram& program, std::int64_t samples, std::int64_t
               byte.status == ByteStatus::kLost,
           "a status outside the set");
     if (byte.status != ByteStatus::kFrame && byte.status != ByteStatus::kLost) ++good;
-    const bool end_marker = i > 0 && program.bytes[i - 1].code == format::kProgramEndCode &&
+    const bool end_marker = i > 0 && program.bytes[i - 1].status != ByteStatus::kLost &&
+                            byte.status != ByteStatus::kLost &&
+                            program.bytes[i - 1].code == format::kProgramEndCode &&
                             byte.code == format::kEndMarkerZero &&
                             byte.step >= format::kFirstEndMarkerStep;
     if (end_marker) {

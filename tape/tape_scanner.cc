@@ -20,6 +20,8 @@ constexpr double kPrintThroughSeconds = 2.5;
 // the range of lead-in frequencies is this much wider on either side.
 constexpr double kLeadInRangeMargin = 0.02;
 
+}  // namespace
+
 double LowestLeadInHz(const ScanOptions& options) {
   return options.lowest_speed * kMachineHighHz * (1 - kLeadInRangeMargin);
 }
@@ -30,8 +32,6 @@ double HighestLeadInHz(const ScanOptions& options) {
   return std::max(options.highest_speed * kNominalHighHz * (1 + kLeadInRangeMargin),
                   2 * kNominalHighHz - LowestLeadInHz(options));
 }
-
-}  // namespace
 
 TapeScanner::TapeScanner(double sample_rate, ScanOptions options)
     : options_(options),

@@ -20,7 +20,7 @@
 //   their numbers. table is the token table in force for the step: 0, switched by every escape
 //   code before that code's own step is stored (format/block.h), as the Analyse command does.
 // - A block ends with kEnded right after the end marker (255, then 0, with the 0 at step 9 or
-//   later). Where its frames lose their timing (the signal is lost for bad_frames_to_end frames
+//   later, neither of them kLost). Where its frames lose their timing (the signal is lost for bad_frames_to_end frames
 //   in a row: its level falls away, or the lead-in or trailer tone goes on; or eight frames in a
 //   row fail their checks), the frames after the break are looked for (BreakBridge): the block
 //   goes on with them, the break's steps are reported (status kLost for frames that are missing
@@ -76,6 +76,12 @@ struct ScanOptions {
   int min_good_frames = 8;
   std::size_t max_block_bytes = 65536;
 };
+
+// The range of lead-in frequencies the scan accepts for these options, a little wider than the
+// speeds' range on either side: a tape played right at the end of the range measures a little
+// beyond it now and then. A program's speed times kNominalHighHz lies within it.
+double LowestLeadInHz(const ScanOptions& options);
+double HighestLeadInHz(const ScanOptions& options);
 
 class TapeScanner {
  public:
