@@ -60,15 +60,26 @@ bool SignalCheck::CutOff(int bad_run) const {
          (trouble_failed_ >= kFailedInTrouble && 4 * trouble_failed_ >= 3 * trouble_frames_);
 }
 
+namespace {
+
+// Whether the frame at index zero (from 1 on) is the 0 of an end marker. A lost frame holds no
+// byte, so it is neither half of one, whatever its bits happened to read.
+bool EndsAt(std::span<const BlockFrame> frames, std::size_t zero) {
+  const BlockFrame& before = frames[zero - 1];
+  const BlockFrame& frame = frames[zero];
+  return !before.lost && !frame.lost &&
+         format::EndsBlock(before.code, frame.code, format::StepOfIndex(zero));
+}
+
+}  // namespace
+
 bool EndsWithEndMarker(std::span<const BlockFrame> frames) {
-  const std::size_t n = frames.size();
-  return n >= 2 &&
-         format::EndsBlock(frames[n - 2].code, frames[n - 1].code, format::StepOfIndex(n - 1));
+  return frames.size() >= 2 && EndsAt(frames, frames.size() - 1);
 }
 
 std::size_t FirstEndMarker(std::span<const BlockFrame> frames) {
   for (std::size_t i = 1; i < frames.size(); ++i) {
-    if (format::EndsBlock(frames[i - 1].code, frames[i].code, format::StepOfIndex(i))) return i;
+    if (EndsAt(frames, i)) return i;
   }
   return 0;
 }

@@ -9,7 +9,8 @@
 //   kFailedFramesToEnd failed ones in a row though the signal is there (heavy noise alone fails
 //   far fewer in a row): a break, or the block's end. When it is cut off there, the failed frames
 //   at the end are not the block's.
-// - The end marker is 255, then 0, with the 0 at step 9 or later (frame 17 on).
+// - The end marker is 255, then 0, with the 0 at step 9 or later (frame 17 on); a lost frame is
+//   neither half of one.
 // - A block's data follows its lead-in; it is a block with min_good_frames frames that pass the
 //   checks, half of its frames at least.
 #ifndef TAPERIX_TAPE_BLOCK_CHECK_H_

@@ -63,6 +63,16 @@ TEST(EndMarker, CountsOnlyFromStepNine) {
   EXPECT_EQ(FirstEndMarker(FramesOf({255, 0})), 0u);
 }
 
+TEST(EndMarker, ALostFrameIsNeitherHalfOfOne) {
+  for (const std::size_t lost : {std::size_t{24}, std::size_t{25}}) {
+    SCOPED_TRACE(lost);
+    std::vector<BlockFrame> frames = WithEndMarkerAt(26, 25);
+    frames[lost].lost = true;
+    EXPECT_FALSE(EndsWithEndMarker(frames));
+    EXPECT_EQ(FirstEndMarker(frames), 0u);
+  }
+}
+
 FrameReading Reading(double level, std::array<double, kBitsPerFrame> margins) {
   FrameReading frame;
   frame.level = level;
