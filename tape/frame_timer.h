@@ -33,7 +33,8 @@ class FrameTimer {
 
   double bit_length() const { return bit_length_; }
   double next_start() const { return next_start_; }
-  // Where the last frame that passed its checks starts.
+  // Where the last frame that passed its checks starts; after a break, where the break's last
+  // step starts on the grid the block goes on with (see ResumeAt).
   double last_good_start() const { return last_good_start_; }
   // How far either side of next_start the next frame is looked for.
   double search() const;
@@ -52,8 +53,13 @@ class FrameTimer {
   // The next frame starts at next_start after all (the one before was placed again).
   void MoveNext(double next_start) { next_start_ = next_start; }
   // After a break: the next frame starts at next_start, and the bad_run frames before it failed.
+  // The frames after the break are the trusted grid from now on: should the next frame fail too,
+  // a second break counts its steps from there, not again from the frame before the first break
+  // (which would count the first break's steps twice and look for frames where the block already
+  // went on).
   void ResumeAt(double next_start, int bad_run) {
     next_start_ = next_start;
+    last_good_start_ = next_start - kBitsPerFrame * bit_length_;
     bad_run_ = bad_run;
   }
 

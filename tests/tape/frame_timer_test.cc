@@ -66,6 +66,20 @@ TEST(FrameTimer, FollowsTheFramesAsTheyAreFound) {
   }
 }
 
+TEST(FrameTimer, AfterABreakTheFramesAfterItAreTheGrid) {
+  FrameTimer timer;
+  timer.Start(1000, kBit);
+  timer.Missed();
+  timer.Missed();
+  // The block goes on five frames later, two of the break's steps read, three more lost.
+  const double resumed = 1000 + 6 * kFrame + 7;
+  timer.ResumeAt(resumed, 5);
+  EXPECT_DOUBLE_EQ(timer.next_start(), resumed);
+  EXPECT_EQ(timer.bad_run(), 5);
+  // A second break right away is measured from the break's last step, one frame before.
+  EXPECT_DOUBLE_EQ(timer.last_good_start(), resumed - kFrame);
+}
+
 TEST(FrameTimer, ASettledTimerMovesOnlyHalfWayToWhereAFrameSeemsToStart) {
   const std::vector<std::uint8_t> bytes = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
   testing::StageSignal stage = testing::MakeStageSignal(bytes);
