@@ -50,7 +50,7 @@ const std::string_view kEncodeHelp =
     "                         then the name)\n"
     "  --leading-bytes-from R copy the leading bytes of the first program the scan finds\n"
     "                         in recording R\n"
-    "  --tables DIR           read the token tables code.csv and Alpha.csv from DIR\n"
+    "  --tables DIR           read the token tables code.csv, Alpha.csv and Ascii.csv from DIR\n"
     "                         (default: Daten below the current directory, else the\n"
     "                         installed tables)\n"
     "  --codes                print the bytes instead of writing a recording\n"

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "format/frame.h"
+
 namespace taperix::ui {
 
 namespace {
-
-constexpr int kBitsPerFrame = 12;
 
 std::int64_t ColumnOf(std::int64_t index, std::int64_t scroll_pos, int zoom) {
   return (index - scroll_pos) * std::max(zoom, 1);
@@ -37,8 +37,8 @@ std::vector<int> BitBoundaryColumns(ByteSpan span, std::int64_t scroll_pos, int 
   std::vector<int> columns;
   const std::int64_t length = span.last - span.first + 1;
   if (length <= 0) return columns;
-  for (int bit = 1; bit < kBitsPerFrame; ++bit) {
-    const std::int64_t index = span.first + length * bit / kBitsPerFrame;
+  for (int bit = 1; bit < format::kFrameBits; ++bit) {
+    const std::int64_t index = span.first + length * bit / format::kFrameBits;
     const std::int64_t x = ColumnOf(index, scroll_pos, zoom);
     if (x >= 0 && x < width) columns.push_back(static_cast<int>(x));
   }
