@@ -1,0 +1,2 @@
+// A lower layer that reaches up: the layer check must refuse it.
+#include "high/thing.h"

@@ -1,0 +1,58 @@
+# Checks that every source of a layer includes only headers of its own folder and of the layers
+# it links, directly or through them. Run as
+#   cmake -DGRAPH=FILE -DSOURCE_DIR=DIR -P check_layers.cmake
+# GRAPH holds one line per layer folder: "folder:linked,folders" (written by CMakeLists.txt from
+# the libraries' link lists, so CMake's own links are the one statement of the layer order).
+cmake_minimum_required(VERSION 3.20)
+
+file(STRINGS "${GRAPH}" graph_lines)
+set(folders)
+foreach(line IN LISTS graph_lines)
+  string(REPLACE ":" ";" parts "${line}")
+  list(GET parts 0 folder)
+  list(LENGTH parts count)
+  set(direct)
+  if(count GREATER 1)
+    list(GET parts 1 linked)
+    string(REPLACE "," ";" direct "${linked}")
+  endif()
+  list(APPEND folders ${folder})
+  list(APPEND "links_${folder}" ${direct})
+endforeach()
+list(REMOVE_DUPLICATES folders)
+
+# What each folder may include: itself and everything below it, however far.
+foreach(folder IN LISTS folders)
+  set(reach ${folder})
+  set(todo ${links_${folder}})
+  while(todo)
+    list(POP_FRONT todo next)
+    if(NOT next IN_LIST reach)
+      list(APPEND reach ${next})
+      list(APPEND todo ${links_${next}})
+    endif()
+  endwhile()
+  set("reach_${folder}" ${reach})
+endforeach()
+
+set(faults)
+foreach(folder IN LISTS folders)
+  file(GLOB sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cc")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" includes REGEX "^#include \"[a-z_]+/")
+    foreach(include IN LISTS includes)
+      string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" included "${include}")
+      if(included IN_LIST folders AND NOT included IN_LIST reach_${folder})
+        cmake_path(RELATIVE_PATH source BASE_DIRECTORY "${SOURCE_DIR}")
+        list(APPEND faults "${source}: ${include} (${folder} does not link ${included})")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "Includes against the layer order:\n  ${text}")
+endif()
+list(LENGTH folders count)
+message(STATUS "${count} layers, every include follows their order")
