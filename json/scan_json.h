@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "json/json_line.h"
 #include "scan/scan_file.h"
 
 namespace taperix::json {
@@ -13,6 +14,10 @@ namespace taperix::json {
 // every program with its positions, speed, parity, status, file_name, file_number (null where
 // the leading bytes hold none), text and bytes.
 std::string FormatScanJsonLine(std::string_view file, const scan::ScanFileResult& result);
+
+// One program of that line: its positions, speed, parity, status, verdict, breaks, leading
+// bytes, file name or number, text and bytes; rate turns positions into seconds.
+Json ScanProgramJson(const scan::ScannedProgram& scanned, double rate);
 
 }  // namespace taperix::json
 
