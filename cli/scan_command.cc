@@ -16,6 +16,7 @@
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
+#include "cli/output_spool.h"
 #include "cli/scan_output.h"
 #include "cli/token_tables.h"
 #include "json/scan_json.h"
@@ -76,10 +77,12 @@ struct ScanOptions {
   int jobs = 0;  // 0: the number of cores
 };
 
-// What one file gives: its output, the messages for standard error, and its exit status.
+// What one file gives: its output (head, then body), the messages for standard error, and its
+// exit status. The body waits in a spool, so that a long tape's output need not fit in memory.
 struct FileReport {
   int exit_status = kExitOk;
-  std::string output;
+  std::string head;
+  OutputSpool body;
   std::vector<std::string> problems;
 };
 
@@ -113,48 +116,59 @@ class ProgressLine {
   std::string last_file_;
 };
 
+// Writes each program's output as soon as the scan finds it and keeps nothing else of it, so
+// that the memory a file needs does not grow with the number of its programs.
 FileReport ScanOne(std::string_view file, const ScanOptions& options, const TokenTables& tokens,
                    ProgressLine& progress) {
   FileReport report;
+  const std::string name(file);
+  const bool both = !options.listing && !options.text;
+  std::size_t count = 0;
+  std::vector<std::string> program_problems;
+  const auto take = [&](scan::ScannedProgram scanned) {
+    ++count;
+    if (options.ascii) scanned.text = scan::AsciiTextOf(scanned, tokens);
+    if (options.json) {
+      if (count > 1) report.body.Append(",");
+      report.body.Append(json::FormatScanProgramJson(scanned));
+    } else {
+      report.body.Append(
+          FormatScanProgramText(count, scanned, both || options.listing, both || options.text));
+    }
+    const tape::Verdict verdict = tape::VerdictOf(scanned.program);
+    if (verdict != tape::Verdict::kOk) {
+      program_problems.push_back(name + ": program " + std::to_string(count) + ": " +
+                                 std::string(tape::ToString(verdict)) + ", " +
+                                 std::to_string(scanned.not_ok) + " bytes not ok");
+    }
+  };
   scan::ScanFileResult result;
   try {
-    result = scan::ScanFile(std::filesystem::path(file), options.channel, tokens,
-                            [&](double share) { progress.Show(file, share); });
+    result = scan::ScanFileInto(std::filesystem::path(file), options.channel, tokens, take,
+                                [&](double share) { progress.Show(file, share); });
+    if (options.json) {
+      report.head = json::FormatScanJsonHead(file, result);
+      report.body.Append(json::kScanJsonTail);
+    }
   } catch (const audio::AudioError& error) {
     report.exit_status = kExitFailure;
     report.problems.push_back(error.what());
     return report;
+  } catch (const SpoolError& error) {
+    report.exit_status = kExitFailure;
+    report.problems.push_back(name + ": " + error.what());
+    return report;
   }
-  if (options.ascii) {
-    for (scan::ScannedProgram& scanned : result.programs) {
-      scanned.text = scan::AsciiTextOf(scanned, tokens);
-    }
-  }
-  if (options.json) {
-    report.output = json::FormatScanJsonLine(file, result);
-  } else {
-    const bool both = !options.listing && !options.text;
-    report.output = FormatScanText(result, both || options.listing, both || options.text);
-  }
-  const std::string name(file);
   if (result.truncated) {
     report.exit_status = kExitNoProgram;
     report.problems.push_back(name + ": the file is cut short; what it holds was scanned");
   }
-  if (result.programs.empty()) {
+  if (count == 0) {
     report.exit_status = kExitNoProgram;
     report.problems.push_back(name + ": no program found");
   }
-  for (std::size_t k = 0; k < result.programs.size(); ++k) {
-    const scan::ScannedProgram& scanned = result.programs[k];
-    const tape::Verdict verdict = tape::VerdictOf(scanned.program);
-    if (verdict != tape::Verdict::kOk) {
-      report.exit_status = kExitNoProgram;
-      report.problems.push_back(name + ": program " + std::to_string(k + 1) + ": " +
-                                std::string(tape::ToString(verdict)) + ", " +
-                                std::to_string(scanned.not_ok) + " bytes not ok");
-    }
-  }
+  if (!program_problems.empty()) report.exit_status = kExitNoProgram;
+  for (std::string& problem : program_problems) report.problems.push_back(std::move(problem));
   return report;
 }
 
@@ -273,13 +287,13 @@ int RunScan(std::span<const std::string_view> args) {
                 exit_status = std::max(exit_status, report.exit_status);
                 // A file that could not be read gives only its message.
                 if (report.exit_status != kExitFailure) {
-                  std::string block;
+                  std::string heading;
                   if (headed) {
-                    if (!first_block) block += '\n';
-                    block += "==> " + std::string(files[index]) + " <==\n";
+                    if (!first_block) heading += '\n';
+                    heading += "==> " + std::string(files[index]) + " <==\n";
                   }
-                  block += report.output;
-                  WriteOut(block);
+                  WriteOut(heading + report.head);
+                  report.body.WriteTo(WriteOut);
                   first_block = false;
                 }
                 for (const std::string& problem : report.problems) PrintError(problem);
