@@ -22,8 +22,7 @@ std::string FormatMergeJsonLine(const merge::MergedScan& merged) {
                      {"bytes", program.bytes.size()},
                      {"not_ok", take.scanned.not_ok}});
   }
-  const double main_rate = merged.takes[merged.merged.main_take].sample_rate;
-  Json program = ScanProgramJson(merged.program, main_rate);
+  Json program = ScanProgramJson(merged.program);
   Json& bytes = program["bytes"];
   for (std::size_t k = 0; k < bytes.size(); ++k) {
     const merge::ByteSource& source = merged.merged.sources[k];

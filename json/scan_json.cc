@@ -4,7 +4,41 @@
 
 namespace taperix::json {
 
-Json ScanProgramJson(const scan::ScannedProgram& scanned, double rate) {
+std::string FormatScanJsonLine(std::string_view file, const scan::ScanFileResult& result) {
+  std::string line = FormatScanJsonHead(file, result);
+  for (std::size_t k = 0; k < result.programs.size(); ++k) {
+    if (k > 0) line += ',';
+    line += FormatScanProgramJson(result.programs[k]);
+  }
+  line += kScanJsonTail;
+  return line;
+}
+
+std::string FormatScanJsonHead(std::string_view file, const scan::ScanFileResult& result) {
+  Json format = {{"rate", result.format.sample_rate},
+                 {"channels", result.format.channels},
+                 {"container", result.format.container},
+                 {"sample_format", result.format.sample_format},
+                 {"bits", nullptr},
+                 {"frames", result.format.frames}};
+  if (result.format.bits_per_sample) format["bits"] = *result.format.bits_per_sample;
+  const Json head = {{"file", ValidUtf8(file)},
+                     {"format", std::move(format)},
+                     {"channel", result.channel.Describe()},
+                     {"truncated", result.truncated},
+                     {"programs", Json::array()}};
+  // The compact text ends in the empty list's "]" and the object's "}": what stays opens the
+  // list for the programs that follow.
+  std::string text = JsonText(head);
+  text.resize(text.size() - 2);
+  return text;
+}
+
+std::string FormatScanProgramJson(const scan::ScannedProgram& scanned) {
+  return JsonText(ScanProgramJson(scanned));
+}
+
+Json ScanProgramJson(const scan::ScannedProgram& scanned) {
   const tape::TapeProgram& program = scanned.program;
   Json bytes = Json::array();
   for (std::size_t k = 0; k < program.bytes.size(); ++k) {
@@ -14,7 +48,7 @@ Json ScanProgramJson(const scan::ScannedProgram& scanned, double rate) {
                      {"table", byte.table},
                      {"first_sample", byte.first_sample},
                      {"last_sample", byte.last_sample},
-                     {"seconds", static_cast<double>(byte.first_sample) / rate},
+                     {"seconds", static_cast<double>(byte.first_sample) / scanned.sample_rate},
                      {"confidence", byte.confidence},
                      {"status", tape::ToString(byte.status)},
                      {"token", ValidUtf8(scanned.tokens[k])}});
@@ -48,28 +82,6 @@ Json ScanProgramJson(const scan::ScannedProgram& scanned, double rate) {
   if (scanned.file_label.name) entry["file_name"] = ValidUtf8(*scanned.file_label.name);
   if (scanned.file_label.number) entry["file_number"] = *scanned.file_label.number;
   return entry;
-}
-
-std::string FormatScanJsonLine(std::string_view file, const scan::ScanFileResult& result) {
-  const double rate = result.format.sample_rate;
-  Json format = {{"rate", result.format.sample_rate},
-                 {"channels", result.format.channels},
-                 {"container", result.format.container},
-                 {"sample_format", result.format.sample_format},
-                 {"bits", nullptr},
-                 {"frames", result.format.frames}};
-  if (result.format.bits_per_sample) format["bits"] = *result.format.bits_per_sample;
-
-  Json programs = Json::array();
-  for (const scan::ScannedProgram& scanned : result.programs) {
-    programs.push_back(ScanProgramJson(scanned, rate));
-  }
-  const Json line = {{"file", ValidUtf8(file)},
-                     {"format", std::move(format)},
-                     {"channel", result.channel.Describe()},
-                     {"truncated", result.truncated},
-                     {"programs", std::move(programs)}};
-  return JsonLine(line);
 }
 
 }  // namespace taperix::json
