@@ -119,7 +119,7 @@ int RunMerge(std::span<const std::string_view> args) {
   }
   if (files.empty()) throw UsageError("no TAKE given");
 
-  const std::optional<TokenTables> tokens = LoadTables(FindTableFolder(options.tables));
+  const std::optional<TokenTables> tokens = LoadTables(options.tables);
   if (!tokens) return kExitFailure;
 
   // Every recording is read before anything is merged: a merge that silently left out a take

@@ -171,7 +171,7 @@ int RunScan(std::span<const std::string_view> args) {
   }
   if (files.empty()) throw UsageError("no FILE given");
 
-  const std::optional<TokenTables> tokens = LoadTables(FindTableFolder(options.tables));
+  const std::optional<TokenTables> tokens = LoadTables(options.tables);
   if (!tokens) return kExitFailure;
 
   const BatchOptions batch{.jobs = options.jobs,
