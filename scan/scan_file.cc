@@ -37,9 +37,24 @@ std::string FormatSeconds(double seconds) {
   return text;
 }
 
+std::string ListingLineWithTime(int step, std::uint8_t code, std::string_view token,
+                                double seconds) {
+  std::string line = FormatListingLine(step, code, token);
+  // Tokens differ in width: pad them so that the columns after them stand one under the other,
+  // under their headings.
+  std::size_t columns = 0;
+  for (const char c : token) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  if (columns < kScanTokenColumns) line.append(kScanTokenColumns - columns, ' ');
+  char time[32];
+  std::snprintf(time, sizeof time, "  %8.3f", seconds);
+  line += time;
+  return line;
+}
+
 ScannedProgram DescribeProgram(tape::TapeProgram program, double sample_rate,
                                const TokenTables& tokens) {
   ScannedProgram scanned;
+  scanned.sample_rate = sample_rate;
   scanned.start_seconds = static_cast<double>(program.lead_in_first) / sample_rate;
   scanned.end_seconds = static_cast<double>(program.data_last) / sample_rate;
 
@@ -48,16 +63,8 @@ ScannedProgram DescribeProgram(tape::TapeProgram program, double sample_rate,
     // The leading steps before the program show no token, as in the Analyse command's listing.
     std::string token =
         byte.step > 0 ? TokenTextToUtf8(tokens[byte.code][byte.table].text) : std::string();
-    std::string line = FormatListingLine(byte.step, byte.code, token);
-    // Tokens differ in width: pad them so that the time and status columns stand one under the
-    // other, under their headings.
-    std::size_t columns = 0;
-    for (const char c : token) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    if (columns < kScanTokenColumns) line.append(kScanTokenColumns - columns, ' ');
-    char time[32];
-    std::snprintf(time, sizeof time, "  %8.3f",
-                  static_cast<double>(byte.first_sample) / sample_rate);
-    line += time;
+    std::string line = ListingLineWithTime(byte.step, byte.code, token,
+                                           static_cast<double>(byte.first_sample) / sample_rate);
     if (byte.status != tape::ByteStatus::kOk) {
       ++scanned.not_ok;
       line += "  ";
@@ -88,9 +95,9 @@ std::optional<std::string> AsciiTextOf(const ScannedProgram& scanned, const Toke
                                tokens);
 }
 
-ScanFileResult ScanSource(audio::FrameSource& file, const audio::ChannelChoice& choice,
-                          const TokenTables& tokens, const ScanProgress& progress,
-                          const std::atomic<bool>* cancel) {
+ScanFileResult ScanSourceInto(audio::FrameSource& file, const audio::ChannelChoice& choice,
+                              const TokenTables& tokens, const ProgramSink& take,
+                              const ScanProgress& progress, const std::atomic<bool>* cancel) {
   ScanFileResult result;
   result.format = file.format();
   result.channel = audio::ChooseChannel(file, choice);
@@ -98,9 +105,9 @@ ScanFileResult ScanSource(audio::FrameSource& file, const audio::ChannelChoice& 
 
   tape::TapeScanner scanner(rate);
   audio::MonoReader reader(file, result.channel);
-  const auto take = [&](std::vector<tape::TapeProgram> found) {
+  const auto hand_over = [&](std::vector<tape::TapeProgram> found) {
     for (tape::TapeProgram& program : found) {
-      result.programs.push_back(DescribeProgram(std::move(program), rate, tokens));
+      take(DescribeProgram(std::move(program), rate, tokens));
     }
   };
   for (;;) {
@@ -111,12 +118,24 @@ ScanFileResult ScanSource(audio::FrameSource& file, const audio::ChannelChoice& 
     const audio::MonoBlock block = reader.Next();
     if (block.samples.empty()) break;
     scanner.Feed(block.samples);
-    take(scanner.TakePrograms());
+    hand_over(scanner.TakePrograms());
     if (progress) progress(reader.progress());
   }
-  take(scanner.Finish());
+  hand_over(scanner.Finish());
   result.truncated = file.truncated();
   if (progress && !result.cancelled) progress(1.0);
+  return result;
+}
+
+ScanFileResult ScanSource(audio::FrameSource& file, const audio::ChannelChoice& choice,
+                          const TokenTables& tokens, const ScanProgress& progress,
+                          const std::atomic<bool>* cancel) {
+  std::vector<ScannedProgram> programs;
+  ScanFileResult result = ScanSourceInto(
+      file, choice, tokens,
+      [&programs](ScannedProgram scanned) { programs.push_back(std::move(scanned)); }, progress,
+      cancel);
+  result.programs = std::move(programs);
   return result;
 }
 
