@@ -7,6 +7,7 @@
 #include "cli/encode_command.h"
 #include "cli/help_text.h"
 #include "cli/info_command.h"
+#include "cli/merge_command.h"
 #include "cli/scan_command.h"
 #include "cli/synth_command.h"
 
@@ -18,6 +19,8 @@ constexpr std::array kCommands = {
             "decode recordings: code listing and program text, or JSON", RunAnalyse},
     Command{"scan", "", "FILE...", "find every program on recordings of any format (real tapes)",
             RunScan},
+    Command{"merge", "", "TAKE...", "merge takes of one program, each damaged elsewhere, into one",
+            RunMerge},
     Command{"encode", "", "TEXT OUT.wav",
             "turn program text into a recording the calculator can load", RunEncode},
     Command{"info", "", "FILE...", "show the header fields of recordings", RunInfo},

@@ -85,7 +85,7 @@ TEST_F(ToolHelpTest, EveryListedCommandAndOptionIsTaken) {
     }
     EXPECT_GT(options, 1);
   }
-  EXPECT_EQ(commands, 5);
+  EXPECT_EQ(commands, 6);
 }
 
 }  // namespace
