@@ -1,5 +1,7 @@
 #include "cli/merge_command.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "cli/console.h"
 #include "cli/exit_status.h"
 #include "cli/merge_output.h"
+#include "cli/progress_line.h"
 #include "cli/token_tables.h"
 #include "json/merge_json.h"
 #include "merge/merged_scan.h"
@@ -42,7 +45,8 @@ const CommandHelp kMergeHelp = {
         "Exit status: 0 when the merged program is ok; 1 when it is damaged (a step disputed, or\n"
         "lost or not ok in every take) or cut off, when a recording held no program or was cut\n"
         "short, or when there was only one take; 2 for a usage error, a recording that could not\n"
-        "be read, takes of different programs, or a token table that could not be loaded.\n"};
+        "be read, takes of different programs, or a token table that could not be loaded.\n"
+        "Progress is shown on standard error when it is a terminal.\n"};
 
 struct MergeOptions {
   audio::ChannelChoice channel = audio::ChannelChoice::Auto();
@@ -125,11 +129,16 @@ int RunMerge(std::span<const std::string_view> args) {
   int exit_status = kExitOk;
   std::vector<merge::NamedScan> recordings;
   bool unreadable = false;
+  ProgressLine progress("scanning", isatty(STDERR_FILENO) != 0);
   for (const std::string& file : files) {
+    progress.Start(file);
     try {
       recordings.push_back(
-          {file, scan::ScanFile(std::filesystem::path(file), options.channel, *tokens)});
+          {file, scan::ScanFile(std::filesystem::path(file), options.channel, *tokens,
+                                [&](double share) { progress.Show(file, share); })});
+      progress.Clear();
     } catch (const audio::AudioError& error) {
+      progress.Clear();
       PrintError(error.what());
       unreadable = true;
       continue;

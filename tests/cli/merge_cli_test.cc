@@ -12,6 +12,7 @@
 
 #include "synth/signal_synth.h"
 #include "synth/sound_file_writer.h"
+#include "synth/tape_builder.h"
 #include "synth/tape_effects.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/support/golden.h"
@@ -118,6 +119,33 @@ TEST_F(MergeCliTest, TakesWithDropOutsElsewhereMergeIntoTheWholeProgram) {
   EXPECT_NE(text.out.find("\nStep: Bin      Hex Code         Time  Take  Status\n"),
             std::string::npos);
   EXPECT_TRUE(text.out.ends_with("\n" + Text(bytes) + "\n"));
+}
+
+TEST_F(MergeCliTest, OneRecordingOfTwoSavesIsTwoTakes) {
+  const std::vector<std::uint8_t> bytes = RandomProgram(71, 60);
+  synth::TapeBuilder tape(kRate);
+  synth::SignalOptions options;
+  options.lead_in_seconds = 0.8;
+  tape.AddProgram(bytes, options);
+  tape.AddGap(1.0, 0.02, 0, 0, 1);
+  tape.AddProgram(bytes, options);
+  // Each save has a drop-out to nothing elsewhere.
+  synth::TapeEffects effects;
+  for (std::size_t save = 0; save < 2; ++save) {
+    const synth::FramePlace& frame = tape.programs()[save].frames[save == 0 ? 20 : 50];
+    effects.drop_outs.push_back({static_cast<double>(frame.first_sample) / kRate, 0.05, 0.0});
+  }
+  synth::ApplyTapeEffects(tape.samples(), kRate, effects);
+  synth::WriteSoundFile(dir_ / "saves.wav", tape.samples(), 1, static_cast<std::uint32_t>(kRate),
+                        {synth::SoundContainer::kWav, synth::SoundEncoding::kPcm16});
+
+  const ProcessResult result = Run({"merge", "--text", "saves.wav"});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_TRUE(result.out.starts_with("Take 1: saves.wav, program 1, damaged, start 0.100 s"))
+      << result.out;
+  EXPECT_NE(result.out.find("\nTake 2: saves.wav, program 2, damaged, "), std::string::npos);
+  EXPECT_NE(result.out.find("\nMerged program: ok, "), std::string::npos);
+  EXPECT_TRUE(result.out.ends_with("\n" + Text(bytes) + "\n"));
 }
 
 TEST_F(MergeCliTest, TakesOfTwoProgramsAreRefused) {
