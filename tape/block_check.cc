@@ -47,6 +47,10 @@ bool SignalCheck::Lost(const FrameReading& frame) const {
   return frame.level < kLostLevel * level_ || LooksLikeLeadIn(frame);
 }
 
+bool SignalCheck::HasFaintBit(const FrameReading& frame) const {
+  return frame.faintest < kFaintBitLevel * level_;
+}
+
 void SignalCheck::CountGood(double level) {
   lost_run_ = 0;
   level_ = 0.9 * level_ + 0.1 * level;

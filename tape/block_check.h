@@ -5,6 +5,9 @@
 //   running level (that of its good frames), or when it reads as the lead-in or the trailer
 //   going on (a start bit that is no clear 0, and hardly a low bit), even if its bits happen to
 //   pass the checks.
+// - A frame with a faint bit (its deciding tone below kFaintBitLevel of the block's level: a
+//   drop-out silenced part of it) holds no evidence for that bit: it may pass its checks by chance,
+//   so it is no byte to call ok.
 // - The block's timing is lost after lost_frames_to_end lost frames in a row, or
 //   kFailedFramesToEnd failed ones in a row though the signal is there (heavy noise alone fails
 //   far fewer in a row): a break, or the block's end. When it is cut off there, the failed frames
@@ -27,6 +30,7 @@
 namespace taperix::tape {
 
 inline constexpr double kLostLevel = 0.15;
+inline constexpr double kFaintBitLevel = 0.25;
 inline constexpr int kFailedFramesToEnd = 8;
 // The timing is lost, too, when this many frames of a trouble failed, three in four of its frames
 // at least (hiss alone fails far fewer, and rarely so many of a stretch).
@@ -47,6 +51,7 @@ class SignalCheck {
   // A block begins with a good frame of this level.
   void Start(double level);
   bool Lost(const FrameReading& frame) const;
+  bool HasFaintBit(const FrameReading& frame) const;
   // A frame that failed its checks or lost the signal. first_sample: where it starts;
   // last_good_start: where the last good frame before it starts (working rate).
   void CountBad(bool lost, std::int64_t first_sample, double last_good_start);

@@ -14,7 +14,7 @@ bool Resumes(const ToneCorrelator& tones, double start, double bit_length, const
   for (int k = 0; k < kFramesToResume; ++k) {
     const FrameReading frame = ReadFrame(tones, start + k * kBitsPerFrame * bit_length, bit_length);
     if (!frame.framing_ok || !format::ParityHolds(frame.code, frame.parity_bit, parity) ||
-        check.Lost(frame))
+        frame.confidence < kResumeConfidence || check.Lost(frame))
       return false;
   }
   return true;

@@ -3,8 +3,11 @@
 //
 // - The frames after the break are looked for from half a bit after where the frame after the
 //   last good one should have started, for kMaxBreakFrames frames: the first place from which
-//   kFramesToResume frames in a row pass their checks, agree with the block's parity sense, hold
-//   the signal (SignalCheck) and do not read as the lead-in.
+//   kFramesToResume frames in a row pass their checks, agree with the block's parity sense, are
+//   read with a margin of at least kResumeConfidence on every bit, hold the signal (SignalCheck)
+//   and do not read as the lead-in. Frames read a fraction of a bit off their true places (after
+//   a splice) mix neighbouring bits and pass the checks now and then by chance, but with a bit of
+//   next to no margin; taken for the block's frames, they would add a step.
 // - A stretch of the high tone alone longer than kMaxOnesBits bits is no data (between two start
 //   bits there are at most eleven 1 bits): it is the block's trailer or the next lead-in, and the
 //   search goes no further. So frames after a lead-in of their own are never taken for the block's.
@@ -25,6 +28,7 @@ namespace taperix::tape {
 inline constexpr int kMaxBreakFrames = 25;
 inline constexpr int kMaxOnesBits = 24;
 inline constexpr double kOffGridBits = 0.5;
+inline constexpr double kResumeConfidence = 0.3;
 
 struct BreakSearch {
   enum class Outcome {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "tape/grid_search.h"
 
@@ -35,6 +36,7 @@ FrameReading ReadFrame(const ToneCorrelator& tones, double start, double bit_len
   frame.start = start;
   frame.bit_length = bit_length;
   frame.confidence = 1;
+  frame.faintest = std::numeric_limits<double>::infinity();
   double level = 0;
   std::array<ToneLevels, kBitsPerFrame> bits;
   tones.MeasureBits(start, bit_length, bits);
@@ -45,6 +47,7 @@ FrameReading ReadFrame(const ToneCorrelator& tones, double start, double bit_len
     frame.margins[static_cast<std::size_t>(k)] = margin;
     frame.confidence = std::min(frame.confidence, std::abs(margin));
     level += std::max(levels.high, levels.low);
+    frame.faintest = std::min(frame.faintest, std::max(levels.high, levels.low));
   }
   frame.level = level / kBitsPerFrame;
   std::uint16_t received = 0;

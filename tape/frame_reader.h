@@ -20,7 +20,8 @@ struct FrameReading {
   double bit_length = 0;  // samples per bit
   // Per bit, (high - low) / (high + low): above 0 a 1 bit, its size the margin.
   std::array<double, kBitsPerFrame> margins{};
-  double level = 0;  // mean amplitude of the deciding tones
+  double level = 0;     // mean amplitude of the deciding tones
+  double faintest = 0;  // the smallest of the bits' deciding-tone amplitudes
   std::uint8_t code = 0;
   bool parity_bit = false;
   bool framing_ok = false;  // start bit 0 and both stop bits 1

@@ -19,6 +19,8 @@ constexpr double kPrintThroughSeconds = 2.5;
 // A tape played right at the end of the speed range measures a little beyond it now and then:
 // the range of lead-in frequencies is this much wider on either side.
 constexpr double kLeadInRangeMargin = 0.02;
+// How many frames before a splice's trouble may have been read after the cut.
+constexpr std::size_t kUnsureFramesBeforeSplice = 2;
 
 }  // namespace
 
@@ -185,8 +187,11 @@ bool TapeScanner::ReadNextFrame(bool at_end) {
     // Frames follow each other without a gap: a good frame's start ends the frame before.
     if (timer_.bad_run() == 0) frames_.back().last_sample = signal_.ToInput(frame.start) - 1;
     timer_.Found(frame.start);
+    BlockFrame block_frame = ToBlockFrame(frame, signal_);
+    // It passed its checks, but a bit of it held next to no signal: its code is a guess.
+    if (check_.HasFaintBit(frame)) block_frame.confidence = 0;
     check_.CountGood(frame.level);
-    Append(ToBlockFrame(frame, signal_));
+    Append(block_frame);
     if (timer_.good_frames() == options_.min_good_frames) {
       FirstFramesStand();
       // Frames found before the first renumber the steps: a 255, 0 that came too early to end
@@ -237,6 +242,18 @@ bool TapeScanner::BridgeBreak(bool at_end) {
   // The break's steps: the frames read in it as far as it reaches (none of them a byte to trust,
   // even one that passed its checks by chance), then lost ones on the grid.
   const std::size_t bad = TroubleFrames();
+  // Off the grid, tape was cut out (a splice). The frames before the trouble passed the checks
+  // they can be given then, but nothing shows that the cut came after them: where whole bits were
+  // cut out, the frames read after the cut take their bits cleanly from other frames, and one or
+  // two of them pass now and then by chance (a parity error shows only once the block's sense is
+  // known). They are reported as unsure, never as ok.
+  if (!search.count_known) {
+    const std::size_t before = frames_.size() - bad;
+    for (std::size_t k = before - std::min(before - 1, kUnsureFramesBeforeSplice); k < before;
+         ++k) {
+      frames_[k].confidence = 0;
+    }
+  }
   const auto steps = static_cast<std::size_t>(search.steps);
   const std::size_t kept = std::min(bad, steps);
   frames_.resize(frames_.size() - bad + kept);

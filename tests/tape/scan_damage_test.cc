@@ -76,7 +76,12 @@ TEST_P(ScanDamageTest, OneProgramRightAndOkOutsideTheDamage) {
     if (byte.status == ByteStatus::kOk) {
       EXPECT_EQ(byte.code, bytes[i]) << "a wrong byte with status ok";
     }
-    if (!touched) {
+    // Right before a splice: nothing in the recording shows whether the cut came after these two
+    // frames or inside them, so the scan may call them weak (never ok and wrong, as checked
+    // above).
+    const bool just_before_splice = removed > 0 && last < damage_first && i + 2 < bytes.size() &&
+                                    signal.frames[i + 2].last_sample >= damage_first;
+    if (!touched && !(just_before_splice && byte.status == ByteStatus::kWeak)) {
       EXPECT_EQ(byte.status, ByteStatus::kOk);
       EXPECT_EQ(byte.code, bytes[i]);
       EXPECT_NEAR(static_cast<double>(byte.first_sample), static_cast<double>(first - moved),
@@ -90,7 +95,8 @@ TEST_P(ScanDamageTest, OneProgramRightAndOkOutsideTheDamage) {
     damaged += byte.status != ByteStatus::kOk;
   }
   EXPECT_GT(damaged, 0);
-  EXPECT_LE(damaged, 2 + static_cast<int>(c.seconds / 0.04));
+  // The frames the damage reached, and before a splice the two the scan cannot vouch for.
+  EXPECT_LE(damaged, 2 + (removed > 0 ? 2 : 0) + static_cast<int>(c.seconds / 0.04));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,6 +128,46 @@ INSTANTIATE_TEST_SUITE_P(
                                    e.crackle_bursts.push_back({at, s, 400, 4.0, 5});
                                  }}),
     [](const auto& info) { return info.param.name; });
+
+// A byte whose frame the damage reached may read as any code and pass its checks by chance: the
+// frame cut short by a splice, or one that a drop-out silences for part of its bits. Over many
+// places, lengths, speeds and rates, no byte the scan calls ok is wrong (for a splice shorter than
+// a frame, the cut frame keeps its step, so the steps still line up with what was recorded).
+TEST(ScanDamage, NoWrongByteIsOkWhereverTheDamageFalls) {
+  const auto bytes = testing::RandomProgram(2202, 120);
+  for (int n = 0; n < 40; ++n) {
+    const bool splice = n % 2 == 0;
+    const double rate = n % 4 < 2 ? 22050 : 44100;
+    synth::SignalOptions options;
+    options.sample_rate = rate;
+    options.lead_in_seconds = 0.8;
+    options.motion.speed = 0.97 + 0.0015 * n;
+    synth::SynthesizedSignal signal = synth::SynthesizeSignal(bytes, options);
+    const synth::FramePlace& frame = signal.frames[static_cast<std::size_t>(20 + 2 * n)];
+    const double phase = 0.05 + 0.023 * n;
+    const double at = (static_cast<double>(frame.first_sample) +
+                       phase * static_cast<double>(frame.last_sample - frame.first_sample)) /
+                      rate;
+    synth::TapeEffects effects;
+    effects.white_noise = 0.1;
+    effects.seed = static_cast<std::uint32_t>(n + 1);
+    if (splice) {
+      effects.splices.push_back({at, 0.004 + 0.0008 * n});
+    } else {
+      effects.drop_outs.push_back({at, 0.02 + 0.002 * n, 0.0});
+    }
+    synth::ApplyTapeEffects(signal.samples, rate, effects);
+    const std::vector<TapeProgram> programs = ScanSamples(signal.samples, rate);
+    SCOPED_TRACE((splice ? "splice " : "drop-out ") + std::to_string(n));
+    ASSERT_EQ(programs.size(), 1u);
+    for (const TapeByte& byte : programs[0].bytes) {
+      const auto index = static_cast<std::size_t>(byte.step + 7);
+      if (byte.status == ByteStatus::kOk && index < bytes.size()) {
+        EXPECT_EQ(byte.code, bytes[index]) << "a wrong byte with status ok at step " << byte.step;
+      }
+    }
+  }
+}
 
 struct ReadExactlyCase {
   std::string name;
