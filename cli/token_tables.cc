@@ -26,11 +26,8 @@ std::optional<TokenTables> LoadTables(const std::filesystem::path& folder) {
     LoadTokenFile(file, tokens, kCodeTable);
     file = folder / kAlphaTableFile;
     LoadTokenFile(file, tokens, kAlphaTable);
-    // The spellings only add to the tables: a folder of tables without them still reads the
-    // tables' own texts.
     file = folder / kAsciiTableFile;
-    std::error_code error;
-    if (std::filesystem::exists(file, error)) LoadAsciiFile(file, tokens);
+    LoadAsciiFileIfPresent(file, tokens);
   } catch (const TokenFileError& error) {
     // The message is the loader's own; the file is named in front unless the message does.
     const std::string message = error.what();
