@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <exception>
 
+#include "tokens/ascii_spellings.h"
 #include "tokens/listing.h"
 #include "tokens/table_location.h"
 #include "tokens/token_file.h"
@@ -126,7 +127,7 @@ QLabel* MakeLabel(const QString& name, const QString& caption, Qt::Alignment ali
   return label;
 }
 
-std::filesystem::path TokenFilePath(const QString& file_name) {
+std::filesystem::path TokenFilePath(const char* file_name) {
   // The current directory is read afresh for every table: Daten below it first, else the tables
   // installed beside the program, wherever it was installed or moved to.
   const std::filesystem::path folder =
@@ -135,7 +136,7 @@ std::filesystem::path TokenFilePath(const QString& file_name) {
                                  ? QString()
                                  : QCoreApplication::applicationFilePath()),
                       std::filesystem::path(TAPERIX_DATA_DIR) / "Daten");
-  return folder / ToPath(file_name);
+  return folder / file_name;
 }
 
 // The tool-tip of a button: its hint and its shortcut.
@@ -275,6 +276,7 @@ void MainWindow::CreateControls() {
   program_text_view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   program_text_view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   program_text_view_->setTabChangesFocus(true);
+  CreateCopyAsAsciiAction();
 }
 
 void MainWindow::LayOutControls() {
@@ -417,11 +419,10 @@ QStringList MainWindow::ListingLines() const {
 void MainWindow::LoadTokenTables() {
   setWindowTitle(windowTitle() + QStringLiteral(" ") + QStringLiteral("Version 13.04.2005"));
   document_.analysis().table = kCodeTable;
-  LoadTokenFile(TokenFilePath(QStringLiteral("code.csv")), document_.token_tables(),
-                document_.analysis().table);
+  LoadTokenFile(TokenFilePath("code.csv"), document_.token_tables(), document_.analysis().table);
   document_.analysis().table = kAlphaTable;
-  LoadTokenFile(TokenFilePath(QStringLiteral("Alpha.csv")), document_.token_tables(),
-                document_.analysis().table);
+  LoadTokenFile(TokenFilePath("Alpha.csv"), document_.token_tables(), document_.analysis().table);
+  LoadAsciiFileIfPresent(TokenFilePath(kAsciiTableFile), document_.token_tables());
   analyse_button_->setEnabled(false);
 }
 
