@@ -9,6 +9,7 @@
 
 #include "analysis/analysis.h"
 #include "cli/analyse_output.h"
+#include "cli/batch_runner.h"
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
@@ -42,6 +43,8 @@ const std::string_view kAnalyseHelp =
     "  --tables DIR     read the token tables code.csv, Alpha.csv and Ascii.csv from DIR\n"
     "                   (default: Daten below the current directory, else the installed\n"
     "                   tables)\n"
+    "  --jobs N         decode up to N files at once (default: the number of cores); the\n"
+    "                   output is the same as with --jobs 1, each file whole and in order\n"
     "  --help           show this help and exit\n"
     "\n"
     "With several files, each file's output starts with a '==> FILE <==' line (not with\n"
@@ -63,33 +66,34 @@ struct AnalyseOptions {
   bool text = false;
   bool json = false;
   bool ascii = false;
+  int jobs = 0;  // 0: the number of cores
 };
 
-// The result for one file: what goes to standard output, built in full before it is written,
-// or the reason the file was skipped.
-struct FileReport {
-  int exit_status = kExitOk;
-  std::string output{};
-  std::string problem{};  // set when the file was skipped
-};
-
+// A file that cannot be decoded gives only its message; one without a program gives its
+// output and then the message.
 FileReport AnalyseFile(std::string_view file, const AnalyseOptions& options,
-                       const TokenTables& tokens, SampleFile& sample_file) {
+                       const TokenTables& tokens) {
   const std::filesystem::path path(file);
+  const std::string name(file);
+  const auto skipped = [&name](std::string problem) {
+    FileReport report;
+    report.exit_status = kExitFailure;
+    report.shown = false;
+    report.problems.push_back(name + ": " + problem);
+    return report;
+  };
   const WaveHeader header = ReadWaveHeader(path);
   if (header.status != HeaderStatus::kOk) {
-    return {.exit_status = kExitFailure,
-            .problem = DescribeUnreadableRecording(path, header.status)};
+    return skipped(DescribeUnreadableRecording(path, header.status));
   }
-  if (const auto message = CheckWaveFormat(header)) {
-    return {.exit_status = kExitFailure, .problem = std::string(*message)};
-  }
+  if (const auto message = CheckWaveFormat(header)) return skipped(std::string(*message));
 
   // Every file starts from a fresh state, so that nothing of one recording shows in the next.
+  SampleFile sample_file;
   const auto state = std::make_unique<AnalyseState>();
   const AnalyseResult result =
       Analyse(path, header, options.trigger_level, tokens, sample_file, *state);
-  if (!result.file_found) return {.exit_status = kExitFailure, .problem = "no such file"};
+  if (!result.file_found) return skipped("no such file");
 
   // Without a byte at step 0 there is no new text to show: the output's text stays empty.
   const std::string program_text =
@@ -102,12 +106,18 @@ FileReport AnalyseFile(std::string_view file, const AnalyseOptions& options,
                                    .steps = state->steps,
                                    .program_text = program_text};
   FileReport report;
-  report.exit_status = result.lead_in_found ? kExitOk : kExitNoProgram;
   if (options.json) {
-    report.output = FormatJsonLine(recording);
+    report.body.Append(FormatJsonLine(recording));
   } else {
     const bool both = !options.listing && !options.text;
-    report.output = FormatListingAndText(recording, both || options.listing, both || options.text);
+    report.body.Append(
+        FormatListingAndText(recording, both || options.listing, both || options.text));
+  }
+  if (!result.lead_in_found) {
+    report.exit_status = kExitNoProgram;
+    report.problems.push_back(
+        name +
+        ": no program found (no lead-in tone followed by data before the end of the recording)");
   }
   return report;
 }
@@ -118,18 +128,21 @@ AnalyseOptions ParseOptions(std::span<const std::string_view> args, bool& help,
   CommandLine line;
   std::string trigger;
   std::string tables;
+  std::string jobs;
   line.AddFlag("--listing", options.listing);
   line.AddFlag("--text", options.text);
   line.AddFlag("--json", options.json);
   line.AddFlag("--ascii", options.ascii);
   line.AddValue("--trigger", trigger);
   line.AddValue("--tables", tables);
+  line.AddValue("--jobs", jobs);
   line.Parse(args);
   help = line.help();
   files = line.operands();
   if (line.Given("--trigger")) {
     options.trigger_level = static_cast<std::int32_t>(ParseInteger("--trigger", trigger, 1, 100));
   }
+  if (line.Given("--jobs")) options.jobs = static_cast<int>(ParseInteger("--jobs", jobs, 1, 256));
   if (line.Given("--tables")) {
     if (tables.empty()) throw UsageError("--tables needs a folder");
     options.tables = std::filesystem::path(tables);
@@ -152,35 +165,15 @@ int RunAnalyse(std::span<const std::string_view> args) {
   }
   if (files.empty()) throw UsageError("no FILE given");
 
-  const std::optional<TokenTables> tokens = LoadTables(FindTableFolder(options.tables));
+  const std::optional<TokenTables> tokens = LoadTables(options.tables);
   if (!tokens) return kExitFailure;
 
-  SampleFile sample_file;
-  const bool headed = files.size() > 1 && !options.json;
-  bool first_block = true;
-  int exit_status = kExitOk;
-  for (const std::string& file : files) {
-    const FileReport report = AnalyseFile(file, options, *tokens, sample_file);
-    exit_status = std::max(exit_status, report.exit_status);
-    if (!report.problem.empty()) {
-      PrintFileError(file, report.problem);
-      continue;
-    }
-    std::string block;
-    if (headed) {
-      if (!first_block) block += '\n';
-      block += "==> " + std::string(file) + " <==\n";
-    }
-    block += report.output;
-    WriteOut(block);
-    first_block = false;
-    if (report.exit_status == kExitNoProgram) {
-      PrintFileError(
-          file,
-          "no program found (no lead-in tone followed by data before the end of the recording)");
-    }
-  }
-  return exit_status;
+  const BatchOptions batch{.jobs = options.jobs,
+                           .headed = files.size() > 1 && !options.json,
+                           .progress_verb = "decoding"};
+  return RunBatch(files, batch, [&](std::string_view file, const FileProgress&) {
+    return AnalyseFile(file, options, *tokens);
+  });
 }
 
 }  // namespace taperix::cli

@@ -254,7 +254,7 @@ int RunEncode(std::span<const std::string_view> args) {
   }
   if (!options.codes && operands[1] == "-") throw UsageError("OUT.wav must be a file name");
 
-  const std::optional<TokenTables> tokens = LoadTables(FindTableFolder(options.tables));
+  const std::optional<TokenTables> tokens = LoadTables(options.tables);
   if (!tokens) return kExitFailure;
 
   const std::string_view in = operands[0];

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cli/batch_runner.h"
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
@@ -12,7 +13,7 @@
 namespace taperix::cli {
 
 const std::string_view kInfoHelp =
-    "Usage: taperix-cli info FILE...\n"
+    "Usage: taperix-cli info [OPTIONS] FILE...\n"
     "\n"
     "Print the header fields of each recording as the reader takes them from the file,\n"
     "one 'Name: value' line each, in the order of the header record. Tags are shown in\n"
@@ -22,6 +23,8 @@ const std::string_view kInfoHelp =
     "With several files, each block starts with a '==> FILE <==' line.\n"
     "\n"
     "Options:\n"
+    "  --jobs N  read up to N files at once (default: the number of cores); the output is\n"
+    "            the same as with --jobs 1, each file whole and in order\n"
     "  --help    show this help and exit\n"
     "\n"
     "Exit status: 0 when every header was read in full, 2 otherwise.\n";
@@ -39,10 +42,30 @@ std::string FormatHeader(const WaveHeader& header) {
   return text;
 }
 
+// A file that is not there gives only its message; a header read in part gives its fields and
+// then the message.
+FileReport InfoOf(std::string_view file) {
+  FileReport report;
+  const WaveHeader header = ReadWaveHeader(std::filesystem::path(file));
+  if (header.status != HeaderStatus::kOk) {
+    report.exit_status = kExitFailure;
+    report.problems.push_back(std::string(file) + ": " +
+                              DescribeUnreadableRecording(file, header.status));
+    if (header.status == HeaderStatus::kNoFile) {
+      report.shown = false;
+      return report;
+    }
+  }
+  report.body.Append(FormatHeader(header));
+  return report;
+}
+
 }  // namespace
 
 int RunInfo(std::span<const std::string_view> args) {
   CommandLine line;
+  std::string jobs;
+  line.AddValue("--jobs", jobs);
   line.Parse(args);
   if (line.help()) {
     WriteOut(kInfoHelp);
@@ -50,30 +73,12 @@ int RunInfo(std::span<const std::string_view> args) {
   }
   const auto& files = line.operands();
   if (files.empty()) throw UsageError("no FILE given");
+  const int job_count =
+      line.Given("--jobs") ? static_cast<int>(ParseInteger("--jobs", jobs, 1, 256)) : 0;
 
-  int exit_status = kExitOk;
-  bool first_block = true;
-  for (const std::string& file : files) {
-    const WaveHeader header = ReadWaveHeader(std::filesystem::path(file));
-    if (header.status == HeaderStatus::kNoFile) {
-      PrintFileError(file, DescribeUnreadableRecording(file, header.status));
-      exit_status = kExitFailure;
-      continue;
-    }
-    std::string block;
-    if (files.size() > 1) {
-      if (!first_block) block += '\n';
-      block += "==> " + std::string(file) + " <==\n";
-    }
-    block += FormatHeader(header);
-    WriteOut(block);
-    first_block = false;
-    if (header.status != HeaderStatus::kOk) {
-      PrintFileError(file, DescribeUnreadableRecording(file, header.status));
-      exit_status = kExitFailure;
-    }
-  }
-  return exit_status;
+  const BatchOptions batch{.jobs = job_count, .headed = files.size() > 1, .progress_verb = {}};
+  return RunBatch(files, batch,
+                  [](std::string_view file, const FileProgress&) { return InfoOf(file); });
 }
 
 }  // namespace taperix::cli

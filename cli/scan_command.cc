@@ -1,21 +1,17 @@
 #include "cli/scan_command.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <condition_variable>
-#include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "audio/audio_error.h"
+#include "cli/batch_runner.h"
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
+#include "cli/output_spool.h"
 #include "cli/scan_output.h"
 #include "cli/token_tables.h"
 #include "json/scan_json.h"
@@ -76,85 +72,56 @@ struct ScanOptions {
   int jobs = 0;  // 0: the number of cores
 };
 
-// What one file gives: its output, the messages for standard error, and its exit status.
-struct FileReport {
-  int exit_status = kExitOk;
-  std::string output;
-  std::vector<std::string> problems;
-};
-
-// Shows "scanning FILE: 42 %" on standard error, one line for all jobs, rewritten in place.
-class ProgressLine {
- public:
-  explicit ProgressLine(bool shown) : shown_(shown) {}
-
-  void Show(std::string_view file, double share) {
-    if (!shown_) return;
-    const int percent = static_cast<int>(share * 100.0);
-    const std::lock_guard lock(mutex_);
-    if (percent == last_percent_ && file == last_file_) return;
-    last_percent_ = percent;
-    last_file_ = std::string(file);
-    std::fprintf(stderr, "\r\033[Kscanning %s: %d %%", last_file_.c_str(), percent);
-    std::fflush(stderr);
-  }
-
-  void Clear() {
-    if (!shown_) return;
-    const std::lock_guard lock(mutex_);
-    std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
-  }
-
- private:
-  bool shown_;
-  std::mutex mutex_;
-  int last_percent_ = -1;
-  std::string last_file_;
-};
-
+// Writes each program's output as soon as the scan finds it and keeps nothing else of it, so
+// that the memory a file needs does not grow with the number of its programs.
 FileReport ScanOne(std::string_view file, const ScanOptions& options, const TokenTables& tokens,
-                   ProgressLine& progress) {
+                   const FileProgress& progress) {
   FileReport report;
+  const std::string name(file);
+  const bool both = !options.listing && !options.text;
+  std::size_t count = 0;
+  std::vector<std::string> program_problems;
+  const auto take = [&](scan::ScannedProgram scanned) {
+    ++count;
+    if (options.ascii) scanned.text = scan::AsciiTextOf(scanned, tokens);
+    if (options.json) {
+      if (count > 1) report.body.Append(",");
+      report.body.Append(json::FormatScanProgramJson(scanned));
+    } else {
+      report.body.Append(
+          FormatScanProgramText(count, scanned, both || options.listing, both || options.text));
+    }
+    const tape::Verdict verdict = tape::VerdictOf(scanned.program);
+    if (verdict != tape::Verdict::kOk) {
+      program_problems.push_back(name + ": program " + std::to_string(count) + ": " +
+                                 std::string(tape::ToString(verdict)) + ", " +
+                                 std::to_string(scanned.not_ok) + " bytes not ok");
+    }
+  };
   scan::ScanFileResult result;
   try {
-    result = scan::ScanFile(std::filesystem::path(file), options.channel, tokens,
-                            [&](double share) { progress.Show(file, share); });
+    result =
+        scan::ScanFileInto(std::filesystem::path(file), options.channel, tokens, take, progress);
+    if (options.json) {
+      report.head = json::FormatScanJsonHead(file, result);
+      report.body.Append(json::kScanJsonTail);
+    }
   } catch (const audio::AudioError& error) {
     report.exit_status = kExitFailure;
-    report.problems.push_back(error.what());
+    report.shown = false;
+    report.problems = {error.what()};
     return report;
   }
-  if (options.ascii) {
-    for (scan::ScannedProgram& scanned : result.programs) {
-      scanned.text = scan::AsciiTextOf(scanned, tokens);
-    }
-  }
-  if (options.json) {
-    report.output = json::FormatScanJsonLine(file, result);
-  } else {
-    const bool both = !options.listing && !options.text;
-    report.output = FormatScanText(result, both || options.listing, both || options.text);
-  }
-  const std::string name(file);
   if (result.truncated) {
     report.exit_status = kExitNoProgram;
     report.problems.push_back(name + ": the file is cut short; what it holds was scanned");
   }
-  if (result.programs.empty()) {
+  if (count == 0) {
     report.exit_status = kExitNoProgram;
     report.problems.push_back(name + ": no program found");
   }
-  for (std::size_t k = 0; k < result.programs.size(); ++k) {
-    const scan::ScannedProgram& scanned = result.programs[k];
-    const tape::Verdict verdict = tape::VerdictOf(scanned.program);
-    if (verdict != tape::Verdict::kOk) {
-      report.exit_status = kExitNoProgram;
-      report.problems.push_back(name + ": program " + std::to_string(k + 1) + ": " +
-                                std::string(tape::ToString(verdict)) + ", " +
-                                std::to_string(scanned.not_ok) + " bytes not ok");
-    }
-  }
+  if (!program_problems.empty()) report.exit_status = kExitNoProgram;
+  for (std::string& problem : program_problems) report.problems.push_back(std::move(problem));
   return report;
 }
 
@@ -192,58 +159,6 @@ ScanOptions ParseOptions(std::span<const std::string_view> args, bool& help,
   return options;
 }
 
-// Scans the files on `jobs` threads and hands each report to write in the order of files, as
-// soon as it and all before it are done; at most `jobs` reports wait at any time beyond that.
-template <typename Write>
-void ScanInOrder(const std::vector<std::string>& files, int jobs, const ScanOptions& options,
-                 const TokenTables& tokens, ProgressLine& progress, Write write) {
-  std::vector<std::optional<FileReport>> reports(files.size());
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::size_t next_file = 0;
-  std::size_t next_written = 0;
-
-  const auto work = [&] {
-    for (;;) {
-      std::size_t index = 0;
-      {
-        std::unique_lock lock(mutex);
-        // Waiting for the writer keeps finished reports, and so memory, bounded by the jobs.
-        changed.wait(lock, [&] {
-          return next_file >= files.size() ||
-                 next_file < next_written + static_cast<std::size_t>(2 * jobs);
-        });
-        if (next_file >= files.size()) return;
-        index = next_file++;
-      }
-      FileReport report = ScanOne(files[index], options, tokens, progress);
-      {
-        const std::lock_guard lock(mutex);
-        reports[index] = std::move(report);
-      }
-      changed.notify_all();
-    }
-  };
-
-  std::vector<std::jthread> workers;
-  for (int k = 0; k < jobs; ++k) workers.emplace_back(work);
-  while (next_written < files.size()) {
-    FileReport report;
-    {
-      std::unique_lock lock(mutex);
-      changed.wait(lock, [&] { return reports[next_written].has_value(); });
-      report = std::move(*reports[next_written]);
-      reports[next_written].reset();
-    }
-    write(next_written, report);
-    {
-      const std::lock_guard lock(mutex);
-      ++next_written;
-    }
-    changed.notify_all();
-  }
-}
-
 }  // namespace
 
 int RunScan(std::span<const std::string_view> args) {
@@ -256,36 +171,15 @@ int RunScan(std::span<const std::string_view> args) {
   }
   if (files.empty()) throw UsageError("no FILE given");
 
-  const std::optional<TokenTables> tokens = LoadTables(FindTableFolder(options.tables));
+  const std::optional<TokenTables> tokens = LoadTables(options.tables);
   if (!tokens) return kExitFailure;
 
-  int jobs = options.jobs;
-  if (jobs == 0) jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  jobs = std::min<int>(jobs, static_cast<int>(files.size()));
-
-  ProgressLine progress(isatty(STDERR_FILENO) != 0);
-  const bool headed = files.size() > 1 && !options.json;
-  int exit_status = kExitOk;
-  bool first_block = true;
-  ScanInOrder(files, jobs, options, *tokens, progress,
-              [&](std::size_t index, const FileReport& report) {
-                progress.Clear();
-                exit_status = std::max(exit_status, report.exit_status);
-                // A file that could not be read gives only its message.
-                if (report.exit_status != kExitFailure) {
-                  std::string block;
-                  if (headed) {
-                    if (!first_block) block += '\n';
-                    block += "==> " + std::string(files[index]) + " <==\n";
-                  }
-                  block += report.output;
-                  WriteOut(block);
-                  first_block = false;
-                }
-                for (const std::string& problem : report.problems) PrintError(problem);
-              });
-  progress.Clear();
-  return exit_status;
+  const BatchOptions batch{.jobs = options.jobs,
+                           .headed = files.size() > 1 && !options.json,
+                           .progress_verb = "scanning"};
+  return RunBatch(files, batch, [&](std::string_view file, const FileProgress& progress) {
+    return ScanOne(file, options, *tokens, progress);
+  });
 }
 
 }  // namespace taperix::cli

@@ -47,23 +47,21 @@ std::string BreakLines(const tape::TapeProgram& program) {
 
 }  // namespace
 
-std::string FormatScanText(const scan::ScanFileResult& result, bool listing, bool text) {
+std::string FormatScanProgramText(std::size_t number, const scan::ScannedProgram& scanned,
+                                  bool listing, bool text) {
   std::string out;
-  for (std::size_t k = 0; k < result.programs.size(); ++k) {
-    const scan::ScannedProgram& scanned = result.programs[k];
-    if (k > 0) out += '\n';
-    out += Heading(k + 1, scanned);
-    out += BreakLines(scanned.program);
-    if (listing) {
-      for (const std::string& line : scanned.leading_description) out += line + '\n';
-      out += '\n';
-      for (const std::string& line : scanned.listing) out += line + '\n';
-    }
-    if (text) {
-      if (listing) out += '\n';
-      out += scanned.text.value_or("");
-      out += '\n';
-    }
+  if (number > 1) out += '\n';
+  out += Heading(number, scanned);
+  out += BreakLines(scanned.program);
+  if (listing) {
+    for (const std::string& line : scanned.leading_description) out += line + '\n';
+    out += '\n';
+    for (const std::string& line : scanned.listing) out += line + '\n';
+  }
+  if (text) {
+    if (listing) out += '\n';
+    out += scanned.text.value_or("");
+    out += '\n';
   }
   return out;
 }

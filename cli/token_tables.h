@@ -1,4 +1,5 @@
-// Finding and loading the two token tables for the command-line tool.
+// The command-line tool's token tables: loaded through the shared loader (tokens/table_loader)
+// from the folder given with --tables or the default one, with a failure told on standard error.
 #ifndef TAPERIX_CLI_TOKEN_TABLES_H_
 #define TAPERIX_CLI_TOKEN_TABLES_H_
 
@@ -9,18 +10,9 @@
 
 namespace taperix::cli {
 
-inline constexpr const char* kCodeTableFile = "code.csv";
-inline constexpr const char* kAlphaTableFile = "Alpha.csv";
-
-// The folder the tables are read from: the one given with --tables; else Daten below the
-// current directory, as the window uses; else the tables installed beside the program
-// (../share/taperix/Daten from its folder); else the data folder compiled in.
-std::filesystem::path FindTableFolder(const std::optional<std::filesystem::path>& given);
-
-// Loads code.csv into the code table and Alpha.csv into the alphabet table, then the ASCII
-// spellings of Ascii.csv when the folder has that file. On a failure prints
-// the loader's message on standard error and returns std::nullopt.
-std::optional<TokenTables> LoadTables(const std::filesystem::path& folder);
+// The tables from given, else from the default folder (TableFolder). On a failure prints the
+// loader's message, naming the file, on standard error and returns std::nullopt.
+std::optional<TokenTables> LoadTables(const std::optional<std::filesystem::path>& given);
 
 }  // namespace taperix::cli
 

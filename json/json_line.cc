@@ -39,7 +39,7 @@ std::string BytesAsUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string JsonLine(const Json& value) {
+std::string JsonText(const Json& value) {
   // Every string was made valid UTF-8 before, so nothing is replaced here. Outside strings the
   // dump holds no backslash and no byte from 0x7F up, so each one found belongs to a string.
   const std::string dumped = value.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -69,8 +69,9 @@ std::string JsonLine(const Json& value) {
       out += dumped[k];
     }
   }
-  out += '\n';
   return out;
 }
+
+std::string JsonLine(const Json& value) { return JsonText(value) + '\n'; }
 
 }  // namespace taperix::json

@@ -19,8 +19,11 @@ std::string ValidUtf8(std::string_view text);
 // values such as the tags of a wave header, which may hold any byte.
 std::string BytesAsUtf8(std::string_view bytes);
 
-// value compact on one line and a line feed. Besides the control characters JSON requires, DEL
-// and the C1 controls are written as \u00XX.
+// value compact on one line, without a line feed. Besides the control characters JSON requires,
+// DEL and the C1 controls are written as \u00XX.
+std::string JsonText(const Json& value);
+
+// JsonText(value) and a line feed.
 std::string JsonLine(const Json& value);
 
 }  // namespace taperix::json

@@ -5,6 +5,14 @@
 
 namespace taperix::scan {
 
+ScanFileResult ScanFileInto(const std::filesystem::path& file_name,
+                            const audio::ChannelChoice& choice, const TokenTables& tokens,
+                            const ProgramSink& take, const ScanProgress& progress,
+                            const std::atomic<bool>* cancel) {
+  audio::AudioFile file(file_name);
+  return ScanSourceInto(file, choice, tokens, take, progress, cancel);
+}
+
 ScanFileResult ScanFile(const std::filesystem::path& file_name, const audio::ChannelChoice& choice,
                         const TokenTables& tokens, const ScanProgress& progress,
                         const std::atomic<bool>* cancel) {

@@ -40,6 +40,7 @@ std::string FormatSeconds(double seconds) {
 ScannedProgram DescribeProgram(tape::TapeProgram program, double sample_rate,
                                const TokenTables& tokens) {
   ScannedProgram scanned;
+  scanned.sample_rate = sample_rate;
   scanned.start_seconds = static_cast<double>(program.lead_in_first) / sample_rate;
   scanned.end_seconds = static_cast<double>(program.data_last) / sample_rate;
 
@@ -88,9 +89,9 @@ std::optional<std::string> AsciiTextOf(const ScannedProgram& scanned, const Toke
                                tokens);
 }
 
-ScanFileResult ScanSource(audio::FrameSource& file, const audio::ChannelChoice& choice,
-                          const TokenTables& tokens, const ScanProgress& progress,
-                          const std::atomic<bool>* cancel) {
+ScanFileResult ScanSourceInto(audio::FrameSource& file, const audio::ChannelChoice& choice,
+                              const TokenTables& tokens, const ProgramSink& take,
+                              const ScanProgress& progress, const std::atomic<bool>* cancel) {
   ScanFileResult result;
   result.format = file.format();
   result.channel = audio::ChooseChannel(file, choice);
@@ -98,9 +99,9 @@ ScanFileResult ScanSource(audio::FrameSource& file, const audio::ChannelChoice& 
 
   tape::TapeScanner scanner(rate);
   audio::MonoReader reader(file, result.channel);
-  const auto take = [&](std::vector<tape::TapeProgram> found) {
+  const auto hand_over = [&](std::vector<tape::TapeProgram> found) {
     for (tape::TapeProgram& program : found) {
-      result.programs.push_back(DescribeProgram(std::move(program), rate, tokens));
+      take(DescribeProgram(std::move(program), rate, tokens));
     }
   };
   for (;;) {
@@ -111,12 +112,24 @@ ScanFileResult ScanSource(audio::FrameSource& file, const audio::ChannelChoice& 
     const audio::MonoBlock block = reader.Next();
     if (block.samples.empty()) break;
     scanner.Feed(block.samples);
-    take(scanner.TakePrograms());
+    hand_over(scanner.TakePrograms());
     if (progress) progress(reader.progress());
   }
-  take(scanner.Finish());
+  hand_over(scanner.Finish());
   result.truncated = file.truncated();
   if (progress && !result.cancelled) progress(1.0);
+  return result;
+}
+
+ScanFileResult ScanSource(audio::FrameSource& file, const audio::ChannelChoice& choice,
+                          const TokenTables& tokens, const ScanProgress& progress,
+                          const std::atomic<bool>* cancel) {
+  std::vector<ScannedProgram> programs;
+  ScanFileResult result = ScanSourceInto(
+      file, choice, tokens,
+      [&programs](ScannedProgram scanned) { programs.push_back(std::move(scanned)); }, progress,
+      cancel);
+  result.programs = std::move(programs);
   return result;
 }
 

@@ -13,7 +13,9 @@
 //   text (UTF-8) of the byte's table from step 1 on, as the Analyse command shows them.
 // - text is the program text built by the same rules as the Analyse command's; std::nullopt when
 //   the byte at step 0 is 0 or missing.
-// - Memory does not grow with the length of the recording, only with the bytes of its programs.
+// - Memory does not grow with the length of the recording, only with the bytes of its programs;
+//   ScanSourceInto and ScanFileInto hand each program over as soon as it is complete and keep
+//   none, so that there it does not grow with the number of programs either.
 #ifndef TAPERIX_SCAN_SCAN_FILE_H_
 #define TAPERIX_SCAN_SCAN_FILE_H_
 
@@ -46,6 +48,7 @@ inline constexpr std::size_t kScanTokenColumns = 7;
 
 struct ScannedProgram {
   tape::TapeProgram program;
+  double sample_rate = 0;    // of the recording: frames per second of the positions
   double start_seconds = 0;  // first sample of the lead-in
   double end_seconds = 0;    // last sample of the data
   int not_ok = 0;            // bytes whose status is not ok
@@ -68,6 +71,24 @@ struct ScanFileResult {
 
 // Called now and then with the share of the recording read so far, 0..1.
 using ScanProgress = std::function<void(double)>;
+
+// Called with each program as soon as it is complete, in the order of the recording.
+using ProgramSink = std::function<void(ScannedProgram)>;
+
+// Scans source from where it stands (ChooseChannel rewinds it for `auto`) and hands each program
+// to take instead of keeping it: the result's programs stay empty. Throws audio::AudioError when
+// it cannot be read, possibly after some programs were handed over. cancel, when given, is
+// checked between blocks.
+ScanFileResult ScanSourceInto(audio::FrameSource& source, const audio::ChannelChoice& choice,
+                              const TokenTables& tokens, const ProgramSink& take,
+                              const ScanProgress& progress = {},
+                              const std::atomic<bool>* cancel = nullptr);
+
+// The same for the recording in file_name, opened through libsndfile.
+ScanFileResult ScanFileInto(const std::filesystem::path& file_name,
+                            const audio::ChannelChoice& choice, const TokenTables& tokens,
+                            const ProgramSink& take, const ScanProgress& progress = {},
+                            const std::atomic<bool>* cancel = nullptr);
 
 // Scans source from where it stands (ChooseChannel rewinds it for `auto`). Throws
 // audio::AudioError when it cannot be read. cancel, when given, is checked between blocks.

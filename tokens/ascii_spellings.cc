@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "tokens/token_fields.h"
@@ -73,13 +72,6 @@ std::string FoldAsciiCase(std::string_view text) {
 
 void LoadAsciiFile(const std::filesystem::path& path, TokenTables& tokens) {
   LoadAsciiText(ReadTokenFileText(path), tokens);
-}
-
-bool LoadAsciiFileIfPresent(const std::filesystem::path& path, TokenTables& tokens) {
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) return false;
-  LoadAsciiFile(path, tokens);
-  return true;
 }
 
 void LoadAsciiText(std::string_view text, TokenTables& tokens) {

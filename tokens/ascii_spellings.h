@@ -32,11 +32,6 @@ inline constexpr const char* kAsciiTableFile = "Ascii.csv";
 void LoadAsciiFile(const std::filesystem::path& path, TokenTables& tokens);
 void LoadAsciiText(std::string_view text, TokenTables& tokens);
 
-// Loads path as LoadAsciiFile does when there is such a file; false when there is none. The
-// spellings only add to the tables: without them a program still reads and writes the tables'
-// own texts, so every front end starts without them rather than refusing to start.
-bool LoadAsciiFileIfPresent(const std::filesystem::path& path, TokenTables& tokens);
-
 // text with the letters A-Z made small; other bytes stay. The code plane is read in any case.
 std::string FoldAsciiCase(std::string_view text);
 
