@@ -11,6 +11,7 @@
 #include "cli/encode_command.h"
 #include "cli/exit_status.h"
 #include "cli/info_command.h"
+#include "cli/merge_command.h"
 #include "cli/scan_command.h"
 #include "cli/synth_command.h"
 
@@ -26,6 +27,7 @@ constexpr std::string_view kToolHelp =
     "Commands:\n"
     "  analyse FILE...       decode recordings: code listing and program text, or JSON\n"
     "  scan FILE...          find every program on recordings of any format (real tapes)\n"
+    "  merge TAKE...         merge takes of one program, each damaged elsewhere, into one\n"
     "  encode TEXT OUT.wav   turn program text into a recording the calculator can load\n"
     "  info FILE...          show the header fields of recordings\n"
     "  synth IN OUT.wav      turn bytes into a recording\n"
@@ -52,6 +54,7 @@ int Run(std::span<const std::string_view> args) {
   if (command == "info") return RunInfo(rest);
   if (command == "synth") return RunSynth(rest);
   if (command == "scan") return RunScan(rest);
+  if (command == "merge") return RunMerge(rest);
   if (command == "encode") return RunEncode(rest);
   if (command.starts_with("-")) throw UsageError("unknown option " + std::string(command));
   throw UsageError("unknown command '" + std::string(command) + "'");

@@ -35,6 +35,10 @@ std::string FormatScanJsonHead(std::string_view file, const scan::ScanFileResult
 }
 
 std::string FormatScanProgramJson(const scan::ScannedProgram& scanned) {
+  return JsonText(ScanProgramJson(scanned));
+}
+
+Json ScanProgramJson(const scan::ScannedProgram& scanned) {
   const tape::TapeProgram& program = scanned.program;
   Json bytes = Json::array();
   for (std::size_t k = 0; k < program.bytes.size(); ++k) {
@@ -77,7 +81,7 @@ std::string FormatScanProgramJson(const scan::ScannedProgram& scanned) {
   if (scanned.text) entry["text"] = ValidUtf8(*scanned.text);
   if (scanned.file_label.name) entry["file_name"] = ValidUtf8(*scanned.file_label.name);
   if (scanned.file_label.number) entry["file_number"] = *scanned.file_label.number;
-  return JsonText(entry);
+  return entry;
 }
 
 }  // namespace taperix::json

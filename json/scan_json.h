@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "json/json_line.h"
 #include "scan/scan_file.h"
 
 namespace taperix::json {
@@ -27,6 +28,9 @@ std::string FormatScanJsonHead(std::string_view file, const scan::ScanFileResult
 
 // One program's object in the list.
 std::string FormatScanProgramJson(const scan::ScannedProgram& scanned);
+
+// The same object as a value, for writers that add to it (json/merge_json.h).
+Json ScanProgramJson(const scan::ScannedProgram& scanned);
 
 }  // namespace taperix::json
 

@@ -37,6 +37,20 @@ std::string FormatSeconds(double seconds) {
   return text;
 }
 
+std::string ListingLineWithTime(int step, std::uint8_t code, std::string_view token,
+                                double seconds) {
+  std::string line = FormatListingLine(step, code, token);
+  // Tokens differ in width: pad them so that the columns after them stand one under the other,
+  // under their headings.
+  std::size_t columns = 0;
+  for (const char c : token) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  if (columns < kScanTokenColumns) line.append(kScanTokenColumns - columns, ' ');
+  char time[32];
+  std::snprintf(time, sizeof time, "  %8.3f", seconds);
+  line += time;
+  return line;
+}
+
 ScannedProgram DescribeProgram(tape::TapeProgram program, double sample_rate,
                                const TokenTables& tokens) {
   ScannedProgram scanned;
@@ -49,16 +63,8 @@ ScannedProgram DescribeProgram(tape::TapeProgram program, double sample_rate,
     // The leading steps before the program show no token, as in the Analyse command's listing.
     std::string token =
         byte.step > 0 ? TokenTextToUtf8(tokens[byte.code][byte.table].text) : std::string();
-    std::string line = FormatListingLine(byte.step, byte.code, token);
-    // Tokens differ in width: pad them so that the time and status columns stand one under the
-    // other, under their headings.
-    std::size_t columns = 0;
-    for (const char c : token) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    if (columns < kScanTokenColumns) line.append(kScanTokenColumns - columns, ' ');
-    char time[32];
-    std::snprintf(time, sizeof time, "  %8.3f",
-                  static_cast<double>(byte.first_sample) / sample_rate);
-    line += time;
+    std::string line = ListingLineWithTime(byte.step, byte.code, token,
+                                           static_cast<double>(byte.first_sample) / sample_rate);
     if (byte.status != tape::ByteStatus::kOk) {
       ++scanned.not_ok;
       line += "  ";

@@ -117,6 +117,12 @@ ScannedProgram DescribeProgram(tape::TapeProgram program, double sample_rate,
 // scanned.text is.
 std::optional<std::string> AsciiTextOf(const ScannedProgram& scanned, const TokenTables& tokens);
 
+// A byte's listing line up to its time: the Analyse command's line, the token padded to
+// kScanTokenColumns columns so that what follows stands under its heading, then the time in
+// seconds.
+std::string ListingLineWithTime(int step, std::uint8_t code, std::string_view token,
+                                double seconds);
+
 // "12.345": a time in seconds with millisecond resolution, as the listing shows it.
 std::string FormatSeconds(double seconds);
 

@@ -16,6 +16,8 @@ std::string_view ToString(ByteStatus status) {
       return "weak";
     case ByteStatus::kLost:
       return "lost";
+    case ByteStatus::kDisputed:
+      return "disputed";
   }
   return "?";
 }

@@ -17,6 +17,9 @@ enum class ByteStatus {
   kFrame,   // the start bit or a stop bit is wrong
   kWeak,    // decided, but some bit's margin is below the weak limit
   kLost,    // the frame is missing: the signal was lost there, or a break took it
+  // Takes of the program read this step ok but with different codes. A scan of one recording
+  // never gives it; merging takes does (merge/take_merger.h).
+  kDisputed,
 };
 
 enum class BlockEnd {
@@ -67,7 +70,7 @@ struct TapeProgram {
   std::vector<BlockBreak> breaks;  // in the order of the block
 };
 
-// "ok", "parity", "frame", "weak", "lost".
+// "ok", "parity", "frame", "weak", "lost", "disputed".
 std::string_view ToString(ByteStatus status);
 // "ok", "damaged", "cut off".
 std::string_view ToString(Verdict verdict);

@@ -1,0 +1,202 @@
+#include "cli/merge_command.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audio/audio_error.h"
+#include "cli/command_line.h"
+#include "cli/console.h"
+#include "cli/exit_status.h"
+#include "cli/merge_output.h"
+#include "cli/progress_line.h"
+#include "cli/token_tables.h"
+#include "json/merge_json.h"
+#include "merge/merged_scan.h"
+#include "scan/scan_file.h"
+
+namespace taperix::cli {
+
+const std::string_view kMergeHelp =
+    "Usage: taperix-cli merge [OPTIONS] TAKE...\n"
+    "\n"
+    "Merge takes of one program into one program: recordings of it saved twice, played\n"
+    "twice, on other decks or at other speeds, each damaged somewhere else. Every program a\n"
+    "recording holds is a take, so one recording of two saves will do. The takes are scanned\n"
+    "as the scan command scans them and lined up by their codes, so lost steps, speeds and\n"
+    "places in the recordings do not matter. Each step comes from the takes that read it ok,\n"
+    "from the most confident of them. A step that ok takes read with different codes is\n"
+    "disputed and shows every code read: it is never chosen silently. Takes of different\n"
+    "programs are refused.\n"
+    "\n"
+    "The output: a line for each take (number, recording, program, verdict, start time,\n"
+    "speed, bytes and how many are not ok), the merged program's heading line (verdict,\n"
+    "parity sense, how the block ended, bytes, how many are not ok and disputed), a line for\n"
+    "each break no take could fill, what the leading bytes mean, the listing in the scan\n"
+    "command's format with the take each byte came from (its time is in that take's\n"
+    "recording), then the program text.\n"
+    "\n"
+    "Options:\n"
+    "  --channel C      the channel carrying the signal in every recording: auto (default:\n"
+    "                   the one with the most energy in the tones' band), left, right, mix,\n"
+    "                   or a number from 1\n"
+    "  --listing        print the headings and listing only\n"
+    "  --text           print the headings and program text only\n"
+    "  --ascii          write the program text (also in --json) in pure 7-bit ASCII, in\n"
+    "                   the FX-603P's spellings (Ascii.csv); encode reads it back\n"
+    "  --json           print one JSON object on one line: takes (take, recording, channel,\n"
+    "                   program, rate, start_sample, start_seconds, speed, verdict, bytes,\n"
+    "                   not_ok), main_take (the take the program's positions and speed are\n"
+    "                   from), and program as scan --json writes one, each byte with take\n"
+    "                   and take_step and, when disputed, codes\n"
+    "  --tables DIR     read the token tables code.csv and Alpha.csv from DIR (default:\n"
+    "                   Daten below the current directory, else the installed tables)\n"
+    "  --help           show this help and exit\n"
+    "\n"
+    "Exit status: 0 when the merged program is ok; 1 when it is damaged (a step disputed, or\n"
+    "lost or not ok in every take) or cut off, when a recording held no program or was cut\n"
+    "short, or when there was only one take; 2 for a usage error, a recording that could not\n"
+    "be read, takes of different programs, or a token table that could not be loaded.\n"
+    "Progress is shown on standard error when it is a terminal.\n";
+
+namespace {
+
+struct MergeOptions {
+  audio::ChannelChoice channel = audio::ChannelChoice::Auto();
+  std::optional<std::filesystem::path> tables;
+  bool listing = false;
+  bool text = false;
+  bool json = false;
+  bool ascii = false;
+};
+
+MergeOptions ParseOptions(std::span<const std::string_view> args, bool& help,
+                          std::vector<std::string>& files) {
+  MergeOptions options;
+  CommandLine line;
+  std::string channel, tables;
+  line.AddFlag("--listing", options.listing);
+  line.AddFlag("--text", options.text);
+  line.AddFlag("--json", options.json);
+  line.AddFlag("--ascii", options.ascii);
+  line.AddValue("--channel", channel);
+  line.AddValue("--tables", tables);
+  line.Parse(args);
+  help = line.help();
+  files = line.operands();
+  if (line.Given("--channel")) {
+    const auto choice = audio::ParseChannelChoice(channel);
+    if (!choice) {
+      throw UsageError("--channel expects auto, left, right, mix or a channel number, not '" +
+                       channel + "'");
+    }
+    options.channel = *choice;
+  }
+  if (line.Given("--tables")) {
+    if (tables.empty()) throw UsageError("--tables needs a folder");
+    options.tables = std::filesystem::path(tables);
+  }
+  if (options.json && (options.listing || options.text)) {
+    throw UsageError("--json cannot be combined with --listing or --text");
+  }
+  return options;
+}
+
+// "b.wav, program 2": a take as the user knows it.
+std::string TakeName(const merge::ScannedTake& take) {
+  return take.recording + ", program " + std::to_string(take.program_number);
+}
+
+}  // namespace
+
+int RunMerge(std::span<const std::string_view> args) {
+  bool help = false;
+  std::vector<std::string> files;
+  const MergeOptions options = ParseOptions(args, help, files);
+  if (help) {
+    WriteOut(kMergeHelp);
+    return kExitOk;
+  }
+  if (files.empty()) throw UsageError("no TAKE given");
+
+  const std::optional<TokenTables> tokens = LoadTables(options.tables);
+  if (!tokens) return kExitFailure;
+
+  // Every recording is read before anything is merged: a merge that silently left out a take
+  // would look better founded than it is.
+  int exit_status = kExitOk;
+  std::vector<merge::NamedScan> recordings;
+  bool unreadable = false;
+  ProgressLine progress("scanning", isatty(STDERR_FILENO) != 0);
+  for (const std::string& file : files) {
+    progress.Start(file);
+    try {
+      recordings.push_back(
+          {file, scan::ScanFile(std::filesystem::path(file), options.channel, *tokens,
+                                [&](double share) { progress.Show(file, share); })});
+      progress.Clear();
+    } catch (const audio::AudioError& error) {
+      progress.Clear();
+      PrintError(error.what());
+      unreadable = true;
+      continue;
+    }
+    const scan::ScanFileResult& result = recordings.back().result;
+    if (result.truncated) {
+      exit_status = kExitNoProgram;
+      PrintError(file + ": the file is cut short; what it holds was scanned");
+    }
+    if (result.programs.empty()) {
+      exit_status = kExitNoProgram;
+      PrintError(file + ": no program found");
+    }
+  }
+  if (unreadable) return kExitFailure;
+
+  merge::MergedScan merged;
+  try {
+    merged = merge::MergeScans(recordings, *tokens);
+  } catch (const merge::DifferentPrograms& refused) {
+    // The takes are numbered as MergeScans numbers them; name them as the user knows them.
+    std::vector<std::string> names;
+    for (const merge::NamedScan& recording : recordings) {
+      for (std::size_t k = 0; k < recording.result.programs.size(); ++k) {
+        names.push_back(recording.name + ", program " + std::to_string(k + 1));
+      }
+    }
+    PrintError(names[refused.take()] + " is not a take of the program in " +
+               names[refused.against()] + ": of the steps both read ok, " +
+               std::to_string(refused.agreeing()) + " agree and " +
+               std::to_string(refused.differing()) + " differ; takes of different programs " +
+               "are not merged");
+    return kExitFailure;
+  } catch (const std::invalid_argument&) {
+    return kExitNoProgram;  // no take at all; each recording has said so
+  }
+
+  if (options.ascii) merged.program.text = scan::AsciiTextOf(merged.program, *tokens);
+  if (options.json) {
+    WriteOut(json::FormatMergeJsonLine(merged));
+  } else {
+    const bool both = !options.listing && !options.text;
+    WriteOut(FormatMergeText(merged, both || options.listing, both || options.text));
+  }
+  if (merged.takes.size() < 2) {
+    exit_status = kExitNoProgram;
+    PrintError("only one take (" + TakeName(merged.takes.front()) +
+               "): there is nothing to merge it with");
+  }
+  const tape::Verdict verdict = tape::VerdictOf(merged.program.program);
+  if (verdict != tape::Verdict::kOk) {
+    exit_status = kExitNoProgram;
+    PrintError("merged program: " + std::string(tape::ToString(verdict)) + ", " +
+               std::to_string(merged.program.not_ok) + " bytes not ok");
+  }
+  return exit_status;
+}
+
+}  // namespace taperix::cli

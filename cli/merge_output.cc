@@ -1,0 +1,104 @@
+#include "cli/merge_output.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace taperix::cli {
+namespace {
+
+std::string Fixed(double value, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string Hex(std::uint8_t code) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X", code);
+  return text;
+}
+
+std::string TakeLine(std::size_t number, const merge::ScannedTake& take) {
+  const tape::TapeProgram& program = take.scanned.program;
+  return "Take " + std::to_string(number) + ": " + take.recording + ", program " +
+         std::to_string(take.program_number) + ", " +
+         std::string(tape::ToString(tape::VerdictOf(program))) + ", start " +
+         scan::FormatSeconds(take.scanned.start_seconds) + " s, speed " + Fixed(program.speed, 3) +
+         ", " + std::to_string(program.bytes.size()) + " bytes, " +
+         std::to_string(take.scanned.not_ok) + " not ok\n";
+}
+
+std::string LabelText(const FileLabel& label) {
+  if (label.number) return ", file number " + std::to_string(*label.number);
+  if (label.name) return ", file name \"" + *label.name + "\"";
+  return "";
+}
+
+std::string Heading(const merge::MergedScan& merged) {
+  const tape::TapeProgram& program = merged.program.program;
+  const auto disputed = std::count_if(
+      program.bytes.begin(), program.bytes.end(),
+      [](const tape::TapeByte& byte) { return byte.status == tape::ByteStatus::kDisputed; });
+  return "Merged program: " + std::string(tape::ToString(tape::VerdictOf(program))) + ", parity " +
+         std::string(tape::ToString(program.parity)) + ", " +
+         std::string(tape::ToString(program.end)) + ", " + std::to_string(program.bytes.size()) +
+         " bytes, " + std::to_string(merged.program.not_ok) + " not ok, " +
+         std::to_string(disputed) + " disputed" + LabelText(merged.program.file_label) + "\n";
+}
+
+std::string BreakLines(const tape::TapeProgram& program) {
+  std::string lines;
+  for (const tape::BlockBreak& found : program.breaks) {
+    lines += "Break at step " + std::to_string(found.first_step) + ": " +
+             std::to_string(found.steps) + (found.steps == 1 ? " step" : " steps") +
+             " read in no take";
+    if (!found.count_known) lines += " (how many is a guess; later steps may be numbered off)";
+    lines += '\n';
+  }
+  return lines;
+}
+
+std::string ListingLine(const merge::MergedScan& merged, std::size_t k) {
+  const tape::TapeByte& byte = merged.program.program.bytes[k];
+  const merge::ByteSource& source = merged.merged.sources[k];
+  std::string line = scan::ListingLineWithTime(byte.step, byte.code, merged.program.tokens[k],
+                                               merge::SecondsOf(merged, k));
+  char take[16];
+  std::snprintf(take, sizeof take, "  %4zu", source.take + 1);
+  line += take;
+  if (byte.status != tape::ByteStatus::kOk) {
+    line += "  ";
+    line += tape::ToString(byte.status);
+  }
+  for (std::size_t c = 0; c < source.disputed_codes.size(); ++c) {
+    line += c == 0 ? ' ' : '/';
+    line += Hex(source.disputed_codes[c]);
+  }
+  return line;
+}
+
+}  // namespace
+
+std::string FormatMergeText(const merge::MergedScan& merged, bool listing, bool text) {
+  std::string out;
+  for (std::size_t k = 0; k < merged.takes.size(); ++k) out += TakeLine(k + 1, merged.takes[k]);
+  out += Heading(merged);
+  out += BreakLines(merged.program.program);
+  if (listing) {
+    for (const std::string& line : merged.program.leading_description) out += line + '\n';
+    out += '\n';
+    out += kMergeListingHeader;
+    out += '\n';
+    for (std::size_t k = 0; k < merged.program.program.bytes.size(); ++k) {
+      out += ListingLine(merged, k) + '\n';
+    }
+  }
+  if (text) {
+    if (listing) out += '\n';
+    out += merged.program.text.value_or("");
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace taperix::cli
