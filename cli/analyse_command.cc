@@ -22,40 +22,21 @@
 
 namespace taperix::cli {
 
-const std::string_view kAnalyseHelp =
-    "Usage: taperix-cli analyse [OPTIONS] FILE...\n"
-    "\n"
-    "Decode each recording (8-bit mono PCM at 11025 Hz) as the window's Analyse command\n"
-    "does, and print its code listing and its program text.\n"
-    "\n"
-    "Options:\n"
-    "  --listing        print only the code listing: the header line, then one line per step\n"
-    "  --text           print only the program text (UTF-8), followed by one line feed\n"
-    "                   (with neither option: the listing, a blank line, then the text)\n"
-    "  --ascii          write the program text in pure 7-bit ASCII, in the FX-603P's\n"
-    "                   spellings (Ascii.csv: * for the multiplication sign, PI, X<>M05 ...);\n"
-    "                   the encode command reads it back to the same codes\n"
-    "  --json           print one JSON object per recording, one per line: the file, its\n"
-    "                   header fields, the trigger level and point, whether the lead-in was\n"
-    "                   found, every step (step, code, table, token) and the program text\n"
-    "  --trigger N      the trigger level, 1 to 100 (default 30): how far from the mid level\n"
-    "                   a sample must reach for the signal to start\n"
-    "  --tables DIR     read the token tables code.csv, Alpha.csv and Ascii.csv from DIR\n"
-    "                   (default: Daten below the current directory, else the installed\n"
-    "                   tables)\n"
-    "  --jobs N         decode up to N files at once (default: the number of cores); the\n"
-    "                   output is the same as with --jobs 1, each file whole and in order\n"
-    "  --help           show this help and exit\n"
-    "\n"
-    "With several files, each file's output starts with a '==> FILE <==' line (not with\n"
-    "--json). A file that cannot be read or has the wrong format is reported on standard\n"
-    "error and skipped; the other files are still decoded.\n"
-    "\n"
-    "Exit status: 0 when every recording was decoded; 1 when a recording holds no program\n"
-    "(the lead-in tone was not found before its end); 2 for a usage error, a file that\n"
-    "could not be read or was rejected, or a token table that could not be loaded.\n";
-
 namespace {
+
+const CommandHelp kAnalyseHelp = {
+    .usage = "taperix-cli analyse [OPTIONS] FILE...",
+    .description =
+        "Decode each recording (8-bit mono PCM at 11025 Hz) as the window's Analyse command\n"
+        "does, and print its code listing and its program text.\n",
+    .notes =
+        "With several files, each file's output starts with a '==> FILE <==' line (not with\n"
+        "--json). A file that cannot be read or has the wrong format is reported on standard\n"
+        "error and skipped; the other files are still decoded.\n"
+        "\n"
+        "Exit status: 0 when every recording was decoded; 1 when a recording holds no program\n"
+        "(the lead-in tone was not found before its end); 2 for a usage error, a file that\n"
+        "could not be read or was rejected, or a token table that could not be loaded.\n"};
 
 constexpr std::int32_t kDefaultTriggerLevel = 30;
 
@@ -122,22 +103,42 @@ FileReport AnalyseFile(std::string_view file, const AnalyseOptions& options,
   return report;
 }
 
-AnalyseOptions ParseOptions(std::span<const std::string_view> args, bool& help,
+// Fills help with the command's help when --help was given.
+AnalyseOptions ParseOptions(std::span<const std::string_view> args, std::string& help,
                             std::vector<std::string>& files) {
   AnalyseOptions options;
   CommandLine line;
   std::string trigger;
   std::string tables;
   std::string jobs;
-  line.AddFlag("--listing", options.listing);
-  line.AddFlag("--text", options.text);
-  line.AddFlag("--json", options.json);
-  line.AddFlag("--ascii", options.ascii);
-  line.AddValue("--trigger", trigger);
-  line.AddValue("--tables", tables);
-  line.AddValue("--jobs", jobs);
+  line.AddFlag("--listing", options.listing,
+               "print only the code listing: the header line, then one line per step");
+  line.AddFlag("--text", options.text,
+               "print only the program text (UTF-8), followed by one line feed\n(with neither "
+               "option: the listing, a blank line, then the text)");
+  line.AddFlag("--ascii", options.ascii,
+               "write the program text in pure 7-bit ASCII, in the FX-603P's spellings "
+               "(Ascii.csv: * for the multiplication sign, PI, X<>M05 ...); the encode command "
+               "reads it back to the same codes");
+  line.AddFlag("--json", options.json,
+               "print one JSON object per recording, one per line: the file, its header fields, "
+               "the trigger level and point, whether the lead-in was found, every step (step, "
+               "code, table, token) and the program text");
+  line.AddValue("--trigger", "N", trigger,
+                "the trigger level, 1 to 100 (default 30): how far from the mid level a sample "
+                "must reach for the signal to start");
+  line.AddValue("--tables", "DIR", tables,
+                "read the token tables code.csv, Alpha.csv and Ascii.csv from DIR (default: "
+                "Daten below the current directory, else the installed tables)");
+  line.AddValue("--jobs", "N", jobs,
+                "decode up to N files at once (default: the number of cores); the output is the "
+                "same as with --jobs 1, each file whole and in order");
   line.Parse(args);
-  help = line.help();
+  if (line.help()) {
+    // Help wins over every other check of the command line.
+    help = line.Help(kAnalyseHelp);
+    return options;
+  }
   files = line.operands();
   if (line.Given("--trigger")) {
     options.trigger_level = static_cast<std::int32_t>(ParseInteger("--trigger", trigger, 1, 100));
@@ -156,11 +157,11 @@ AnalyseOptions ParseOptions(std::span<const std::string_view> args, bool& help,
 }  // namespace
 
 int RunAnalyse(std::span<const std::string_view> args) {
-  bool help = false;
+  std::string help;
   std::vector<std::string> files;
   const AnalyseOptions options = ParseOptions(args, help, files);
-  if (help) {
-    WriteOut(kAnalyseHelp);
+  if (!help.empty()) {
+    WriteOut(help);
     return kExitOk;
   }
   if (files.empty()) throw UsageError("no FILE given");

@@ -22,19 +22,45 @@ CommandLine::CommandLine() {
   app_.set_help_flag();
   app_.allow_extras();
   app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  AddFlag("--help", help_);
+  AddFlagOption("--help", help_);
   app_.add_option("operands", operands_);
 }
 
-void CommandLine::AddFlag(const std::string& name, bool& value) {
+void CommandLine::AddFlag(const std::string& name, bool& value, std::string help) {
+  AddFlagOption(name, value);
+  option_help_.push_back({name, std::move(help)});
+}
+
+void CommandLine::AddFlagOption(const std::string& name, bool& value) {
   // The flag is read back by its count after parsing: CLI11 2.3 stores into a bound bool through
   // a character conversion, which leaves it holding a value that is no bool.
   app_.add_flag(name)->disable_flag_override();
   flags_.push_back({name, &value});
 }
 
-void CommandLine::AddValue(const std::string& name, std::string& value) {
+void CommandLine::AddValue(const std::string& name, std::string value_name, std::string& value,
+                           std::string help) {
   app_.add_option(name, value)->allow_extra_args(false);
+  option_help_.push_back({name + " " + value_name, std::move(help)});
+}
+
+std::string CommandLine::Help(const CommandHelp& help) const {
+  std::string text = "Usage: ";
+  for (const char c : help.usage) {
+    text += c;
+    if (c == '\n') text += "       ";
+  }
+  text += "\n\n";
+  text += help.description;
+  text += "\nOptions:\n";
+  std::vector<HelpEntry> entries = option_help_;
+  entries.push_back({"--help", "show this help and exit"});
+  text += FormatHelpEntries(entries);
+  if (!help.notes.empty()) {
+    text += '\n';
+    text += help.notes;
+  }
+  return text;
 }
 
 bool CommandLine::Given(const std::string& name) const { return app_.count(name) > 0; }

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "cli/help_text.h"
+
 namespace taperix::cli {
 
 // A command line the tool cannot run. what() is the message without the program name.
@@ -20,17 +22,29 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What a command's help says besides its options.
+struct CommandHelp {
+  // "taperix-cli scan [OPTIONS] FILE..."; a line feed before each further form.
+  std::string_view usage;
+  // The paragraphs before the options and after them (may be empty), each line ending in a line
+  // feed, a blank line between two paragraphs.
+  std::string_view description;
+  std::string_view notes;
+};
+
 // One command's arguments. Options may stand anywhere before "--"; "-" alone is an operand
 // (standard input). A value is given as "--name VALUE" or "--name=VALUE"; a flag takes none.
-// When an option is given twice, the last value counts. CLI11's own help is off: every command
-// prints its written help text for --help.
+// When an option is given twice, the last value counts. CLI11's own help is off: the command's
+// help lists the options as they were declared here, each with its text, and --help last.
 class CommandLine {
  public:
   CommandLine();
 
-  void AddFlag(const std::string& name, bool& value);
-  // The option's value as written; Given(name) tells whether it was there.
-  void AddValue(const std::string& name, std::string& value);
+  void AddFlag(const std::string& name, bool& value, std::string help);
+  // The option's value as written; Given(name) tells whether it was there. value_name stands for
+  // the value in the help ("--jobs N").
+  void AddValue(const std::string& name, std::string value_name, std::string& value,
+                std::string help);
   bool Given(const std::string& name) const;
 
   // Reads args. Throws UsageError for an unknown option, a missing value or a value given to a
@@ -40,9 +54,15 @@ class CommandLine {
   bool help() const { return help_; }
   const std::vector<std::string>& operands() const { return operands_; }
 
+  // The whole help: usage, description, the declared options, notes.
+  std::string Help(const CommandHelp& help) const;
+
  private:
+  void AddFlagOption(const std::string& name, bool& value);
+
   CLI::App app_;
   std::vector<std::pair<std::string, bool*>> flags_;
+  std::vector<HelpEntry> option_help_;
   bool help_ = false;
   std::vector<std::string> operands_;
 };

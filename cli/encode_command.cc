@@ -25,44 +25,23 @@
 
 namespace taperix::cli {
 
-const std::string_view kEncodeHelp =
-    "Usage: taperix-cli encode [OPTIONS] TEXT_FILE|- OUT.wav\n"
-    "       taperix-cli encode --codes [OPTIONS] TEXT_FILE|-\n"
-    "\n"
-    "Turn program text (UTF-8, as the analyse and scan commands print it) into a recording\n"
-    "the calculator can load: the eight leading bytes, the program's codes, the end marker\n"
-    "255 0, after a lead-in tone. With --codes, print the bytes in hexadecimal instead, the\n"
-    "leading bytes on the first line, then sixteen per line.\n"
-    "\n"
-    "Options:\n"
-    "  --nominal              use the nominal tones 2400/1200 Hz (default: the machines'\n"
-    "                         own 2340/1170 Hz)\n"
-    "  --lead-in S            length of the lead-in tone in seconds (default 2)\n"
-    "  --level L              peak level from 1 to 127 of 127 (default 100)\n"
-    "  --rate HZ              sample rate, 8000 to 192000 (default 11025)\n"
-    "  --bits B               sample format: 8 (default), 16, 24 or float\n"
-    "  --parity P             parity sense: even (default) or odd\n"
-    "  --name NAME            the FX-602P/603P file name: up to six letters, digits or\n"
-    "                         blanks (default: six blanks, no name)\n"
-    "  --number N             the FX-502P file number, 0 to 999, instead of a name\n"
-    "  --leading-bytes HEX    the eight leading bytes, e.g. \"04 E0 12 01 01 77 99 33\";\n"
-    "                         overrides --name and --number (default: file type 04 E0,\n"
-    "                         then the name)\n"
-    "  --leading-bytes-from R copy the leading bytes of the first program the scan finds\n"
-    "                         in recording R\n"
-    "  --tables DIR           read the token tables code.csv and Alpha.csv from DIR\n"
-    "                         (default: Daten below the current directory, else the\n"
-    "                         installed tables)\n"
-    "  --codes                print the bytes instead of writing a recording\n"
-    "  --help                 show this help and exit\n"
-    "\n"
-    "Text that cannot be encoded is reported with its line, column and token, and no file\n"
-    "is written at all. OUT.wav is replaced only once the whole recording has been written.\n"
-    "\n"
-    "Exit status: 0 on success, 2 for a usage error, text that cannot be encoded, or a file\n"
-    "that could not be read or written.\n";
-
 namespace {
+
+const CommandHelp kEncodeHelp = {
+    .usage =
+        "taperix-cli encode [OPTIONS] TEXT_FILE|- OUT.wav\n"
+        "taperix-cli encode --codes [OPTIONS] TEXT_FILE|-",
+    .description =
+        "Turn program text (UTF-8, as the analyse and scan commands print it) into a recording\n"
+        "the calculator can load: the eight leading bytes, the program's codes, the end marker\n"
+        "255 0, after a lead-in tone. With --codes, print the bytes in hexadecimal instead, the\n"
+        "leading bytes on the first line, then sixteen per line.\n",
+    .notes =
+        "Text that cannot be encoded is reported with its line, column and token, and no file\n"
+        "is written at all. OUT.wav is replaced only once the whole recording has been written.\n"
+        "\n"
+        "Exit status: 0 on success, 2 for a usage error, text that cannot be encoded, or a file\n"
+        "that could not be read or written.\n"};
 
 enum class Bits { k8, k16, k24, kFloat };
 
@@ -156,26 +135,39 @@ void WriteRecording(const std::filesystem::path& out, const std::vector<std::uin
   }
 }
 
-EncodeCommandOptions ParseOptions(std::span<const std::string_view> args, bool& help,
+// Fills help with the command's help when --help was given.
+EncodeCommandOptions ParseOptions(std::span<const std::string_view> args, std::string& help,
                                   std::vector<std::string>& operands) {
   EncodeCommandOptions options;
   CommandLine line;
   bool nominal = false;
   std::string lead_in, level, rate, bits, parity, leading, leading_from, tables, name, number;
-  line.AddFlag("--nominal", nominal);
-  line.AddFlag("--codes", options.codes);
-  line.AddValue("--lead-in", lead_in);
-  line.AddValue("--level", level);
-  line.AddValue("--rate", rate);
-  line.AddValue("--bits", bits);
-  line.AddValue("--parity", parity);
-  line.AddValue("--name", name);
-  line.AddValue("--number", number);
-  line.AddValue("--leading-bytes", leading);
-  line.AddValue("--leading-bytes-from", leading_from);
-  line.AddValue("--tables", tables);
+  line.AddFlag("--nominal", nominal,
+               "use the nominal tones 2400/1200 Hz (default: the machines' own 2340/1170 Hz)");
+  line.AddValue("--lead-in", "S", lead_in, "length of the lead-in tone in seconds (default 2)");
+  line.AddValue("--level", "L", level, "peak level from 1 to 127 of 127 (default 100)");
+  line.AddValue("--rate", "HZ", rate, "sample rate, 8000 to 192000 (default 11025)");
+  line.AddValue("--bits", "B", bits, "sample format: 8 (default), 16, 24 or float");
+  line.AddValue("--parity", "P", parity, "parity sense: even (default) or odd");
+  line.AddValue("--name", "NAME", name,
+                "the FX-602P/603P file name: up to six letters, digits or blanks (default: six "
+                "blanks, no name)");
+  line.AddValue("--number", "N", number, "the FX-502P file number, 0 to 999, instead of a name");
+  line.AddValue("--leading-bytes", "HEX", leading,
+                "the eight leading bytes, e.g. \"04 E0 12 01 01 77 99 33\"; overrides --name and "
+                "--number (default: file type 04 E0, then the name)");
+  line.AddValue("--leading-bytes-from", "R", leading_from,
+                "copy the leading bytes of the first program the scan finds in recording R");
+  line.AddValue("--tables", "DIR", tables,
+                "read the token tables code.csv, Alpha.csv and Ascii.csv from DIR (default: "
+                "Daten below the current directory, else the installed tables)");
+  line.AddFlag("--codes", options.codes, "print the bytes instead of writing a recording");
   line.Parse(args);
-  help = line.help();
+  if (line.help()) {
+    // Help wins over every other check of the command line.
+    help = line.Help(kEncodeHelp);
+    return options;
+  }
   operands = line.operands();
 
   if (nominal) options.encode.tones = synth::Tones::kNominal;
@@ -240,11 +232,11 @@ EncodeCommandOptions ParseOptions(std::span<const std::string_view> args, bool& 
 }  // namespace
 
 int RunEncode(std::span<const std::string_view> args) {
-  bool help = false;
+  std::string help;
   std::vector<std::string> operands;
   EncodeCommandOptions options = ParseOptions(args, help, operands);
-  if (help) {
-    WriteOut(kEncodeHelp);
+  if (!help.empty()) {
+    WriteOut(help);
     return kExitOk;
   }
   const std::size_t wanted = options.codes ? 1 : 2;

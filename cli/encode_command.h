@@ -7,8 +7,6 @@
 
 namespace taperix::cli {
 
-extern const std::string_view kEncodeHelp;
-
 // Runs the command with the arguments after "encode"; returns the exit status. Throws UsageError.
 int RunEncode(std::span<const std::string_view> args);
 

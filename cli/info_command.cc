@@ -12,24 +12,18 @@
 
 namespace taperix::cli {
 
-const std::string_view kInfoHelp =
-    "Usage: taperix-cli info [OPTIONS] FILE...\n"
-    "\n"
-    "Print the header fields of each recording as the reader takes them from the file,\n"
-    "one 'Name: value' line each, in the order of the header record. Tags are shown in\n"
-    "double quotes with any byte outside printable ASCII written as \\xNN. Status is 0\n"
-    "when all fields were read and 2 when the header could not be read in full (the file\n"
-    "is too short or unreadable); then the fields after the failure show as 0 or \"\".\n"
-    "With several files, each block starts with a '==> FILE <==' line.\n"
-    "\n"
-    "Options:\n"
-    "  --jobs N  read up to N files at once (default: the number of cores); the output is\n"
-    "            the same as with --jobs 1, each file whole and in order\n"
-    "  --help    show this help and exit\n"
-    "\n"
-    "Exit status: 0 when every header was read in full, 2 otherwise.\n";
-
 namespace {
+
+const CommandHelp kInfoHelp = {
+    .usage = "taperix-cli info [OPTIONS] FILE...",
+    .description =
+        "Print the header fields of each recording as the reader takes them from the file,\n"
+        "one 'Name: value' line each, in the order of the header record. Tags are shown in\n"
+        "double quotes with any byte outside printable ASCII written as \\xNN. Status is 0\n"
+        "when all fields were read and 2 when the header could not be read in full (the file\n"
+        "is too short or unreadable); then the fields after the failure show as 0 or \"\".\n"
+        "With several files, each block starts with a '==> FILE <==' line.\n",
+    .notes = "Exit status: 0 when every header was read in full, 2 otherwise.\n"};
 
 std::string FormatHeader(const WaveHeader& header) {
   std::string text;
@@ -65,10 +59,12 @@ FileReport InfoOf(std::string_view file) {
 int RunInfo(std::span<const std::string_view> args) {
   CommandLine line;
   std::string jobs;
-  line.AddValue("--jobs", jobs);
+  line.AddValue("--jobs", "N", jobs,
+                "read up to N files at once (default: the number of cores); the output is the "
+                "same as with --jobs 1, each file whole and in order");
   line.Parse(args);
   if (line.help()) {
-    WriteOut(kInfoHelp);
+    WriteOut(line.Help(kInfoHelp));
     return kExitOk;
   }
   const auto& files = line.operands();

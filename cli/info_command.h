@@ -7,8 +7,6 @@
 
 namespace taperix::cli {
 
-extern const std::string_view kInfoHelp;
-
 // Runs the command on its arguments (after the word "info") and returns the exit status.
 // Throws UsageError for a command line it cannot run.
 int RunInfo(std::span<const std::string_view> args);

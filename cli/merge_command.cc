@@ -21,49 +21,32 @@
 
 namespace taperix::cli {
 
-const std::string_view kMergeHelp =
-    "Usage: taperix-cli merge [OPTIONS] TAKE...\n"
-    "\n"
-    "Merge takes of one program into one program: recordings of it saved twice, played\n"
-    "twice, on other decks or at other speeds, each damaged somewhere else. Every program a\n"
-    "recording holds is a take, so one recording of two saves will do. The takes are scanned\n"
-    "as the scan command scans them and lined up by their codes, so lost steps, speeds and\n"
-    "places in the recordings do not matter. Each step comes from the takes that read it ok,\n"
-    "from the most confident of them. A step that ok takes read with different codes is\n"
-    "disputed and shows every code read: it is never chosen silently. Takes of different\n"
-    "programs are refused.\n"
-    "\n"
-    "The output: a line for each take (number, recording, program, verdict, start time,\n"
-    "speed, bytes and how many are not ok), the merged program's heading line (verdict,\n"
-    "parity sense, how the block ended, bytes, how many are not ok and disputed), a line for\n"
-    "each break no take could fill, what the leading bytes mean, the listing in the scan\n"
-    "command's format with the take each byte came from (its time is in that take's\n"
-    "recording), then the program text.\n"
-    "\n"
-    "Options:\n"
-    "  --channel C      the channel carrying the signal in every recording: auto (default:\n"
-    "                   the one with the most energy in the tones' band), left, right, mix,\n"
-    "                   or a number from 1\n"
-    "  --listing        print the headings and listing only\n"
-    "  --text           print the headings and program text only\n"
-    "  --ascii          write the program text (also in --json) in pure 7-bit ASCII, in\n"
-    "                   the FX-603P's spellings (Ascii.csv); encode reads it back\n"
-    "  --json           print one JSON object on one line: takes (take, recording, channel,\n"
-    "                   program, rate, start_sample, start_seconds, speed, verdict, bytes,\n"
-    "                   not_ok), main_take (the take the program's positions and speed are\n"
-    "                   from), and program as scan --json writes one, each byte with take\n"
-    "                   and take_step and, when disputed, codes\n"
-    "  --tables DIR     read the token tables code.csv and Alpha.csv from DIR (default:\n"
-    "                   Daten below the current directory, else the installed tables)\n"
-    "  --help           show this help and exit\n"
-    "\n"
-    "Exit status: 0 when the merged program is ok; 1 when it is damaged (a step disputed, or\n"
-    "lost or not ok in every take) or cut off, when a recording held no program or was cut\n"
-    "short, or when there was only one take; 2 for a usage error, a recording that could not\n"
-    "be read, takes of different programs, or a token table that could not be loaded.\n"
-    "Progress is shown on standard error when it is a terminal.\n";
-
 namespace {
+
+const CommandHelp kMergeHelp = {
+    .usage = "taperix-cli merge [OPTIONS] TAKE...",
+    .description =
+        "Merge takes of one program into one program: recordings of it saved twice, played\n"
+        "twice, on other decks or at other speeds, each damaged somewhere else. Every program a\n"
+        "recording holds is a take, so one recording of two saves will do. The takes are scanned\n"
+        "as the scan command scans them and lined up by their codes, so lost steps, speeds and\n"
+        "places in the recordings do not matter. Each step comes from the takes that read it ok,\n"
+        "from the most confident of them. A step that ok takes read with different codes is\n"
+        "disputed and shows every code read: it is never chosen silently. Takes of different\n"
+        "programs are refused.\n"
+        "\n"
+        "The output: a line for each take (number, recording, program, verdict, start time,\n"
+        "speed, bytes and how many are not ok), the merged program's heading line (verdict,\n"
+        "parity sense, how the block ended, bytes, how many are not ok and disputed), a line for\n"
+        "each break no take could fill, what the leading bytes mean, the listing in the scan\n"
+        "command's format with the take each byte came from (its time is in that take's\n"
+        "recording), then the program text.\n",
+    .notes =
+        "Exit status: 0 when the merged program is ok; 1 when it is damaged (a step disputed, or\n"
+        "lost or not ok in every take) or cut off, when a recording held no program or was cut\n"
+        "short, or when there was only one take; 2 for a usage error, a recording that could not\n"
+        "be read, takes of different programs, or a token table that could not be loaded.\n"
+        "Progress is shown on standard error when it is a terminal.\n"};
 
 struct MergeOptions {
   audio::ChannelChoice channel = audio::ChannelChoice::Auto();
@@ -74,19 +57,34 @@ struct MergeOptions {
   bool ascii = false;
 };
 
-MergeOptions ParseOptions(std::span<const std::string_view> args, bool& help,
+// Fills help with the command's help when --help was given.
+MergeOptions ParseOptions(std::span<const std::string_view> args, std::string& help,
                           std::vector<std::string>& files) {
   MergeOptions options;
   CommandLine line;
   std::string channel, tables;
-  line.AddFlag("--listing", options.listing);
-  line.AddFlag("--text", options.text);
-  line.AddFlag("--json", options.json);
-  line.AddFlag("--ascii", options.ascii);
-  line.AddValue("--channel", channel);
-  line.AddValue("--tables", tables);
+  line.AddValue("--channel", "C", channel,
+                "the channel carrying the signal in every recording: auto (default: the one "
+                "with the most energy in the tones' band), left, right, mix, or a number from 1");
+  line.AddFlag("--listing", options.listing, "print the headings and listing only");
+  line.AddFlag("--text", options.text, "print the headings and program text only");
+  line.AddFlag("--ascii", options.ascii,
+               "write the program text (also in --json) in pure 7-bit ASCII, in the FX-603P's "
+               "spellings (Ascii.csv); encode reads it back");
+  line.AddFlag("--json", options.json,
+               "print one JSON object on one line: takes (take, recording, channel, program, "
+               "rate, start_sample, start_seconds, speed, verdict, bytes, not_ok), main_take "
+               "(the take the program's positions and speed are from), and program as scan "
+               "--json writes one, each byte with take and take_step and, when disputed, codes");
+  line.AddValue("--tables", "DIR", tables,
+                "read the token tables code.csv, Alpha.csv and Ascii.csv from DIR (default: "
+                "Daten below the current directory, else the installed tables)");
   line.Parse(args);
-  help = line.help();
+  if (line.help()) {
+    // Help wins over every other check of the command line.
+    help = line.Help(kMergeHelp);
+    return options;
+  }
   files = line.operands();
   if (line.Given("--channel")) {
     const auto choice = audio::ParseChannelChoice(channel);
@@ -114,11 +112,11 @@ std::string TakeName(const merge::ScannedTake& take) {
 }  // namespace
 
 int RunMerge(std::span<const std::string_view> args) {
-  bool help = false;
+  std::string help;
   std::vector<std::string> files;
   const MergeOptions options = ParseOptions(args, help, files);
-  if (help) {
-    WriteOut(kMergeHelp);
+  if (!help.empty()) {
+    WriteOut(help);
     return kExitOk;
   }
   if (files.empty()) throw UsageError("no TAKE given");

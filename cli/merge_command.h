@@ -7,8 +7,6 @@
 
 namespace taperix::cli {
 
-extern const std::string_view kMergeHelp;
-
 // Runs the command with the arguments after "merge"; returns the exit status. Throws UsageError.
 int RunMerge(std::span<const std::string_view> args);
 

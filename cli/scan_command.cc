@@ -19,48 +19,30 @@
 
 namespace taperix::cli {
 
-const std::string_view kScanHelp =
-    "Usage: taperix-cli scan [OPTIONS] FILE...\n"
-    "\n"
-    "Find every program on recordings of any format libsndfile reads (WAV of any sample\n"
-    "format, FLAC, AIFF, OGG; 8 to 192 kHz; any number of channels) with the decoder built\n"
-    "for real tapes: any speed from 0.8 to 1.2, wow, noise, hum, DC offset, either polarity.\n"
-    "For each program: a heading line (number, verdict, start time, speed, parity sense,\n"
-    "how the block ended, how many bytes and how many of them are not ok), a line for each\n"
-    "break inside it, what the leading bytes mean, the listing in the analyse command's\n"
-    "format with two more columns (the byte's start time in seconds and its status when it\n"
-    "is not ok: parity, frame, weak or lost), then the program text. The verdict is ok for\n"
-    "a program that ended at its end marker with every byte ok, damaged when a byte is not\n"
-    "ok or lost, cut off when the signal was lost before its end.\n"
-    "\n"
-    "Options:\n"
-    "  --channel C      the channel carrying the signal: auto (default: the one with the most\n"
-    "                   energy in the tones' band), left, right, mix, or a number from 1\n"
-    "  --listing        print the headings and listings only\n"
-    "  --text           print the headings and program texts only\n"
-    "  --ascii          write the program texts (also in --json) in pure 7-bit ASCII, in\n"
-    "                   the FX-603P's spellings (Ascii.csv); encode reads them back\n"
-    "  --json           print one JSON object per file, one per line: file, format, channel,\n"
-    "                   truncated, and programs with start_sample, end_sample, speed, parity,\n"
-    "                   status, verdict, breaks (first_step, steps, count_known), text and\n"
-    "                   bytes (step, code, first_sample, last_sample, confidence, status,\n"
-    "                   token)\n"
-    "  --tables DIR     read the token tables code.csv and Alpha.csv from DIR (default:\n"
-    "                   Daten below the current directory, else the installed tables)\n"
-    "  --jobs N         scan up to N files at once (default: the number of cores); the\n"
-    "                   output is the same as with --jobs 1, each file whole and in order\n"
-    "  --help           show this help and exit\n"
-    "\n"
-    "Positions count frames of the original file (one sample per channel) from 0. With\n"
-    "several files, each file's output starts with a '==> FILE <==' line (not with --json).\n"
-    "Progress is shown on standard error when it is a terminal.\n"
-    "\n"
-    "Exit status: 0 when every file held at least one program and every program is ok; 1\n"
-    "when a file held no program, a program is damaged or cut off, or a file was cut short;\n"
-    "2 for a usage error, a file that could not be read, or a token table that could not be\n"
-    "loaded.\n";
-
 namespace {
+
+const CommandHelp kScanHelp = {
+    .usage = "taperix-cli scan [OPTIONS] FILE...",
+    .description =
+        "Find every program on recordings of any format libsndfile reads (WAV of any sample\n"
+        "format, FLAC, AIFF, OGG; 8 to 192 kHz; any number of channels) with the decoder built\n"
+        "for real tapes: any speed from 0.8 to 1.2, wow, noise, hum, DC offset, either polarity.\n"
+        "For each program: a heading line (number, verdict, start time, speed, parity sense,\n"
+        "how the block ended, how many bytes and how many of them are not ok), a line for each\n"
+        "break inside it, what the leading bytes mean, the listing in the analyse command's\n"
+        "format with two more columns (the byte's start time in seconds and its status when it\n"
+        "is not ok: parity, frame, weak or lost), then the program text. The verdict is ok for\n"
+        "a program that ended at its end marker with every byte ok, damaged when a byte is not\n"
+        "ok or lost, cut off when the signal was lost before its end.\n",
+    .notes =
+        "Positions count frames of the original file (one sample per channel) from 0. With\n"
+        "several files, each file's output starts with a '==> FILE <==' line (not with --json).\n"
+        "Progress is shown on standard error when it is a terminal.\n"
+        "\n"
+        "Exit status: 0 when every file held at least one program and every program is ok; 1\n"
+        "when a file held no program, a program is damaged or cut off, or a file was cut short;\n"
+        "2 for a usage error, a file that could not be read, or a token table that could not be\n"
+        "loaded.\n"};
 
 struct ScanOptions {
   audio::ChannelChoice channel = audio::ChannelChoice::Auto();
@@ -125,20 +107,37 @@ FileReport ScanOne(std::string_view file, const ScanOptions& options, const Toke
   return report;
 }
 
-ScanOptions ParseOptions(std::span<const std::string_view> args, bool& help,
+// Fills help with the command's help when --help was given.
+ScanOptions ParseOptions(std::span<const std::string_view> args, std::string& help,
                          std::vector<std::string>& files) {
   ScanOptions options;
   CommandLine line;
   std::string channel, jobs, tables;
-  line.AddFlag("--listing", options.listing);
-  line.AddFlag("--text", options.text);
-  line.AddFlag("--json", options.json);
-  line.AddFlag("--ascii", options.ascii);
-  line.AddValue("--channel", channel);
-  line.AddValue("--jobs", jobs);
-  line.AddValue("--tables", tables);
+  line.AddValue("--channel", "C", channel,
+                "the channel carrying the signal: auto (default: the one with the most energy in "
+                "the tones' band), left, right, mix, or a number from 1");
+  line.AddFlag("--listing", options.listing, "print the headings and listings only");
+  line.AddFlag("--text", options.text, "print the headings and program texts only");
+  line.AddFlag("--ascii", options.ascii,
+               "write the program texts (also in --json) in pure 7-bit ASCII, in the FX-603P's "
+               "spellings (Ascii.csv); encode reads them back");
+  line.AddFlag("--json", options.json,
+               "print one JSON object per file, one per line: file, format, channel, truncated, "
+               "and programs with start_sample, end_sample, speed, parity, status, verdict, "
+               "breaks (first_step, steps, count_known), text and bytes (step, code, "
+               "first_sample, last_sample, confidence, status, token)");
+  line.AddValue("--tables", "DIR", tables,
+                "read the token tables code.csv, Alpha.csv and Ascii.csv from DIR (default: "
+                "Daten below the current directory, else the installed tables)");
+  line.AddValue("--jobs", "N", jobs,
+                "scan up to N files at once (default: the number of cores); the output is the "
+                "same as with --jobs 1, each file whole and in order");
   line.Parse(args);
-  help = line.help();
+  if (line.help()) {
+    // Help wins over every other check of the command line.
+    help = line.Help(kScanHelp);
+    return options;
+  }
   files = line.operands();
   if (line.Given("--channel")) {
     const auto choice = audio::ParseChannelChoice(channel);
@@ -162,11 +161,11 @@ ScanOptions ParseOptions(std::span<const std::string_view> args, bool& help,
 }  // namespace
 
 int RunScan(std::span<const std::string_view> args) {
-  bool help = false;
+  std::string help;
   std::vector<std::string> files;
   const ScanOptions options = ParseOptions(args, help, files);
-  if (help) {
-    WriteOut(kScanHelp);
+  if (!help.empty()) {
+    WriteOut(help);
     return kExitOk;
   }
   if (files.empty()) throw UsageError("no FILE given");

@@ -7,8 +7,6 @@
 
 namespace taperix::cli {
 
-extern const std::string_view kScanHelp;
-
 // Runs the command with the arguments after "scan"; returns the exit status. Throws UsageError.
 int RunScan(std::span<const std::string_view> args);
 

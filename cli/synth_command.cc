@@ -20,33 +20,22 @@
 
 namespace taperix::cli {
 
-const std::string_view kSynthHelp =
-    "Usage: taperix-cli synth [OPTIONS] IN OUT.wav\n"
-    "\n"
-    "Turn the bytes of IN (a binary file, or - for standard input) into a recording of the\n"
-    "cassette-interface signal: 8-bit mono PCM at 11025 Hz, 300 baud, one 12-bit frame per\n"
-    "byte (start bit, eight data bits, even parity, two stop bits) after a lead-in tone.\n"
-    "Every byte becomes one step of the analysis: the first eight are the leading steps\n"
-    "(the eighth must not be 0, or no program text is built), the program starts with\n"
-    "the ninth, and the bytes 255 0 end it.\n"
-    "\n"
-    "Options:\n"
-    "  --casio           use the machines' own tones, 2340.6 and 1170.3 Hz\n"
-    "  --high HZ         the tone of a 1 bit and of the lead-in (default 2400)\n"
-    "  --low HZ          the tone of a 0 bit (default 1200)\n"
-    "  --lead-in SEC     length of the lead-in tone in seconds (default 2)\n"
-    "  --amplitude A     peak distance from the mid level, 1 to 127 (default 100)\n"
-    "  --noise SD        add white noise of this standard deviation (default 0)\n"
-    "  --seed N          seed of the noise (default 1)\n"
-    "  --speed F         play faster (above 1) or slower (below 1), 0.5 to 2 (default 1)\n"
-    "  --help            show this help and exit\n"
-    "\n"
-    "OUT.wav is replaced only once the whole recording has been written.\n"
-    "\n"
-    "Exit status: 0 on success, 2 for a usage error or a file that could not be read or\n"
-    "written.\n";
-
 namespace {
+
+const CommandHelp kSynthHelp = {
+    .usage = "taperix-cli synth [OPTIONS] IN OUT.wav",
+    .description =
+        "Turn the bytes of IN (a binary file, or - for standard input) into a recording of the\n"
+        "cassette-interface signal: 8-bit mono PCM at 11025 Hz, 300 baud, one 12-bit frame per\n"
+        "byte (start bit, eight data bits, even parity, two stop bits) after a lead-in tone.\n"
+        "Every byte becomes one step of the analysis: the first eight are the leading steps\n"
+        "(the eighth must not be 0, or no program text is built), the program starts with\n"
+        "the ninth, and the bytes 255 0 end it.\n",
+    .notes =
+        "OUT.wav is replaced only once the whole recording has been written.\n"
+        "\n"
+        "Exit status: 0 on success, 2 for a usage error or a file that could not be read or\n"
+        "written.\n"};
 
 constexpr double kNyquistHz = 11025.0 / 2.0;
 // Anything longer could not be read back: sample positions end at 2^31 - 1.
@@ -68,17 +57,19 @@ int RunSynth(std::span<const std::string_view> args) {
   CommandLine line;
   bool casio = false;
   std::string high, low, lead_in, amplitude, noise, seed, speed;
-  line.AddFlag("--casio", casio);
-  line.AddValue("--high", high);
-  line.AddValue("--low", low);
-  line.AddValue("--lead-in", lead_in);
-  line.AddValue("--amplitude", amplitude);
-  line.AddValue("--noise", noise);
-  line.AddValue("--seed", seed);
-  line.AddValue("--speed", speed);
+  line.AddFlag("--casio", casio, "use the machines' own tones, 2340.6 and 1170.3 Hz");
+  line.AddValue("--high", "HZ", high, "the tone of a 1 bit and of the lead-in (default 2400)");
+  line.AddValue("--low", "HZ", low, "the tone of a 0 bit (default 1200)");
+  line.AddValue("--lead-in", "SEC", lead_in, "length of the lead-in tone in seconds (default 2)");
+  line.AddValue("--amplitude", "A", amplitude,
+                "peak distance from the mid level, 1 to 127 (default 100)");
+  line.AddValue("--noise", "SD", noise, "add white noise of this standard deviation (default 0)");
+  line.AddValue("--seed", "N", seed, "seed of the noise (default 1)");
+  line.AddValue("--speed", "F", speed,
+                "play faster (above 1) or slower (below 1), 0.5 to 2 (default 1)");
   line.Parse(args);
   if (line.help()) {
-    WriteOut(kSynthHelp);
+    WriteOut(line.Help(kSynthHelp));
     return kExitOk;
   }
   if (casio) {
