@@ -1,7 +1,10 @@
 #include "cli/output_spool.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +12,24 @@ namespace taperix::cli {
 namespace {
 
 std::string Reason(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
+
+// A file in TMPDIR (else /tmp), unlinked at once, so that it goes away however the tool ends.
+// std::tmpfile would not look at TMPDIR.
+std::FILE* AnonymousTemporaryFile() {
+  const char* folder = std::getenv("TMPDIR");
+  std::string name = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+  name += "/taperix-output-XXXXXX";
+  const int descriptor = mkstemp(name.data());
+  if (descriptor < 0) return nullptr;
+  unlink(name.c_str());
+  std::FILE* file = fdopen(descriptor, "w+b");
+  if (file == nullptr) {
+    const int error = errno;
+    close(descriptor);
+    errno = error;
+  }
+  return file;
+}
 
 }  // namespace
 
@@ -22,7 +43,7 @@ void OutputSpool::Append(std::string_view text) {
 void OutputSpool::Spill() {
   if (!file_) {
     errno = 0;
-    file_.reset(std::tmpfile());
+    file_.reset(AnonymousTemporaryFile());
     if (!file_) {
       throw SpoolError("cannot make a temporary file for the output: " + Reason(errno));
     }

@@ -170,6 +170,19 @@ std::vector<Column> DropGuessedLostSteps(std::vector<Column> columns,
   return kept;
 }
 
+// Steps on either side of a break or a damaged step that the scan may still have read ok with a
+// wrong code: at a splice the frames right before it can lose their last bits' timing.
+constexpr std::size_t kDamageReach = 3;
+
+bool NearDamage(const TapeProgram& take, std::size_t index) {
+  const std::size_t first = index >= kDamageReach ? index - kDamageReach : 0;
+  const std::size_t last = std::min(take.bytes.size(), index + kDamageReach + 1);
+  for (std::size_t k = first; k < last; ++k) {
+    if (!IsOk(take.bytes[k])) return true;
+  }
+  return false;
+}
+
 // The byte a column gives, and where it came from.
 std::pair<TapeByte, ByteSource> Resolve(const Column& column, std::span<const TapeProgram> takes) {
   const auto byte_of = [&](const Entry& entry) -> const TapeByte& {
@@ -210,7 +223,7 @@ std::pair<TapeByte, ByteSource> Resolve(const Column& column, std::span<const Ta
     const Entry chosen = *std::max_element(ok.begin(), ok.end(), more_confident);
     return {byte_of(chosen), source_of(chosen)};
   }
-  // Most takes first, then the most confident of them.
+  // Most takes first, then a take that read cleanly around the step, then the most confident.
   const auto votes = [&](std::uint8_t code) {
     return std::count_if(ok.begin(), ok.end(),
                          [&](const Entry& entry) { return byte_of(entry).code == code; });
@@ -218,7 +231,11 @@ std::pair<TapeByte, ByteSource> Resolve(const Column& column, std::span<const Ta
   const Entry chosen = *std::max_element(ok.begin(), ok.end(), [&](const Entry& a, const Entry& b) {
     const auto va = votes(byte_of(a).code);
     const auto vb = votes(byte_of(b).code);
-    return va != vb ? va < vb : more_confident(a, b);
+    if (va != vb) return va < vb;
+    const bool near_a = NearDamage(takes[a.take], a.index);
+    const bool near_b = NearDamage(takes[b.take], b.index);
+    if (near_a != near_b) return near_a;
+    return more_confident(a, b);
   });
   TapeByte byte = byte_of(chosen);
   byte.status = ByteStatus::kDisputed;

@@ -102,8 +102,9 @@ FileNameCodes FileNameCodesFor(std::string_view name, const TokenTables& tokens)
     const std::string character(name.substr(pos, length));
     pos += length;
     if (count == codes.size()) {
-      throw LeadingBytesError("a file name has at most " + std::to_string(kFileNameLength) +
-                              " characters");
+      throw FileNameError(
+          FileNameError::Problem::kTooLong, character,
+          "a file name has at most " + std::to_string(kFileNameLength) + " characters");
     }
     std::optional<std::uint8_t> found;
     if (IsNameCharacter(character)) {
@@ -117,7 +118,8 @@ FileNameCodes FileNameCodesFor(std::string_view name, const TokenTables& tokens)
       }
     }
     if (!found) {
-      throw LeadingBytesError("'" + TokenTextToUtf8(character) +
+      throw FileNameError(FileNameError::Problem::kNotNameCharacter, TokenTextToUtf8(character),
+                          "'" + TokenTextToUtf8(character) +
                               "' cannot stand in a file name: only letters, digits and blanks "
                               "of the alpha table can");
     }
@@ -132,7 +134,8 @@ LeadingBytes NamedLeadingBytes(std::string_view name, const TokenTables& tokens)
   // A pair such as "CL" at characters 1-2, 3-4 or 5-6 puts the escape code into a step, and the
   // decoders count escape codes among the leading bytes: the program would read as alpha text.
   if (LeadingBytesSwitchToAlpha(bytes)) {
-    throw LeadingBytesError("the file name '" + TokenTextToUtf8(name) +
+    throw FileNameError(FileNameError::Problem::kSwitchesToAlpha, "",
+                        "the file name '" + TokenTextToUtf8(name) +
                             "' would put an odd number of escape codes 2B among the leading "
                             "bytes (" +
                             FormatLeadingBytes(bytes) +

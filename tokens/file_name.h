@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tokens/leading_bytes.h"
 #include "tokens/token_table.h"
@@ -64,15 +65,36 @@ void PutFx502pFileNumber(int number, LeadingBytes& bytes);
 // that character, any other as "[HH]"; trailing blanks are dropped.
 std::string ReadableFileName(const FileNameCodes& codes, const TokenTables& tokens);
 
+// A name that cannot be written into the leading bytes. The message is English, for the
+// command-line tool; problem() and character() let other front ends say it in their own words.
+class FileNameError : public LeadingBytesError {
+ public:
+  enum class Problem {
+    kTooLong,           // more than six characters
+    kNotNameCharacter,  // character() is neither a letter, a digit nor a blank of the alpha table
+    kSwitchesToAlpha,   // an odd number of escape codes 2B among the leading bytes
+  };
+
+  FileNameError(Problem problem, std::string character, const std::string& message)
+      : LeadingBytesError(message), problem_(problem), character_(std::move(character)) {}
+
+  Problem problem() const { return problem_; }
+  const std::string& character() const { return character_; }  // UTF-8
+
+ private:
+  Problem problem_;
+  std::string character_;
+};
+
 // The codes of name: up to six letters, digits or blanks as the alpha table spells them, filled
 // up with blanks (kAlphaBlankCode). Throws LeadingBytesError naming the first character the
-// alpha table does not hold, or when the name is longer than six characters.
+// alpha table does not hold, or when the name is longer than six characters (as FileNameError).
 FileNameCodes FileNameCodesFor(std::string_view name, const TokenTables& tokens);
 
 // The leading bytes of a file Taperix writes: the file type above, then name (FileNameCodesFor,
 // so "" is six blanks) or number (PutFx502pFileNumber). Throw LeadingBytesError as those do, and
-// for a name whose nibbles give an odd number of escape codes 2B (e.g. "CLEAR": C and L give
-// step -3 = 2B), which would switch the program to the alpha table.
+// FileNameError for a name whose nibbles give an odd number of escape codes 2B (e.g. "CLEAR": C and
+// L give step -3 = 2B), which would switch the program to the alpha table.
 LeadingBytes NamedLeadingBytes(std::string_view name, const TokenTables& tokens);
 LeadingBytes NumberedLeadingBytes(int number);
 

@@ -46,10 +46,15 @@ struct ListedByte {
 
 // One decoded program as the views show it.
 struct ListedProgram {
-  QString summary;                   // the program list's line; empty for Analyse's program
+  QString summary;  // the program list's line; empty for Analyse's program
+  // Why the program cannot be trusted (the program list's tool-tip); empty when it can.
+  QString warning;
   std::vector<std::string> listing;  // the header line, then one line per byte (UTF-8)
   // The program text's new content (UTF-8); std::nullopt: the text view keeps what it shows.
   std::optional<std::string> text;
+  // The decoded program's text in pure 7-bit ASCII, from its codes (not from what the user may
+  // have typed into the view since); std::nullopt when there is none.
+  std::optional<std::string> ascii_text;
   std::vector<ListedByte> bytes;  // bytes[k] is listing line k + 1
   int not_ok = 0;
 };

@@ -2,28 +2,70 @@
 
 #include <QString>
 
+#include "tokens/ascii_program_text.h"
+
 namespace taperix::ui {
 
 namespace {
 
-// "Programm 2: 12.345 s, Tempo 0.975, 57 Bytes, 1 nicht ok".
-QString ProgramSummary(int number, const scan::ScannedProgram& program) {
-  return QStringLiteral("Programm %1: %2 s, Tempo %3, %4 Bytes, %5 nicht ok")
-      .arg(number)
-      .arg(QString::fromStdString(scan::FormatSeconds(program.start_seconds)))
-      .arg(program.program.speed, 0, 'f', 3)
-      .arg(program.program.bytes.size())
-      .arg(program.not_ok);
+// " „CALC12“" for an FX-602P/603P file name, " Nr. 123" for an FX-502P file number; nothing
+// where the leading bytes hold neither, or only blanks.
+QString FileLabelText(const FileLabel& label) {
+  if (label.number) return QStringLiteral(" Nr. %1").arg(*label.number);
+  if (label.name && !label.name->empty()) {
+    return QStringLiteral(" „") + QString::fromStdString(*label.name) + QStringLiteral("“");
+  }
+  return QString();
+}
+
+// The verdict as the list's line ends with it; nothing for a program that is ok.
+QString VerdictText(tape::Verdict verdict) {
+  switch (verdict) {
+    case tape::Verdict::kOk:
+      return QString();
+    case tape::Verdict::kDamaged:
+      return QStringLiteral(", beschädigt");
+    case tape::Verdict::kCutOff:
+      return QStringLiteral(", abgeschnitten");
+  }
+  return QString();
+}
+
+QString VerdictWarning(tape::Verdict verdict) {
+  switch (verdict) {
+    case tape::Verdict::kOk:
+      return QString();
+    case tape::Verdict::kDamaged:
+      return QStringLiteral(
+          "Beschädigt: mindestens ein Byte ist nicht ok oder fehlt (rot in der Liste).");
+    case tape::Verdict::kCutOff:
+      return QStringLiteral(
+          "Abgeschnitten: das Signal endet vor der Endmarke, der Rest des Programms fehlt.");
+  }
+  return QString();
+}
+
+// "Programm 2 „CALC12“: 12.345 s, Tempo 0.975, 57 Bytes, 1 nicht ok, beschädigt".
+QString ProgramSummary(int number, const scan::ScannedProgram& program, tape::Verdict verdict) {
+  return QStringLiteral("Programm ") + QString::number(number) + FileLabelText(program.file_label) +
+         QStringLiteral(": %1 s, Tempo %2, %3 Bytes, %4 nicht ok")
+             .arg(QString::fromStdString(scan::FormatSeconds(program.start_seconds)))
+             .arg(program.program.speed, 0, 'f', 3)
+             .arg(program.program.bytes.size())
+             .arg(program.not_ok) +
+         VerdictText(verdict);
 }
 
 }  // namespace
 
 ListedProgram ListAnalysedProgram(const AnalyseResult& result, const AnalyseState& state,
-                                  const WaveHeader& header) {
+                                  const WaveHeader& header, const TokenTables& tokens) {
   ListedProgram listed;
   listed.listing = result.listing;
   listed.text = result.program_text;
   if (!result.file_found) return listed;
+  // Only a text Analyse built now stems from these steps; otherwise the view keeps an older one.
+  if (result.program_text) listed.ascii_text = BuildAsciiProgramText(state.steps.From(0), tokens);
   const double rate = header.sample_rate > 0 ? header.sample_rate : 1.0;
   for (int step = StepTable::kFirstStep + 1; step <= result.last_step; ++step) {
     const Step& decoded = state.steps[step];
@@ -33,18 +75,22 @@ ListedProgram ListAnalysedProgram(const AnalyseResult& result, const AnalyseStat
   return listed;
 }
 
-std::vector<ListedProgram> ListScannedPrograms(const scan::ScanFileResult& scan, double view_rate) {
+std::vector<ListedProgram> ListScannedPrograms(const scan::ScanFileResult& scan, double view_rate,
+                                               const TokenTables& tokens) {
   const double original_rate = scan.format.sample_rate;
   if (view_rate <= 0) view_rate = original_rate;
   std::vector<ListedProgram> programs;
   programs.reserve(scan.programs.size());
   for (std::size_t k = 0; k < scan.programs.size(); ++k) {
     const scan::ScannedProgram& scanned = scan.programs[k];
+    const tape::Verdict verdict = tape::VerdictOf(scanned.program);
     ListedProgram listed;
-    listed.summary = ProgramSummary(static_cast<int>(k) + 1, scanned);
+    listed.summary = ProgramSummary(static_cast<int>(k) + 1, scanned, verdict);
+    listed.warning = VerdictWarning(verdict);
     listed.listing = scanned.listing;
     // A program without text leaves the view empty, not showing another program's text.
     listed.text = scanned.text.value_or(std::string());
+    listed.ascii_text = scan::AsciiTextOf(scanned, tokens);
     listed.not_ok = scanned.not_ok;
     for (const tape::TapeByte& byte : scanned.program.bytes) {
       listed.bytes.push_back(

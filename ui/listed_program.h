@@ -7,19 +7,24 @@
 
 #include "analysis/analysis.h"
 #include "scan/scan_file.h"
+#include "tokens/token_table.h"
 #include "ui/document.h"
 #include "wave/wave_header.h"
 
 namespace taperix::ui {
 
-// Analyse's one program: its listing, its text as Analyse leaves it for the view, and each
-// decoded step's samples (state holds the steps the analysis decoded; header is the one analysed).
+// Analyse's one program: its listing, its text as Analyse leaves it for the view (and in ASCII),
+// and each decoded step's samples (state holds the steps the analysis decoded; header is the one
+// analysed).
 ListedProgram ListAnalysedProgram(const AnalyseResult& result, const AnalyseState& state,
-                                  const WaveHeader& header);
+                                  const WaveHeader& header, const TokenTables& tokens);
 
-// The scan's programs, each with the program list's summary line. The scan counts frames of the
-// original recording; view_rate is the rate of what the view shows (0: the original's).
-std::vector<ListedProgram> ListScannedPrograms(const scan::ScanFileResult& scan, double view_rate);
+// The scan's programs, each with the program list's summary line: its file name or number where
+// the leading bytes hold one, and, for a program that is not ok, its verdict in the line and the
+// reason in the warning. The scan counts frames of the original recording; view_rate is the rate
+// of what the view shows (0: the original's).
+std::vector<ListedProgram> ListScannedPrograms(const scan::ScanFileResult& scan, double view_rate,
+                                               const TokenTables& tokens);
 
 }  // namespace taperix::ui
 

@@ -2,8 +2,6 @@
 #include "ui/main_window.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
@@ -24,8 +22,7 @@
 #include <exception>
 
 #include "tokens/listing.h"
-#include "tokens/table_location.h"
-#include "tokens/token_file.h"
+#include "tokens/table_loader.h"
 #include "ui/app_title.h"
 #include "ui/pictures.h"
 #include "ui/widgets/align_layout.h"
@@ -124,18 +121,6 @@ QLabel* MakeLabel(const QString& name, const QString& caption, Qt::Alignment ali
   label->setAlignment(alignment | Qt::AlignTop);
   label->setAutoFillBackground(true);
   return label;
-}
-
-std::filesystem::path TokenFilePath(const QString& file_name) {
-  // The current directory is read afresh for every table: Daten below it first, else the tables
-  // installed beside the program, wherever it was installed or moved to.
-  const std::filesystem::path folder =
-      FindTableFolder(ToPath(QDir::currentPath()),
-                      ToPath(QCoreApplication::applicationFilePath().isEmpty()
-                                 ? QString()
-                                 : QCoreApplication::applicationFilePath()),
-                      std::filesystem::path(TAPERIX_DATA_DIR) / "Daten");
-  return folder / ToPath(file_name);
 }
 
 // The tool-tip of a button: its hint and its shortcut.
@@ -275,6 +260,7 @@ void MainWindow::CreateControls() {
   program_text_view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   program_text_view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   program_text_view_->setTabChangesFocus(true);
+  CreateCopyAsAsciiAction();
 }
 
 void MainWindow::LayOutControls() {
@@ -416,12 +402,16 @@ QStringList MainWindow::ListingLines() const {
 
 void MainWindow::LoadTokenTables() {
   setWindowTitle(windowTitle() + QStringLiteral(" ") + QStringLiteral("Version 13.04.2005"));
-  document_.analysis().table = kCodeTable;
-  LoadTokenFile(TokenFilePath(QStringLiteral("code.csv")), document_.token_tables(),
-                document_.analysis().table);
+  // The analysis starts in the table that was loaded last, or failed to load: the code table
+  // when code.csv failed, else the alpha table.
   document_.analysis().table = kAlphaTable;
-  LoadTokenFile(TokenFilePath(QStringLiteral("Alpha.csv")), document_.token_tables(),
-                document_.analysis().table);
+  try {
+    // The folder is looked for afresh: the current directory may have changed since start-up.
+    taperix::LoadTokenTables(DefaultTableFolder(), document_.token_tables());
+  } catch (const TableLoadError& error) {
+    if (error.file().filename() == kCodeTableFile) document_.analysis().table = kCodeTable;
+    throw;  // the box shows the loader's own words (what()), as it always has
+  }
   analyse_button_->setEnabled(false);
 }
 

@@ -22,7 +22,8 @@
 //    main_window_analyse.cc (AnalyseRecording), main_window_playback.cc (PlayRecording),
 //    main_window_import.cc (ImportRecording, OpenFile), main_window_scan.cc (ScanRecording),
 //    main_window_marks.cc (the listing tied to the waveform), main_window_save.cc
-//    (SaveAsRecording), main_window_views.cc (the views' answers to the document's signals).
+//    (SaveAsRecording), main_window_copy.cc (CopyAsAscii), main_window_views.cc (the views' answers
+//    to the document's signals).
 #ifndef TAPERIX_UI_MAIN_WINDOW_H_
 #define TAPERIX_UI_MAIN_WINDOW_H_
 
@@ -43,9 +44,11 @@
 #include "ui/widgets/boxes.h"
 #include "ui/widgets/open_dialog.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QSlider;
 class QTextEdit;
@@ -56,6 +59,7 @@ class QToolButton;
 namespace taperix::ui {
 
 class AlignLayout;
+class FileNameDialog;
 class MediaPlayer;
 class Panel;
 class ScrollBar;
@@ -130,11 +134,23 @@ class MainWindow final : public QWidget {
   // listing line.
   void SelectByteAtColumn(int x);
 
-  // Save as recording: the program text view's text as a recording, after asking for a name.
-  // Errors in the text are shown with line and column and the cursor goes there.
+  // Save as recording: the program text view's text as a recording, after asking for the name
+  // it carries on the calculator (FileNameDialog) and for the file. Errors in the text are shown
+  // with line and column and the cursor goes there.
   void SaveAsRecording();
   using SaveChooser = std::function<std::optional<QString>()>;
   void SetSaveChooser(SaveChooser chooser) { save_chooser_ = std::move(chooser); }
+  // Shows the name dialog and returns whether a name was accepted: the dialog's exec() unless
+  // replaced (tests fill the dialog in and press OK themselves).
+  using NameChooser = std::function<bool(FileNameDialog&)>;
+  void SetNameChooser(NameChooser chooser) { name_chooser_ = std::move(chooser); }
+
+  // "Als ASCII kopieren" (main_window_copy.cc): the current program's text in pure 7-bit ASCII
+  // on the clipboard; its action is enabled only while there is such a text.
+  void CopyAsAscii();
+  // The program text view's pop-up menu for a click at position: the view's own entries, then
+  // "Als ASCII kopieren".
+  std::unique_ptr<QMenu> ProgramTextMenu(const QPoint& position);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -149,7 +165,12 @@ class MainWindow final : public QWidget {
   void ConnectEvents();
   void ConnectDocument();
 
-  // Start-up: the code and the alpha token table from the Daten folder.
+  void CreateCopyAsAsciiAction();
+  // Enables "Als ASCII kopieren" while the current program has a text to copy.
+  void UpdateCopyAsAscii();
+
+  // Start-up: the code and the alpha token table from the Daten folder, and the ASCII spellings
+  // when the folder has them.
   void LoadTokenTables();
   // The Open command for a confirmed choice; false when the format was rejected.
   bool OpenChosenRecording(const QString& file_name);
@@ -227,9 +248,11 @@ class MainWindow final : public QWidget {
   Splitter* listing_splitter_ = nullptr;
   Panel* program_text_panel_ = nullptr;
   QTextEdit* program_text_view_ = nullptr;
+  QAction* copy_ascii_action_ = nullptr;  // in the program text's pop-up menu
 
   std::int64_t view_start_ = 1;
   SaveChooser save_chooser_;
+  NameChooser name_chooser_;
   QString play_hint_;  // the player's tool-tip while it can play
   QString no_sound_;   // why nothing can be played; empty while an output is there
 };

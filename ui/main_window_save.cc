@@ -1,5 +1,5 @@
 // Save as recording: the program text view's text through the program encoder into a recording
-// the calculator can load.
+// the calculator can load, under the file name the user gives it.
 #include <QDir>
 #include <QFileDialog>
 #include <QTextBlock>
@@ -10,6 +10,7 @@
 #include "synth/program_encoder.h"
 #include "tokens/program_tokenizer.h"
 #include "ui/app_title.h"
+#include "ui/file_name_dialog.h"
 #include "ui/main_window.h"
 
 namespace taperix::ui {
@@ -35,6 +36,13 @@ void MainWindow::SaveAsRecording() {
     return;
   }
 
+  FileNameDialog name_dialog(document_.token_tables(), this);
+  const bool named =
+      name_chooser_ ? name_chooser_(name_dialog) : name_dialog.exec() == QDialog::Accepted;
+  if (!named) return;
+  synth::EncodeOptions options;
+  options.leading = name_dialog.leading_bytes();
+
   std::optional<QString> chosen;
   if (save_chooser_) {
     chosen = save_chooser_();
@@ -46,7 +54,7 @@ void MainWindow::SaveAsRecording() {
     if (!name.isEmpty()) chosen = name;
   }
   if (!chosen) return;
-  synth::WriteProgramRecording(ToPath(*chosen), text, document_.token_tables());
+  synth::WriteProgramRecording(ToPath(*chosen), text, document_.token_tables(), options);
 }
 
 }  // namespace taperix::ui

@@ -22,7 +22,7 @@ void MainWindow::ScanRecording() {
         progress.cancel_flag());
     const bool cancelled = scan.cancelled;
     std::vector<ListedProgram> programs;
-    if (!cancelled) programs = ListScannedPrograms(scan, view_rate);
+    if (!cancelled) programs = ListScannedPrograms(scan, view_rate, *tokens);
     return JobRunner::Finish([this, revision, cancelled, programs = std::move(programs)]() mutable {
       if (!StillWanted(revision)) return;
       if (cancelled) {

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -19,6 +20,7 @@ namespace taperix::ui {
 namespace {
 
 constexpr int kProgramListHeight = 58;  // four lines
+const QColor kWarningRed(176, 0, 0);    // dark enough to read on the list's green
 
 QString TimeStatus(const ListedByte& byte) {
   return QStringLiteral("Zeit: %1 s").arg(byte.seconds, 0, 'f', 3) +
@@ -50,18 +52,30 @@ void MainWindow::ShowProgramList() {
   // Filling the list must not make each new row the current program in turn.
   const QSignalBlocker quiet(program_list_);
   program_list_->clear();
+  UpdateCopyAsAscii();
   if (document_.source() != ProgramSource::kScan) {
     program_list_->hide();
     return;
   }
   layout_->SetExtent(program_list_, kProgramListHeight);
+  // The warning sign fits a line of text, so that the list keeps showing four programs.
+  const int line_height = program_list_->fontMetrics().height();
+  program_list_->setIconSize(QSize(line_height, line_height));
   program_list_->show();
   if (document_.programs().empty()) {
     program_list_->addItem(QStringLiteral("Kein Programm gefunden"));
     ShowStatus(QStringLiteral("Scan: kein Programm"));
     return;
   }
-  for (const ListedProgram& program : document_.programs()) program_list_->addItem(program.summary);
+  for (const ListedProgram& program : document_.programs()) {
+    auto* item = new QListWidgetItem(program.summary, program_list_);
+    if (!program.warning.isEmpty()) {
+      // A program that cannot be trusted stands out at a glance; the tool-tip says why.
+      item->setForeground(kWarningRed);
+      item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+      item->setToolTip(program.warning);
+    }
+  }
 }
 
 void MainWindow::ShowCurrentProgram() {
@@ -79,6 +93,7 @@ void MainWindow::ShowCurrentProgram() {
       ShowStatus(QStringLiteral("%1 nicht ok").arg(program->not_ok));
     }
   }
+  UpdateCopyAsAscii();
   MarkListingLines();
   DrawWaveform(static_cast<int>(view_start_));
 }

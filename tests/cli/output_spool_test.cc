@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,40 @@ INSTANTIATE_TEST_SUITE_P(
                       SpoolCase{"SplitBetweenFileAndMemory", 5, {"abc", "de", "fghij", "k", "l"}},
                       SpoolCase{"LongPieces", 1000, {LongPiece(), "x", LongPiece()}}),
     [](const ::testing::TestParamInfo<SpoolCase>& info) { return std::string(info.param.name); });
+
+// Sets an environment variable for its lifetime and then puts back what was there.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value) : name_(name) {
+    if (const char* before = std::getenv(name)) before_ = before;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnvironment() {
+    if (before_) {
+      setenv(name_, before_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> before_;
+};
+
+TEST(OutputSpoolErrorTest, ATemporaryFileThatCannotBeMadeIsAnErrorNotLostText) {
+  const ScopedEnvironment tmpdir("TMPDIR", "/nonexistent-taperix-folder");
+  OutputSpool spool(4);
+  spool.Append("abc");  // still in memory
+  try {
+    spool.Append("de");
+    ADD_FAILURE() << "the text was taken without a place to keep it";
+  } catch (const SpoolError& error) {
+    EXPECT_NE(std::string(error.what()).find("temporary file"), std::string::npos);
+  }
+}
 
 }  // namespace
 }  // namespace taperix::cli

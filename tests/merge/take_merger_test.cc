@@ -127,6 +127,18 @@ TEST(TakeMerger, OkTakesThatDisagreeGiveADisputedStepWithEveryCode) {
     }
   }
   EXPECT_TRUE(merged.program.breaks.empty());
+
+  // One against one: the code shown is that of the take that read cleanly around the step, not
+  // of the more confident one that read it next to damage.
+  const TapeProgram clean = Take(kBlock, "", 0.3);
+  const TapeProgram near_damage = Take(other, "............L", 0.9);
+  for (const auto& takes : {std::vector<TapeProgram>{clean, near_damage},
+                            std::vector<TapeProgram>{near_damage, clean}}) {
+    const MergedProgram two = MergeTakes(takes);
+    EXPECT_EQ(two.program.bytes[11].status, ByteStatus::kDisputed);
+    EXPECT_EQ(two.program.bytes[11].code, kBlock[11]);
+    EXPECT_EQ(two.program.bytes[12].code, kBlock[12]);
+  }
 }
 
 TEST(TakeMerger, ABreakOfGuessedLengthLinesUpWithTheTakeThatReadIt) {

@@ -80,8 +80,16 @@ TEST_F(FileNameTest, NamesTheAlphaTableCannotHoldAreRefused) {
   try {
     FileNameCodesFor("AB*", tokens_);
     FAIL();
-  } catch (const LeadingBytesError& error) {
+  } catch (const FileNameError& error) {
     EXPECT_NE(std::string(error.what()).find("'*'"), std::string::npos) << error.what();
+    EXPECT_EQ(error.problem(), FileNameError::Problem::kNotNameCharacter);
+    EXPECT_EQ(error.character(), "*");
+  }
+  try {
+    FileNameCodesFor("CALC123", tokens_);
+    FAIL();
+  } catch (const FileNameError& error) {
+    EXPECT_EQ(error.problem(), FileNameError::Problem::kTooLong);
   }
 }
 
@@ -133,7 +141,12 @@ TEST_F(FileNameTest, WrittenLeadingBytesCarryTheFileType) {
 
 TEST_F(FileNameTest, NamesThatWouldSwitchToTheAlphaTableAreRefused) {
   // C then L gives step -3 = 2B; a second such pair makes the count even again.
-  EXPECT_THROW(NamedLeadingBytes("CLEAR", tokens_), LeadingBytesError);
+  try {
+    NamedLeadingBytes("CLEAR", tokens_);
+    FAIL();
+  } catch (const FileNameError& error) {
+    EXPECT_EQ(error.problem(), FileNameError::Problem::kSwitchesToAlpha);
+  }
   EXPECT_THROW(NamedLeadingBytes("XXsl", tokens_), LeadingBytesError);  // s, l at c3, c4: step -4
   const LeadingBytes two = NamedLeadingBytes("CLCL", tokens_);
   EXPECT_FALSE(LeadingBytesSwitchToAlpha(two));

@@ -39,8 +39,15 @@ WindowControls::WindowControls(const ui::MainWindow& window)
 
 MainWindowFixture::MainWindowFixture(Tables tables) : previous_dir_(QDir::currentPath()) {
   std::filesystem::create_directory(folder_ / "Daten");
-  if (tables != Tables::kNone) folder_.Write("Daten/code.csv", std::string_view(kCodeTableText));
+  if (tables == Tables::kBoth || tables == Tables::kCodeOnly)
+    folder_.Write("Daten/code.csv", std::string_view(kCodeTableText));
   if (tables == Tables::kBoth) folder_.Write("Daten/Alpha.csv", std::string_view(kAlphaTableText));
+  if (tables == Tables::kShipped) {
+    for (const char* table : {"code.csv", "Alpha.csv", "Ascii.csv"}) {
+      std::filesystem::copy_file(std::filesystem::path(TAPERIX_DATEN_DIR) / table,
+                                 folder_ / "Daten" / table);
+    }
+  }
   QDir::setCurrent(QString::fromStdString(folder_.path().string()));
   window_ = std::make_unique<ui::MainWindow>(&presenter_);
   controls_ = std::make_unique<WindowControls>(*window_);

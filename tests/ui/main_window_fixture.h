@@ -69,8 +69,9 @@ struct WindowControls {
   QTextEdit* program_text_view;
 };
 
-// Which token tables the scratch folder's Daten folder holds.
-enum class Tables { kBoth, kCodeOnly, kNone };
+// Which token tables the scratch folder's Daten folder holds: the small ones below, or copies of
+// the shipped Daten folder (code.csv, Alpha.csv and Ascii.csv).
+enum class Tables { kBoth, kCodeOnly, kNone, kShipped };
 
 // The lines of the two token tables the fixture writes.
 inline constexpr const char* kCodeTableText = "65,x,PRINT\n66,,GOTO\n43,,\n";

@@ -1,5 +1,6 @@
 // Save as recording: the program text view's text written as a recording that decodes back to
-// it, and bad text shown with its place.
+// it under the name the user gave, and bad text shown with its place.
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
@@ -8,9 +9,28 @@
 
 #include "tests/ui/main_window_fixture.h"
 #include "tests/ui/tape_recordings.h"
+#include "tokens/program_tokenizer.h"
+#include "ui/file_name_dialog.h"
 
+using taperix::TokenizeProgramText;
 using taperix::testing::MainWindowFixture;
+using taperix::testing::Tables;
 using taperix::testing::ToQString;
+using taperix::ui::FileNameDialog;
+
+namespace {
+
+// The FX-603P's ASCII spellings of ×, ÷, −, ↔, ≥ and π.
+constexpr const char* kAsciiText =
+    "P1\n\"AREA\" LBL1 MR00 * MR01 / 2 - 1 = HLT X<>M05 X>=0 PI GOTO1\n";
+
+// Presses OK on the dialog as it stands: a blank name.
+bool AcceptAsItStands(FileNameDialog& dialog) {
+  dialog.accept();
+  return dialog.result() == QDialog::Accepted;
+}
+
+}  // namespace
 
 class MainWindowSaveTest : public QObject {
   Q_OBJECT
@@ -22,6 +42,7 @@ class MainWindowSaveTest : public QObject {
     f.controls().program_text_view->setPlainText(text);
     const auto file = f.folder() / "saved.wav";
     int asked = 0;
+    f.window().SetNameChooser(AcceptAsItStands);
     f.window().SetSaveChooser([&] {
       ++asked;
       return std::optional<QString>(ToQString(file));
@@ -36,6 +57,59 @@ class MainWindowSaveTest : public QObject {
     f.controls().analyse_button->click();
     QVERIFY(f.WaitIdle());
     QCOMPARE(f.controls().program_text_view->toPlainText(), text);
+  }
+
+  // The name dialog refuses what the leading bytes cannot hold, says why, and takes the
+  // corrected name; the text may be typed in the ASCII spellings.
+  void theNameIsAskedForCheckedAndScannedBack() {
+    MainWindowFixture f(Tables::kShipped);
+    const auto& tokens = f.window().document().token_tables();
+    f.controls().program_text_view->setPlainText(QString::fromUtf8(kAsciiText));
+    const auto file = f.folder() / "named.wav";
+    QStringList problems;
+    f.window().SetNameChooser([&](FileNameDialog& dialog) {
+      for (const QString& name :
+           {QStringLiteral("CLEAR"), QStringLiteral("A*B"), QStringLiteral("CALC12")}) {
+        dialog.SetName(name);
+        dialog.accept();
+        problems.append(dialog.Problem());
+      }
+      return dialog.result() == QDialog::Accepted;
+    });
+    f.window().SetSaveChooser([&] { return std::optional<QString>(ToQString(file)); });
+    QVERIFY(f.window().Guard([&] { f.window().SaveAsRecording(); }));
+    QCOMPARE(problems.size(), 3);
+    QVERIFY2(problems[0].contains(QStringLiteral("Umschaltcode 2B")), qPrintable(problems[0]));
+    QVERIFY2(problems[1].startsWith(QStringLiteral("„*“ kann nicht")), qPrintable(problems[1]));
+    QVERIFY(problems[2].isEmpty());
+    QVERIFY(f.presenter().boxes.empty());
+
+    f.window().OpenFile(ToQString(file));
+    f.window().ScanRecording();
+    QVERIFY(f.WaitIdle());
+    auto* list = f.window().findChild<QListWidget*>(QStringLiteral("program_list"));
+    QCOMPARE(list->count(), 1);
+    QVERIFY2(list->item(0)->text().startsWith(QStringLiteral("Programm 1 „CALC12“: ")),
+             qPrintable(list->item(0)->text()));
+    QCOMPARE(
+        TokenizeProgramText(f.controls().program_text_view->toPlainText().toStdString(), tokens),
+        TokenizeProgramText(kAsciiText, tokens));
+  }
+
+  void cancellingTheNameWritesNothing() {
+    MainWindowFixture f;
+    f.controls().program_text_view->setPlainText(QStringLiteral("GOTO PRINT \n"));
+    bool file_asked = false;
+    f.window().SetNameChooser([](FileNameDialog& dialog) {
+      dialog.reject();
+      return false;
+    });
+    f.window().SetSaveChooser([&] {
+      file_asked = true;
+      return std::optional<QString>();
+    });
+    QVERIFY(f.window().Guard([&] { f.window().SaveAsRecording(); }));
+    QVERIFY(!file_asked);
   }
 
   void badTextPutsTheCursorAtTheErrorAndWritesNothing_data() {

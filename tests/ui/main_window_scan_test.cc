@@ -7,18 +7,25 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "synth/program_encoder.h"
 #include "synth/tape_builder.h"
 #include "synth/tape_synth.h"
 #include "tests/ui/main_window_fixture.h"
 #include "tests/ui/tape_recordings.h"
+#include "tokens/file_name.h"
 #include "ui/byte_geometry.h"
 #include "ui/status_panel.h"
 
+using taperix::NamedLeadingBytes;
+using taperix::NumberedLeadingBytes;
+using taperix::TokenTables;
+using taperix::synth::EncodeProgramBytes;
 using taperix::synth::SignalOptions;
 using taperix::synth::TapeBuilder;
 using taperix::testing::kProgramBytes;
 using taperix::testing::kProgramText;
 using taperix::testing::MainWindowFixture;
+using taperix::testing::Tables;
 using taperix::testing::ToQString;
 using taperix::testing::WriteSignal;
 using taperix::ui::ByteColumns;
@@ -28,6 +35,8 @@ using taperix::ui::StatusPanel;
 namespace {
 
 constexpr double kRate = 44100;
+// A program in the shipped tables' words, long enough that losing its end leaves most of it.
+constexpr const char* kNamedText = "P1\n\"AREA\" LBL1 MR00 × MR01 ÷ 2 − 1 = HLT GOTO1\n";
 constexpr int kScanTimeoutMs = 60000;
 
 // The second program: nine GOTOs, then the end marker at steps 10 and 11.
@@ -106,8 +115,19 @@ class MainWindowScanTest : public QObject {
     QCOMPARE(f.window().ProgramCount(), 3);
     QCOMPARE(list->count(), 3);
     QVERIFY(!list->isHidden());
-    QVERIFY(list->item(0)->text().startsWith(QStringLiteral("Programm 1: ")));
-    QVERIFY(list->item(2)->text().endsWith(QStringLiteral("18 Bytes, 1 nicht ok")));
+    // The leading bytes 10 00 00 00 00 01 hold no letters: the name shows as its codes.
+    QVERIFY2(
+        list->item(0)->text().startsWith(QStringLiteral("Programm 1 „[00][10][00][00][00][00]“: ")),
+        qPrintable(list->item(0)->text()));
+    // The third program has a byte not ok: the line says so in words, colour and tool-tip.
+    QVERIFY(list->item(2)->text().endsWith(QStringLiteral("18 Bytes, 1 nicht ok, beschädigt")));
+    QVERIFY(list->item(2)->toolTip().startsWith(QStringLiteral("Beschädigt: ")));
+    QVERIFY(list->item(2)->foreground().color().red() > 150);
+    QVERIFY(!list->item(2)->icon().isNull());
+    for (int ok : {0, 1}) {
+      QVERIFY(list->item(ok)->toolTip().isEmpty());
+      QVERIFY(list->item(ok)->icon().isNull());
+    }
 
     const QString texts[] = {kProgramText, kGotoText, kProgramText};
     const int lines[] = {19, 20, 19};
@@ -166,6 +186,54 @@ class MainWindowScanTest : public QObject {
                       QPoint(own->right + 3, picture.height() / 2));
     QCOMPARE(f.controls().listing_view->textCursor().blockNumber(), kDamagedLine);
     QVERIFY(Panel(f, StatusPanel::kSelection).endsWith(QStringLiteral("(nicht ok)")));
+  }
+
+  // File names and numbers as the leading bytes hold them, and a program whose signal ends before
+  // its end marker.
+  void theListNamesEachProgramAndMarksOneCutOff() {
+    MainWindowFixture f(Tables::kShipped);
+    const TokenTables& tokens = f.window().document().token_tables();
+    SignalOptions options;
+    options.amplitude = 0.5;
+    TapeBuilder tape(kRate);
+    tape.AddGap(0.5, 0.002, 0, 0, 1);
+    tape.AddProgram(EncodeProgramBytes(kNamedText, tokens, NamedLeadingBytes("CALC12", tokens)),
+                    options);
+    tape.AddGap(1.0, 0.002, 0, 0, 2);
+    tape.AddProgram(EncodeProgramBytes(kNamedText, tokens, NumberedLeadingBytes(123)), options);
+    tape.AddGap(1.0, 0.002, 0, 0, 3);
+    // The third is the first without its last bytes (the end marker): the signal stops.
+    std::vector<std::uint8_t> cut =
+        EncodeProgramBytes(kNamedText, tokens, NamedLeadingBytes("CUT", tokens));
+    cut.resize(cut.size() - 4);
+    tape.AddProgram(cut, options);
+    tape.AddGap(1.0, 0.002, 0, 0, 4);
+    const auto file = f.folder() / "named.wav";
+    WriteSignal(file, tape.samples(), 1, 0, static_cast<std::uint32_t>(kRate), {});
+    QVERIFY(f.window().ImportFile(ToQString(file)));
+    QVERIFY(f.WaitIdle());
+    QVERIFY(ScanToTheEnd(f));
+
+    QListWidget* list = ProgramList(f);
+    QCOMPARE(list->count(), 3);
+    const struct {
+      QString start;
+      QString end;
+      QString tip;
+    } rows[] = {
+        {QStringLiteral("Programm 1 „CALC12“: "), QStringLiteral(" 0 nicht ok"), QString()},
+        {QStringLiteral("Programm 2 Nr. 123: "), QStringLiteral(" 0 nicht ok"), QString()},
+        {QStringLiteral("Programm 3 „CUT“: "), QStringLiteral(", abgeschnitten"),
+         QStringLiteral("Abgeschnitten: ")},
+    };
+    for (int k = 0; k < 3; ++k) {
+      const QListWidgetItem* item = list->item(k);
+      QVERIFY2(item->text().startsWith(rows[k].start) && item->text().endsWith(rows[k].end),
+               qPrintable(item->text()));
+      QVERIFY(rows[k].tip.isEmpty() ? item->toolTip().isEmpty()
+                                    : item->toolTip().startsWith(rows[k].tip));
+      QCOMPARE(item->icon().isNull(), rows[k].tip.isEmpty());
+    }
   }
 
   void aListingLineOfAnalyseScrollsToItsFirstSample() {

@@ -171,7 +171,7 @@ class MainWindowTest : public QObject {
       QVERIFY2(control->inherits(row.kind), row.name);
       QCOMPARE(control->parentWidget()->objectName(), QString::fromLatin1(row.parent));
     }
-    // No pop-up menu: nothing could ever show one.
+    // No pop-up menu stands ready: the program text view makes its own when asked for one.
     QVERIFY(window.findChild<QMenu*>() == nullptr);
     QCOMPARE(window.objectName(), QStringLiteral("main_window"));
     QCOMPARE(controls.player->findChild<QToolButton*>(QStringLiteral("play_button")),

@@ -45,7 +45,8 @@ async function loadModule() {
   const createTaperix = require(path.resolve(site, 'taperix.js'));
   const module = await createTaperix();
   const table = (name) => fs.readFileSync(path.join(site, 'Daten', name));
-  return { module, taperix: new module.Taperix(table('code.csv'), table('Alpha.csv')) };
+  return { module, taperix: new module.Taperix(table('code.csv'), table('Alpha.csv'),
+    table('Ascii.csv')) };
 }
 
 function readerOf(bytes) {
@@ -97,6 +98,23 @@ test('the scan gives the JSON line of taperix-cli scan --json', async () => {
   }
   assert.strictEqual(JSON.parse(taperix.scanWave(readerOf(fs.readFileSync(files.stereo)),
     'x', 'auto', () => {}).json).programs.length, 2);
+});
+
+test('ASCII: the scan writes each text as scan --ascii does, and encode reads the spellings', async () => {
+  const { taperix } = await loadModule();
+  const signs = 'P1\n"AREA" LBL1 MR00 × MR01 ÷ 2 − 1 = HLT X↔M05 x≥0 π GOTO1\n';
+  const ascii = 'P1\n"AREA" LBL1 MR00 * MR01 / 2 - 1 = HLT X<>M05 X>=0 PI GOTO1\n';
+  const fromSigns = taperix.encode(signs, {});
+  const fromAscii = taperix.encode(ascii, {});
+  assert.strictEqual(fromAscii.error, undefined);
+  assert.deepStrictEqual(fromAscii.wav, fromSigns.wav);
+
+  const file = path.join(dir, 'signs.wav');
+  fs.writeFileSync(file, fromSigns.wav);
+  const expected = JSON.parse(run(cli, ['scan', '--ascii', '--json', file]));
+  const result = taperix.scanWave(readerOf(fs.readFileSync(file)), file, 'auto', () => {});
+  assert.deepStrictEqual(result.asciiTexts, expected.programs.map((program) => program.text));
+  assert.match(result.asciiTexts[0], /^[\x00-\x7f]*X<>M05[\x00-\x7f]*$/);
 });
 
 test('the float channels of a decoded file scan as the WAVE file does', async () => {

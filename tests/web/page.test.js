@@ -292,6 +292,14 @@ test('the program text saved as a recording holds the codes of encode --codes', 
   assert.strictEqual(scanned.programs[0].parity, 'odd');
   assert.deepStrictEqual(scanned.programs[0].bytes.map((byte) => byte.code), codes);
 
+  // The ASCII download: the decoded program in 7-bit characters, which encodes to its codes.
+  await page.click('#download-ascii');
+  const ascii = path.join(downloads, 'two-2-ascii.txt');
+  for (let k = 0; k < 100 && !fs.existsSync(ascii); ++k) await new Promise((r) => setTimeout(r, 100));
+  const asciiText = fs.readFileSync(ascii, 'utf8');
+  assert.match(asciiText, /^[\x00-\x7f]+$/);
+  assert.deepStrictEqual(run(cli, ['encode', '--codes', ascii]), run(cli, ['encode', '--codes', textFile]));
+
   // Text that cannot be encoded: the error's line and column, the cursor there, no download.
   await page.$eval('#program-text', (area) => { area.value = 'P1\n1 + 2\n"AB" @@ HLT\n'; });
   await page.click('#save-recording');

@@ -25,6 +25,7 @@ const ui = {
   scroll: $('scroll'),
   timeLabel: $('time-label'),
   downloadText: $('download-text'),
+  downloadAscii: $('download-ascii'),
   downloadListing: $('download-listing'),
   downloadJson: $('download-json'),
   save: $('save-recording'),
@@ -41,6 +42,7 @@ const state = {
   line: '',       // the scan's JSON line, as taperix-cli scan --json prints it
   scan: null,     // the line parsed
   listings: [],
+  asciiTexts: [],  // each program's text in pure 7-bit ASCII, made by the module; null: none
   program: -1,
   selected: -1,
   player: null,   // {context, source} while playing
@@ -90,7 +92,7 @@ function onWorkerMessage(message) {
       break;
     case 'result':
       finishScan();
-      showScan(message.json, message.listings);
+      showScan(message.json, message.listings, message.asciiTexts);
       break;
     case 'failed':
       finishScan();
@@ -197,6 +199,7 @@ function clearResults() {
   state.scan = null;
   state.line = '';
   state.listings = [];
+  state.asciiTexts = [];
   state.program = -1;
   state.selected = -1;
   ui.programs.tBodies[0].replaceChildren();
@@ -204,7 +207,8 @@ function clearResults() {
   ui.leading.replaceChildren();
   ui.text.value = '';
   ui.encodeError.textContent = '';
-  for (const button of [ui.downloadListing, ui.downloadJson, ui.downloadText, ui.play]) {
+  for (const button of [ui.downloadListing, ui.downloadJson, ui.downloadText, ui.downloadAscii,
+    ui.play]) {
     button.disabled = true;
   }
   view.clear();
@@ -215,10 +219,11 @@ function channelIndex(description) {
   return description === 'mix' ? -1 : Number(description) - 1;
 }
 
-function showScan(line, listings) {
+function showScan(line, listings, asciiTexts) {
   state.line = line;
   state.scan = JSON.parse(line);
   state.listings = listings;
+  state.asciiTexts = asciiTexts;
   const scan = state.scan;
   const body = ui.programs.tBodies[0];
   scan.programs.forEach((program, index) => {
@@ -302,6 +307,8 @@ function chooseProgram(index) {
   ui.text.value = program.text ?? '';
   ui.encodeError.textContent = '';
   for (const button of [ui.downloadListing, ui.downloadText, ui.play]) button.disabled = false;
+  // The decoded program's codes in ASCII, whatever is typed into the text area afterwards.
+  ui.downloadAscii.disabled = state.asciiTexts[index] == null;
   view.setProgram(program.bytes);
 }
 
@@ -524,6 +531,9 @@ function wire() {
   ui.scroll.addEventListener('input', () => view.scrollTo(Number(ui.scroll.value)));
   ui.downloadText.addEventListener('click', () =>
     download(ui.text.value, `${baseName()}${programSuffix()}.txt`, 'text/plain'));
+  ui.downloadAscii.addEventListener('click', () =>
+    download(state.asciiTexts[state.program], `${baseName()}${programSuffix()}-ascii.txt`,
+      'text/plain'));
   ui.downloadListing.addEventListener('click', downloadListing);
   ui.downloadJson.addEventListener('click', () =>
     download(state.line, `${baseName()}.json`, 'application/json'));

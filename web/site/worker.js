@@ -41,12 +41,15 @@ function progressReporter() {
 async function start() {
   try {
     wasm = await createTaperix();
-    const table = async (name) => {
+    // optional: a missing table gives null instead of failing (the ASCII spellings only add).
+    const table = async (name, optional = false) => {
       const response = await fetch(`Daten/${name}`);
+      if (optional && response.status === 404) return null;
       if (!response.ok) throw new Error(`Daten/${name}: ${response.status}`);
       return new Uint8Array(await response.arrayBuffer());
     };
-    taperix = new wasm.Taperix(await table('code.csv'), await table('Alpha.csv'));
+    taperix = new wasm.Taperix(await table('code.csv'), await table('Alpha.csv'),
+      await table('Ascii.csv', true));
     postMessage({ type: 'ready' });
   } catch (error) {
     postMessage({ type: 'fatal', message: String(error && error.message || error) });
@@ -57,7 +60,8 @@ function post(result, name) {
   if (result.error !== null) {
     postMessage({ type: 'failed', name, message: result.error });
   } else {
-    postMessage({ type: 'result', name, json: result.json, listings: result.listings });
+    postMessage({ type: 'result', name, json: result.json, listings: result.listings,
+      asciiTexts: result.asciiTexts });
   }
 }
 

@@ -4,16 +4,21 @@
 // line of `taperix-cli scan --json` (json/) and the encoder (synth/).
 //
 // Interface (JavaScript), all results plain objects:
-//   new Taperix(codeCsv, alphaCsv)          token tables from the bytes (Uint8Array) of
-//                                           Daten/*.csv; throws an Error when one cannot be read
+//   new Taperix(codeCsv, alphaCsv, asciiCsv) token tables from the bytes (Uint8Array) of
+//                                           Daten/*.csv, asciiCsv (the ASCII spellings) null
+//                                           where there is none; throws an Error when one cannot
+//                                           be read
 //   .scanWave(reader, name, channel, onProgress)
 //        reader: {size: number, read(offset, length): Uint8Array}, called with slices as the
 //        scan goes; channel: "auto", "left", "right", "mix" or a number; onProgress(0..1).
 //   .scanSamples(channels, rate, format, name, channel, onProgress)
 //        channels: Float32Array per channel, as the browser decoded them; format: the
 //        probeContainer() result or {} (container, sampleFormat, bits).
-//     Both give {json, listings, error}: json is the scan --json line, listings[k] the listing
-//     lines of program k; error a message (and json null) when the recording cannot be read.
+//     Both give {json, listings, asciiTexts, error}: json is the scan --json line, listings[k]
+//     the listing lines of program k, asciiTexts[k] its program text in pure 7-bit ASCII (as
+//     scan --ascii writes it; null where the program has no text); error a message (and json
+//     null) when the recording cannot be read.
+//   .encode reads program text in the tables' signs and in the ASCII spellings alike.
 //   .encode(text, options) gives {wav: Uint8Array} or {error, line, column}; options as the
 //     encode command's: nominal, leadIn, level, rate, bits ("8", "16", "24", "float"), parity
 //     ("even", "odd"), name (FX-602P/603P file name) or number (FX-502P file
@@ -39,6 +44,7 @@
 #include "scan/scan_file.h"
 #include "synth/program_encoder.h"
 #include "synth/recording_wave.h"
+#include "tokens/ascii_spellings.h"
 #include "tokens/file_name.h"
 #include "tokens/leading_bytes.h"
 #include "tokens/program_tokenizer.h"
@@ -73,12 +79,18 @@ val ErrorResult(const std::string& message) {
 class Taperix {
  public:
   // The tables' bytes as they stand in the files (Uint8Array), not text decoded by the browser.
-  Taperix(val code_csv, val alpha_csv) {
+  // Without the spellings the tables still read and write their own texts, as for the
+  // command-line tool when Ascii.csv is missing.
+  Taperix(val code_csv, val alpha_csv, val ascii_csv) {
     try {
       const std::vector<std::uint8_t> code = BytesOf(code_csv);
       const std::vector<std::uint8_t> alpha = BytesOf(alpha_csv);
       LoadTokenText(std::string(code.begin(), code.end()), tokens_, kCodeTable);
       LoadTokenText(std::string(alpha.begin(), alpha.end()), tokens_, kAlphaTable);
+      if (!ascii_csv.isNull() && !ascii_csv.isUndefined()) {
+        const std::vector<std::uint8_t> ascii = BytesOf(ascii_csv);
+        LoadAsciiText(std::string(ascii.begin(), ascii.end()), tokens_);
+      }
     } catch (const TokenFileError& error) {
       val::global("Error").new_(std::string(error.what())).throw_();
     }
@@ -167,14 +179,18 @@ class Taperix {
       };
       const scan::ScanFileResult result = scan::ScanSource(*source, *choice, tokens_, progress);
       val listings = val::array();
+      val ascii_texts = val::array();
       for (const scan::ScannedProgram& program : result.programs) {
         val lines = val::array();
         for (const std::string& line : program.listing) lines.call<void>("push", line);
         listings.call<void>("push", lines);
+        const std::optional<std::string> ascii = scan::AsciiTextOf(program, tokens_);
+        ascii_texts.call<void>("push", ascii ? val(*ascii) : val::null());
       }
       val out = val::object();
       out.set("json", json::FormatScanJsonLine(name, result));
       out.set("listings", listings);
+      out.set("asciiTexts", ascii_texts);
       out.set("error", val::null());
       return out;
     } catch (const audio::AudioError& error) {
@@ -237,7 +253,7 @@ EMSCRIPTEN_BINDINGS(taperix) {
   using emscripten::val;
   using taperix::web::Taperix;
   emscripten::class_<Taperix>("Taperix")
-      .constructor<val, val>()
+      .constructor<val, val, val>()
       .function("scanWave", &Taperix::ScanWave)
       .function("scanSamples", &Taperix::ScanSamples)
       .function("encode", &Taperix::Encode);
