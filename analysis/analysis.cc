@@ -1,10 +1,10 @@
 #include "analysis/analysis.h"
 
-#include <cstddef>
+#include <utility>
 
+#include "decoder/decoded_steps.h"
 #include "tokens/listing.h"
-#include "tokens/program_text.h"
-#include "tokens/token_text.h"
+#include "tokens/program_presentation.h"
 #include "wave/file_util.h"
 
 namespace taperix {
@@ -14,32 +14,24 @@ AnalyseResult AnalyseSamples(SampleReader& reader, const WaveHeader& header,
                              AnalyseState& state) {
   AnalyseResult result;
   result.file_found = true;
-  result.listing.emplace_back(kListingHeader);
 
   const StepDecodeResult decoded = DecodeSteps(reader, header, trigger_level, state);
   result.trigger_start = decoded.trigger_start;
   result.lead_in_found = decoded.lead_in_found;
   if (!decoded.lead_in_found) {
+    result.listing.emplace_back(kListingHeader);
     // Nothing was decoded, so nothing this analysis could show: a view must not keep an
     // earlier analysis's text as if it were this one's.
     result.program_text = std::string();
     return result;
   }
 
-  const auto step_lines = static_cast<std::size_t>(decoded.last_step - StepTable::kFirstStep);
-  result.listing.reserve(step_lines + 1);
-  result.token_texts.reserve(step_lines);
-  for (int step = StepTable::kFirstStep + 1; step <= decoded.last_step; ++step) {
-    const Step& decoded_step = state.steps[step];
-    // The leading steps before the program show no token.
-    std::string& token_text = result.token_texts.emplace_back();
-    if (step > 0) {
-      AppendTokenTextUtf8(tokens[decoded_step.code][decoded_step.table].text, token_text);
-    }
-    result.listing.push_back(FormatListingLine(step, decoded_step.code, token_text));
-  }
   result.last_step = decoded.last_step;
-  result.program_text = BuildProgramText(state.steps.From(0), tokens);
+  result.program = DecodedProgramOf(state.steps, decoded, header);
+  ProgramPresentation shown = PresentProgram(*result.program, tokens);
+  result.listing = std::move(shown.listing);
+  result.token_texts = std::move(shown.token_texts);
+  result.program_text = std::move(shown.text);
   return result;
 }
 

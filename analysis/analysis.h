@@ -1,5 +1,6 @@
-// The Analyse command for both front ends: decodes a recording into steps and turns them into the
-// code listing, the token texts and the program text.
+// The Analyse command for both front ends: decodes a recording into steps and shows them as the
+// decoded program (decoder/decoded_steps.h) with its code listing, token texts and program text
+// (tokens/program_presentation.h).
 #ifndef TAPERIX_ANALYSIS_ANALYSIS_H_
 #define TAPERIX_ANALYSIS_ANALYSIS_H_
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "decoder/step_decoder.h"
+#include "format/decoded_program.h"
 #include "tokens/token_table.h"
 #include "wave/sample_file.h"
 #include "wave/sample_reader.h"
@@ -22,6 +24,8 @@ struct AnalyseResult {
   std::int32_t trigger_start = -1;        // valid when file_found
   bool lead_in_found = false;             // false: the lead-in walk ran to the end of the data
   int last_step = StepTable::kFirstStep;  // the last step decoded (kFirstStep: none)
+  // The steps decoded now, -7 to last_step; std::nullopt when the lead-in was not found.
+  std::optional<format::DecodedProgram> program;
   // The code listing: the header line, then one line per decoded step. Token texts are UTF-8.
   std::vector<std::string> listing;
   // The token text of each decoded step as its listing line shows it (UTF-8; empty for the leading

@@ -26,7 +26,7 @@
 namespace {
 
 using taperix::synth::SynthesizedSignal;
-using taperix::tape::TapeProgram;
+using taperix::format::DecodedProgram;
 
 constexpr int kBytesPerProgram = 250;
 
@@ -74,11 +74,11 @@ void Measure(double rate, double ebn0_db, long long wanted_bits, Count& count) {
     effects.white_noise = sigma;
     effects.seed = static_cast<std::uint32_t>(random());
     taperix::synth::ApplyTapeEffects(signal.samples, rate, effects);
-    const std::vector<TapeProgram> programs = taperix::tape::ScanSamples(signal.samples, rate);
+    const std::vector<format::DecodedProgram> programs = taperix::tape::ScanSamples(signal.samples, rate);
 
     const double half_bit = 4 * rate / options.high_hz;
     std::vector<bool> seen(bytes.size(), false);
-    for (const TapeProgram& program : programs) {
+    for (const format::DecodedProgram& program : programs) {
       for (const auto& byte : program.bytes) {
         const auto index = static_cast<std::size_t>(byte.step + 7);
         if (index >= bytes.size()) continue;
@@ -106,7 +106,7 @@ void Measure(double rate, double ebn0_db, long long wanted_bits, Count& count) {
     if (verbose && lost > 0) {
       std::fprintf(stderr, "%.0f Hz %.0f dB program %lld: %d frames lost; found", rate, ebn0_db,
                    count.frames / static_cast<long long>(bytes.size()), lost);
-      for (const TapeProgram& program : programs) {
+      for (const format::DecodedProgram& program : programs) {
         std::fprintf(stderr, " [%zu bytes from %lld, lead-in from %lld]", program.bytes.size(),
                      static_cast<long long>(program.data_first),
                      static_cast<long long>(program.lead_in_first));

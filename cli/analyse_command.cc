@@ -15,7 +15,7 @@
 #include "cli/exit_status.h"
 #include "cli/file_problem.h"
 #include "cli/token_tables.h"
-#include "tokens/ascii_program_text.h"
+#include "tokens/program_presentation.h"
 #include "wave/format_check.h"
 #include "wave/sample_file.h"
 #include "wave/wave_header.h"
@@ -77,14 +77,14 @@ FileReport AnalyseFile(std::string_view file, const AnalyseOptions& options,
   if (!result.file_found) return skipped("no such file");
 
   // Without a byte at step 0 there is no new text to show: the output's text stays empty.
-  const std::string program_text =
-      options.ascii ? BuildAsciiProgramText(state->steps.From(0), tokens).value_or("")
-                    : result.program_text.value_or("");
+  const std::optional<std::string> shown_text =
+      options.ascii && result.program ? PresentAsciiText(*result.program, tokens)
+                                      : result.program_text;
+  const std::string program_text = shown_text.value_or("");
   const DecodedRecording recording{.file = file,
                                    .header = header,
                                    .trigger_level = options.trigger_level,
                                    .result = result,
-                                   .steps = state->steps,
                                    .program_text = program_text};
   FileReport report;
   if (options.json) {

@@ -39,14 +39,15 @@ std::string FormatJsonLine(const DecodedRecording& recording) {
 
   Json steps = Json::array();
   // The decoded steps run from -7 on, one token text each, as the listing shows them.
-  const auto& token_texts = recording.result.token_texts;
-  for (std::size_t k = 0; k < token_texts.size(); ++k) {
-    const int step = static_cast<int>(k) + StepTable::kFirstStep + 1;
-    const Step& entry = recording.steps[step];
-    steps.push_back({{"step", step},
-                     {"code", entry.code},
-                     {"table", entry.table},
-                     {"token", ValidUtf8(token_texts[k])}});
+  if (const auto& program = recording.result.program) {
+    const auto& token_texts = recording.result.token_texts;
+    for (std::size_t k = 0; k < program->bytes.size(); ++k) {
+      const format::DecodedByte& byte = program->bytes[k];
+      steps.push_back({{"step", byte.step},
+                       {"code", byte.code},
+                       {"table", byte.table},
+                       {"token", ValidUtf8(token_texts[k])}});
+    }
   }
 
   return JsonLine({{"file", ValidUtf8(recording.file)},

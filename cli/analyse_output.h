@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "analysis/analysis.h"
-#include "decoder/step_table.h"
 #include "wave/wave_header.h"
 
 namespace taperix::cli {
@@ -18,7 +17,6 @@ struct DecodedRecording {
   const WaveHeader& header;
   std::int32_t trigger_level;
   const AnalyseResult& result;
-  const StepTable& steps;
   const std::string& program_text;  // UTF-8; empty when there is no program
 };
 

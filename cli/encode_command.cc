@@ -13,7 +13,6 @@
 #include "cli/exit_status.h"
 #include "cli/file_io.h"
 #include "cli/token_tables.h"
-#include "decoder/step.h"
 #include "scan/scan_file.h"
 #include "synth/program_encoder.h"
 #include "synth/signal_synth.h"
@@ -84,16 +83,11 @@ LeadingBytes LeadingBytesFromRecording(const std::string& recording, const Token
     throw FileError{recording, error.what()};
   }
   if (result.programs.empty()) throw FileError{recording, "holds no program"};
-  std::vector<Step> steps;
-  for (const tape::TapeByte& byte : result.programs.front().program.bytes) {
-    Step step;
-    step.code = byte.code;
-    steps.push_back(step);
-  }
-  if (steps.size() < static_cast<std::size_t>(kLeadingByteCount)) {
+  const std::vector<format::DecodedByte>& bytes = result.programs.front().program.bytes;
+  if (bytes.size() < static_cast<std::size_t>(kLeadingByteCount)) {
     throw FileError{recording, "its first program is too short to hold the leading bytes"};
   }
-  return LeadingBytesOf(steps);
+  return LeadingBytesOf(bytes);
 }
 
 // The recording of bytes in the format asked for. 8-bit at 11025 Hz comes from the 8-bit

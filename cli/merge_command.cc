@@ -188,10 +188,10 @@ int RunMerge(std::span<const std::string_view> args) {
     PrintError("only one take (" + TakeName(merged.takes.front()) +
                "): there is nothing to merge it with");
   }
-  const tape::Verdict verdict = tape::VerdictOf(merged.program.program);
-  if (verdict != tape::Verdict::kOk) {
+  const format::Verdict verdict = format::VerdictOf(merged.program.program);
+  if (verdict != format::Verdict::kOk) {
     exit_status = kExitNoProgram;
-    PrintError("merged program: " + std::string(tape::ToString(verdict)) + ", " +
+    PrintError("merged program: " + std::string(format::ToString(verdict)) + ", " +
                std::to_string(merged.program.not_ok) + " bytes not ok");
   }
   return exit_status;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tokens/program_presentation.h"
+
 namespace taperix::cli {
 namespace {
 
@@ -19,11 +21,11 @@ std::string Hex(std::uint8_t code) {
 }
 
 std::string TakeLine(std::size_t number, const merge::ScannedTake& take) {
-  const tape::TapeProgram& program = take.scanned.program;
+  const format::DecodedProgram& program = take.scanned.program;
   return "Take " + std::to_string(number) + ": " + take.recording + ", program " +
          std::to_string(take.program_number) + ", " +
-         std::string(tape::ToString(tape::VerdictOf(program))) + ", start " +
-         scan::FormatSeconds(take.scanned.start_seconds) + " s, speed " + Fixed(program.speed, 3) +
+         std::string(format::ToString(format::VerdictOf(program))) + ", start " +
+         FormatSeconds(take.scanned.start_seconds) + " s, speed " + Fixed(program.speed, 3) +
          ", " + std::to_string(program.bytes.size()) + " bytes, " +
          std::to_string(take.scanned.not_ok) + " not ok\n";
 }
@@ -35,20 +37,20 @@ std::string LabelText(const FileLabel& label) {
 }
 
 std::string Heading(const merge::MergedScan& merged) {
-  const tape::TapeProgram& program = merged.program.program;
+  const format::DecodedProgram& program = merged.program.program;
   const auto disputed = std::count_if(
       program.bytes.begin(), program.bytes.end(),
-      [](const tape::TapeByte& byte) { return byte.status == tape::ByteStatus::kDisputed; });
-  return "Merged program: " + std::string(tape::ToString(tape::VerdictOf(program))) + ", parity " +
-         std::string(tape::ToString(program.parity)) + ", " +
-         std::string(tape::ToString(program.end)) + ", " + std::to_string(program.bytes.size()) +
+      [](const format::DecodedByte& byte) { return byte.status == format::ByteStatus::kDisputed; });
+  return "Merged program: " + std::string(format::ToString(format::VerdictOf(program))) + ", parity " +
+         std::string(format::ToString(program.parity)) + ", " +
+         std::string(format::ToString(program.end)) + ", " + std::to_string(program.bytes.size()) +
          " bytes, " + std::to_string(merged.program.not_ok) + " not ok, " +
          std::to_string(disputed) + " disputed" + LabelText(merged.program.file_label) + "\n";
 }
 
-std::string BreakLines(const tape::TapeProgram& program) {
+std::string BreakLines(const format::DecodedProgram& program) {
   std::string lines;
-  for (const tape::BlockBreak& found : program.breaks) {
+  for (const format::BlockBreak& found : program.breaks) {
     lines += "Break at step " + std::to_string(found.first_step) + ": " +
              std::to_string(found.steps) + (found.steps == 1 ? " step" : " steps") +
              " read in no take";
@@ -59,16 +61,16 @@ std::string BreakLines(const tape::TapeProgram& program) {
 }
 
 std::string ListingLine(const merge::MergedScan& merged, std::size_t k) {
-  const tape::TapeByte& byte = merged.program.program.bytes[k];
+  const format::DecodedByte& byte = merged.program.program.bytes[k];
   const merge::ByteSource& source = merged.merged.sources[k];
-  std::string line = scan::ListingLineWithTime(byte.step, byte.code, merged.program.tokens[k],
-                                               merge::SecondsOf(merged, k));
+  std::string line = TimedListingLine(byte.step, byte.code, merged.program.tokens[k],
+                                      merge::SecondsOf(merged, k));
   char take[16];
   std::snprintf(take, sizeof take, "  %4zu", source.take + 1);
   line += take;
-  if (byte.status != tape::ByteStatus::kOk) {
+  if (byte.status != format::ByteStatus::kOk) {
     line += "  ";
-    line += tape::ToString(byte.status);
+    line += format::ToString(byte.status);
   }
   for (std::size_t c = 0; c < source.disputed_codes.size(); ++c) {
     line += c == 0 ? ' ' : '/';

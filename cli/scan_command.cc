@@ -72,10 +72,10 @@ FileReport ScanOne(std::string_view file, const ScanOptions& options, const Toke
       report.body.Append(
           FormatScanProgramText(count, scanned, both || options.listing, both || options.text));
     }
-    const tape::Verdict verdict = tape::VerdictOf(scanned.program);
-    if (verdict != tape::Verdict::kOk) {
+    const format::Verdict verdict = format::VerdictOf(scanned.program);
+    if (verdict != format::Verdict::kOk) {
       program_problems.push_back(name + ": program " + std::to_string(count) + ": " +
-                                 std::string(tape::ToString(verdict)) + ", " +
+                                 std::string(format::ToString(verdict)) + ", " +
                                  std::to_string(scanned.not_ok) + " bytes not ok");
     }
   };

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tokens/program_presentation.h"
+
 namespace taperix::cli {
 namespace {
 
@@ -19,20 +21,20 @@ std::string LabelText(const FileLabel& label) {
 }
 
 std::string Heading(std::size_t number, const scan::ScannedProgram& scanned) {
-  const tape::TapeProgram& program = scanned.program;
+  const format::DecodedProgram& program = scanned.program;
   return "Program " + std::to_string(number) + ": " +
-         std::string(tape::ToString(tape::VerdictOf(program))) + ", start " +
-         scan::FormatSeconds(scanned.start_seconds) + " s, speed " + Fixed(program.speed, 3) +
-         ", parity " + std::string(tape::ToString(program.parity)) + ", " +
-         std::string(tape::ToString(program.end)) + ", " + std::to_string(program.bytes.size()) +
+         std::string(format::ToString(format::VerdictOf(program))) + ", start " +
+         FormatSeconds(scanned.start_seconds) + " s, speed " + Fixed(program.speed, 3) +
+         ", parity " + std::string(format::ToString(program.parity)) + ", " +
+         std::string(format::ToString(program.end)) + ", " + std::to_string(program.bytes.size()) +
          " bytes, " + std::to_string(scanned.not_ok) + " not ok" + LabelText(scanned.file_label) +
          "\n";
 }
 
 // One line for each break inside the program.
-std::string BreakLines(const tape::TapeProgram& program) {
+std::string BreakLines(const format::DecodedProgram& program) {
   std::string lines;
-  for (const tape::BlockBreak& found : program.breaks) {
+  for (const format::BlockBreak& found : program.breaks) {
     lines += "Break at step " + std::to_string(found.first_step) + ": " +
              std::to_string(found.steps) + (found.steps == 1 ? " step" : " steps") + " not read";
     if (!found.count_known) {

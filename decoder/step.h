@@ -1,4 +1,5 @@
-// One decoded step: the small type that the decoder writes and the token side reads.
+// One step as the faithful decoder keeps it in its step table. Outside this folder a step is read
+// as a format::DecodedByte of the program DecodedProgramOf (decoder/decoded_steps.h) makes.
 #ifndef TAPERIX_DECODER_STEP_H_
 #define TAPERIX_DECODER_STEP_H_
 

@@ -160,6 +160,8 @@ void CheckListing(const AnalyseResult& result, const AnalyseState& state) {
   // Decoding never stops before step 9.
   Check(step_lines >= 17, "decoding stopped before step 9");
   Check(result.last_step == step_lines - 8, "last_step does not match the listing");
+  Check(result.program && result.program->bytes.size() == static_cast<std::size_t>(step_lines),
+        "the decoded program does not hold the listed steps");
 
   const ShownTexts& shown = ShippedShownTexts();
   const StepHeads& heads = StepNumberHeads();
@@ -173,6 +175,10 @@ void CheckListing(const AnalyseResult& result, const AnalyseState& state) {
     Check(text.size() >= head.size() + 13, "listing line too short", text);
     const std::string_view rest = std::string_view(text).substr(head.size());
     const Step& entry = state.steps[step];
+    const format::DecodedByte& byte = result.program->bytes[static_cast<std::size_t>(line - 1)];
+    Check(byte.step == step && byte.code == entry.code && byte.table == entry.table &&
+              byte.first_sample == entry.first_sample && byte.last_sample == entry.last_sample,
+          "the decoded program differs from the decoded steps", text);
     CheckCodeFields(rest.substr(0, 13), entry, text);
     const int code = entry.code;
 

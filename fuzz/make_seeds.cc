@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "decoder/step.h"
+#include "format/decoded_program.h"
 #include "synth/signal_synth.h"
 #include "synth/sound_file_writer.h"
 #include "synth/tape_synth.h"
@@ -191,14 +191,16 @@ void TokenizerSeeds(const fs::path& dir, const fs::path& daten) {
   taperix::LoadTokenFile(daten / "Alpha.csv", tokens, taperix::kAlphaTable);
   // Every code of both tables once, in programs of 64 steps, each with a switch to alpha and back.
   for (int first = 0; first < 255; first += 64) {
-    std::vector<taperix::Step> steps(1);
+    std::vector<taperix::format::DecodedByte> steps(1);
     steps[0].code = 1;
     std::uint8_t table = taperix::kCodeTable;
     for (int code = first; code < first + 64 && code < 255; ++code) {
       for (const int one : {code, int{taperix::format::kAlphaSwitchCode}, code,
                             int{taperix::format::kAlphaSwitchCode}}) {
         table = taperix::format::TableFor(static_cast<std::uint8_t>(one), table);
-        steps.push_back({static_cast<std::uint16_t>(one), table, 0, 0});
+        steps.push_back({.step = static_cast<int>(steps.size()),
+                         .code = static_cast<std::uint8_t>(one),
+                         .table = table});
       }
     }
     const auto text = taperix::BuildProgramText(steps, tokens);

@@ -27,7 +27,7 @@ namespace {
 
 using audio::AudioFile;
 using audio::ChannelChoice;
-using tape::TapeProgram;
+using format::DecodedProgram;
 using testing::FirstDifference;
 
 constexpr std::size_t kSettingsBytes = 4;
@@ -58,7 +58,7 @@ ChannelChoice ChoiceFrom(std::uint8_t selector, int channels) {
   }
 }
 
-void CheckProgram(const TapeProgram& program, std::int64_t samples, std::int64_t previous_end,
+void CheckProgram(const DecodedProgram& program, std::int64_t samples, std::int64_t previous_end,
                   const tape::ScanOptions& options) {
   Check(program.lead_in_first > previous_end, "a program overlaps the one before it");
   Check(program.lead_in_first <= program.lead_in_last, "lead-in ends before it starts");
@@ -76,7 +76,7 @@ void CheckProgram(const TapeProgram& program, std::int64_t samples, std::int64_t
   int good = 0;
   std::int64_t previous_last = program.lead_in_last;
   for (std::size_t i = 0; i < program.bytes.size(); ++i) {
-    const tape::TapeByte& byte = program.bytes[i];
+    const format::DecodedByte& byte = program.bytes[i];
     Check(byte.step == format::StepOfIndex(i), "steps are not numbered from the first step on");
     if (byte.code == format::kAlphaSwitchCode) table ^= 1u;
     Check(byte.table == table, "table does not follow the escape codes");
@@ -87,7 +87,7 @@ void CheckProgram(const TapeProgram& program, std::int64_t samples, std::int64_t
     Check(byte.first_sample >= program.data_first && byte.last_sample <= program.data_last,
           "a frame outside the program's data");
     Check(byte.confidence >= 0 && byte.confidence <= 1, "confidence outside 0..1");
-    using tape::ByteStatus;
+    using format::ByteStatus;
     Check(byte.status == ByteStatus::kOk || byte.status == ByteStatus::kParity ||
               byte.status == ByteStatus::kFrame || byte.status == ByteStatus::kWeak ||
               byte.status == ByteStatus::kLost,
@@ -102,7 +102,7 @@ void CheckProgram(const TapeProgram& program, std::int64_t samples, std::int64_t
       Check(i + 1 == program.bytes.size(), "bytes go on after the end marker",
             "marker's 0 at step " + std::to_string(byte.step) + ", the block's last step " +
                 std::to_string(program.bytes.back().step));
-      Check(program.end == tape::BlockEnd::kEnded, "an end marker but not ended");
+      Check(program.end == format::BlockEnd::kEnded, "an end marker but not ended");
     }
     previous_last = byte.last_sample;
   }
@@ -111,7 +111,7 @@ void CheckProgram(const TapeProgram& program, std::int64_t samples, std::int64_t
   Check(program.bytes.back().last_sample == program.data_last, "data_last is not the last frame's");
   Check(good >= options.min_good_frames && 2 * good >= static_cast<int>(program.bytes.size()),
         "a program with too few good frames");
-  if (program.end == tape::BlockEnd::kEnded) {
+  if (program.end == format::BlockEnd::kEnded) {
     const auto n = program.bytes.size();
     Check(n >= 2 && program.bytes[n - 2].code == format::kProgramEndCode &&
               program.bytes[n - 1].code == format::kEndMarkerZero,
@@ -119,8 +119,8 @@ void CheckProgram(const TapeProgram& program, std::int64_t samples, std::int64_t
   }
 }
 
-void Append(std::vector<TapeProgram>& to, std::vector<TapeProgram> more) {
-  for (TapeProgram& program : more) to.push_back(std::move(program));
+void Append(std::vector<DecodedProgram>& to, std::vector<DecodedProgram> more) {
+  for (DecodedProgram& program : more) to.push_back(std::move(program));
 }
 
 }  // namespace
@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool rescan = OnShare(Input(data, size), 8);
   samples.clear();
   std::uint64_t sample_count = 0;
-  std::vector<TapeProgram> found;
+  std::vector<DecodedProgram> found;
   const tape::ScanOptions options;
   try {
     AudioFile file(wave, "fuzz-input.wav");
@@ -174,14 +174,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::int64_t previous_end = -1;
-  for (const TapeProgram& program : found) {
+  for (const DecodedProgram& program : found) {
     CheckProgram(program, static_cast<std::int64_t>(sample_count), previous_end, options);
     previous_end = program.data_last;
   }
 
   if (!rescan) return 0;
   tape::TapeScanner again(rate, options);
-  std::vector<TapeProgram> found_again;
+  std::vector<DecodedProgram> found_again;
   for (std::size_t at = 0; at < samples.size(); at += chunk) {
     again.Feed(std::span(samples).subspan(at, std::min(chunk, samples.size() - at)));
     Append(found_again, again.TakePrograms());

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "decoder/step.h"
+#include "format/decoded_program.h"
 #include "fuzz/fuzz_support.h"
 #include "tokens/program_text.h"
 #include "tokens/program_tokenizer.h"
@@ -21,7 +21,7 @@ namespace {
 // The program text of codes as the decoder would show them: a nonzero step 0, then the codes,
 // each in the table the escape codes before it (and itself) put in force.
 std::string TextOf(const std::vector<std::uint8_t>& codes, const TokenTables& tokens) {
-  std::vector<Step> steps(codes.size() + 1);
+  std::vector<format::DecodedByte> steps(codes.size() + 1);
   steps[0].code = 1;
   std::uint8_t table = kCodeTable;
   for (std::size_t i = 0; i < codes.size(); ++i) {

@@ -9,7 +9,7 @@ std::string FormatMergeJsonLine(const merge::MergedScan& merged) {
   Json takes = Json::array();
   for (std::size_t k = 0; k < merged.takes.size(); ++k) {
     const merge::ScannedTake& take = merged.takes[k];
-    const tape::TapeProgram& program = take.scanned.program;
+    const format::DecodedProgram& program = take.scanned.program;
     takes.push_back({{"take", k + 1},
                      {"recording", ValidUtf8(take.recording)},
                      {"channel", take.channel},
@@ -18,7 +18,7 @@ std::string FormatMergeJsonLine(const merge::MergedScan& merged) {
                      {"start_sample", program.lead_in_first},
                      {"start_seconds", take.scanned.start_seconds},
                      {"speed", program.speed},
-                     {"verdict", tape::ToString(tape::VerdictOf(program))},
+                     {"verdict", format::ToString(format::VerdictOf(program))},
                      {"bytes", program.bytes.size()},
                      {"not_ok", take.scanned.not_ok}});
   }

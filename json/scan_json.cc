@@ -39,10 +39,10 @@ std::string FormatScanProgramJson(const scan::ScannedProgram& scanned) {
 }
 
 Json ScanProgramJson(const scan::ScannedProgram& scanned) {
-  const tape::TapeProgram& program = scanned.program;
+  const format::DecodedProgram& program = scanned.program;
   Json bytes = Json::array();
   for (std::size_t k = 0; k < program.bytes.size(); ++k) {
-    const tape::TapeByte& byte = program.bytes[k];
+    const format::DecodedByte& byte = program.bytes[k];
     bytes.push_back({{"step", byte.step},
                      {"code", byte.code},
                      {"table", byte.table},
@@ -50,11 +50,11 @@ Json ScanProgramJson(const scan::ScannedProgram& scanned) {
                      {"last_sample", byte.last_sample},
                      {"seconds", static_cast<double>(byte.first_sample) / scanned.sample_rate},
                      {"confidence", byte.confidence},
-                     {"status", tape::ToString(byte.status)},
+                     {"status", format::ToString(byte.status)},
                      {"token", ValidUtf8(scanned.tokens[k])}});
   }
   Json breaks = Json::array();
-  for (const tape::BlockBreak& found : program.breaks) {
+  for (const format::BlockBreak& found : program.breaks) {
     breaks.push_back({{"first_step", found.first_step},
                       {"steps", found.steps},
                       {"count_known", found.count_known}});
@@ -68,9 +68,9 @@ Json ScanProgramJson(const scan::ScannedProgram& scanned) {
                 {"data_first", program.data_first},
                 {"data_last", program.data_last},
                 {"speed", program.speed},
-                {"parity", tape::ToString(program.parity)},
-                {"status", tape::ToString(program.end)},
-                {"verdict", tape::ToString(tape::VerdictOf(program))},
+                {"parity", format::ToString(program.parity)},
+                {"status", format::ToString(program.end)},
+                {"verdict", format::ToString(format::VerdictOf(program))},
                 {"not_ok", scanned.not_ok},
                 {"breaks", std::move(breaks)},
                 {"leading_bytes", scanned.leading_description},

@@ -6,7 +6,7 @@ namespace taperix::merge {
 
 MergedScan MergeScans(std::span<const NamedScan> recordings, const TokenTables& tokens) {
   MergedScan merged;
-  std::vector<tape::TapeProgram> programs;
+  std::vector<format::DecodedProgram> programs;
   for (const NamedScan& recording : recordings) {
     const scan::ScanFileResult& result = recording.result;
     for (std::size_t k = 0; k < result.programs.size(); ++k) {

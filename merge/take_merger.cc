@@ -11,9 +11,9 @@
 namespace taperix::merge {
 namespace {
 
-using tape::ByteStatus;
-using tape::TapeByte;
-using tape::TapeProgram;
+using format::ByteStatus;
+using format::DecodedByte;
+using format::DecodedProgram;
 
 struct Entry {
   std::size_t take = 0;
@@ -25,20 +25,20 @@ struct Column {
   AlignColumn key;
 };
 
-bool IsOk(const TapeByte& byte) { return byte.status == ByteStatus::kOk; }
+bool IsOk(const DecodedByte& byte) { return byte.status == ByteStatus::kOk; }
 
-int OkCount(const TapeProgram& program) {
+int OkCount(const DecodedProgram& program) {
   return static_cast<int>(std::count_if(program.bytes.begin(), program.bytes.end(), IsOk));
 }
 
-std::vector<AlignRead> ReadsOf(const TapeProgram& take) {
+std::vector<AlignRead> ReadsOf(const DecodedProgram& take) {
   std::vector<AlignRead> reads;
   reads.reserve(take.bytes.size());
-  for (const TapeByte& byte : take.bytes) reads.push_back({byte.code, IsOk(byte)});
+  for (const DecodedByte& byte : take.bytes) reads.push_back({byte.code, IsOk(byte)});
   return reads;
 }
 
-void AddEntry(Column& column, const Entry& entry, const TapeByte& byte) {
+void AddEntry(Column& column, const Entry& entry, const DecodedByte& byte) {
   column.entries.push_back(entry);
   std::vector<std::uint8_t>& codes = column.key.ok_codes;
   if (IsOk(byte) && std::find(codes.begin(), codes.end(), byte.code) == codes.end()) {
@@ -115,7 +115,7 @@ Comparison Compare(std::span<const AlignedRow> rows, std::span<const Column> col
 }
 
 // Lines take up with the columns, or throws DifferentPrograms.
-std::vector<Column> AddTake(std::vector<Column> columns, std::span<const TapeProgram> takes,
+std::vector<Column> AddTake(std::vector<Column> columns, std::span<const DecodedProgram> takes,
                             std::size_t take, std::size_t main_take) {
   std::vector<AlignColumn> keys;
   keys.reserve(columns.size());
@@ -142,7 +142,7 @@ std::vector<Column> AddTake(std::vector<Column> columns, std::span<const TapePro
 // Drops the columns that only lost steps stand for while a take that read across them has no
 // step there.
 std::vector<Column> DropGuessedLostSteps(std::vector<Column> columns,
-                                         std::span<const TapeProgram> takes) {
+                                         std::span<const DecodedProgram> takes) {
   std::vector<std::optional<std::size_t>> first(takes.size());
   std::vector<std::optional<std::size_t>> last(takes.size());
   for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -174,7 +174,7 @@ std::vector<Column> DropGuessedLostSteps(std::vector<Column> columns,
 // wrong code: at a splice the frames right before it can lose their last bits' timing.
 constexpr std::size_t kDamageReach = 3;
 
-bool NearDamage(const TapeProgram& take, std::size_t index) {
+bool NearDamage(const DecodedProgram& take, std::size_t index) {
   const std::size_t first = index >= kDamageReach ? index - kDamageReach : 0;
   const std::size_t last = std::min(take.bytes.size(), index + kDamageReach + 1);
   for (std::size_t k = first; k < last; ++k) {
@@ -184,8 +184,8 @@ bool NearDamage(const TapeProgram& take, std::size_t index) {
 }
 
 // The byte a column gives, and where it came from.
-std::pair<TapeByte, ByteSource> Resolve(const Column& column, std::span<const TapeProgram> takes) {
-  const auto byte_of = [&](const Entry& entry) -> const TapeByte& {
+std::pair<DecodedByte, ByteSource> Resolve(const Column& column, std::span<const DecodedProgram> takes) {
+  const auto byte_of = [&](const Entry& entry) -> const DecodedByte& {
     return takes[entry.take].bytes[entry.index];
   };
   const auto more_confident = [&](const Entry& a, const Entry& b) {
@@ -237,15 +237,15 @@ std::pair<TapeByte, ByteSource> Resolve(const Column& column, std::span<const Ta
     if (near_a != near_b) return near_a;
     return more_confident(a, b);
   });
-  TapeByte byte = byte_of(chosen);
+  DecodedByte byte = byte_of(chosen);
   byte.status = ByteStatus::kDisputed;
   ByteSource source = source_of(chosen);
   source.disputed_codes = std::move(codes);
   return {byte, std::move(source)};
 }
 
-bool FromBreakOfUnknownCount(const ByteSource& source, std::span<const TapeProgram> takes) {
-  for (const tape::BlockBreak& found : takes[source.take].breaks) {
+bool FromBreakOfUnknownCount(const ByteSource& source, std::span<const DecodedProgram> takes) {
+  for (const format::BlockBreak& found : takes[source.take].breaks) {
     if (!found.count_known && source.take_step >= found.first_step &&
         source.take_step < found.first_step + found.steps) {
       return true;
@@ -255,10 +255,10 @@ bool FromBreakOfUnknownCount(const ByteSource& source, std::span<const TapeProgr
 }
 
 // The runs of steps not ok that hold a lost one.
-std::vector<tape::BlockBreak> BreaksOf(const MergedProgram& merged,
-                                       std::span<const TapeProgram> takes) {
-  std::vector<tape::BlockBreak> breaks;
-  const std::vector<TapeByte>& bytes = merged.program.bytes;
+std::vector<format::BlockBreak> BreaksOf(const MergedProgram& merged,
+                                       std::span<const DecodedProgram> takes) {
+  std::vector<format::BlockBreak> breaks;
+  const std::vector<DecodedByte>& bytes = merged.program.bytes;
   std::size_t k = 0;
   while (k < bytes.size()) {
     if (IsOk(bytes[k])) {
@@ -292,12 +292,12 @@ DifferentPrograms::DifferentPrograms(std::size_t take, std::size_t against, int 
       agreeing_(agreeing),
       differing_(differing) {}
 
-MergedProgram MergeTakes(std::span<const TapeProgram> takes) {
+MergedProgram MergeTakes(std::span<const DecodedProgram> takes) {
   if (takes.empty()) throw std::invalid_argument("MergeTakes needs at least one take");
   std::vector<std::size_t> order(takes.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::vector<int> ok_counts;
-  for (const TapeProgram& take : takes) ok_counts.push_back(OkCount(take));
+  for (const DecodedProgram& take : takes) ok_counts.push_back(OkCount(take));
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return ok_counts[a] > ok_counts[b]; });
   const std::size_t main_take = order.front();
@@ -315,18 +315,18 @@ MergedProgram MergeTakes(std::span<const TapeProgram> takes) {
 
   MergedProgram merged;
   merged.main_take = main_take;
-  const TapeProgram& main = takes[main_take];
-  TapeProgram& program = merged.program;
+  const DecodedProgram& main = takes[main_take];
+  DecodedProgram& program = merged.program;
   program.lead_in_first = main.lead_in_first;
   program.lead_in_last = main.lead_in_last;
   program.data_first = main.data_first;
   program.data_last = main.data_last;
   program.speed = main.speed;
   program.parity = main.parity;
-  const bool any_ended = std::any_of(takes.begin(), takes.end(), [](const TapeProgram& take) {
-    return take.end == tape::BlockEnd::kEnded;
+  const bool any_ended = std::any_of(takes.begin(), takes.end(), [](const DecodedProgram& take) {
+    return take.end == format::BlockEnd::kEnded;
   });
-  program.end = any_ended ? tape::BlockEnd::kEnded : tape::BlockEnd::kCutOff;
+  program.end = any_ended ? format::BlockEnd::kEnded : format::BlockEnd::kCutOff;
 
   format::BlockSequence sequence;
   for (const Column& column : columns) {

@@ -10,7 +10,7 @@
 //   speeds or from other places line up.
 // - Each merged step takes its byte from the takes that read it ok, from the one with the
 //   highest confidence among them. Where ok takes read different codes the step is
-//   ByteStatus::kDisputed, and its source lists every code they read; its code is the one most
+//   format::ByteStatus::kDisputed, and its source lists every code they read; its code is the one most
 //   of them read, on a tie the one of a take with no damaged step within three steps of it
 //   (next to a splice a scan may read a frame ok and wrong), then of the most confident. Where no
 //   take read it ok, it takes the most confident byte that is not lost, else a lost one.
@@ -34,7 +34,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tape/scan_result.h"
+#include "format/decoded_program.h"
 
 namespace taperix::merge {
 
@@ -48,7 +48,7 @@ struct ByteSource {
 };
 
 struct MergedProgram {
-  tape::TapeProgram program;
+  format::DecodedProgram program;
   std::vector<ByteSource> sources;  // one per program.bytes
   std::size_t main_take = 0;        // the take the program's lead-in, speed and parity are from
 };
@@ -72,7 +72,7 @@ class DifferentPrograms : public std::runtime_error {
   int differing_;
 };
 
-MergedProgram MergeTakes(std::span<const tape::TapeProgram> takes);
+MergedProgram MergeTakes(std::span<const format::DecodedProgram> takes);
 
 }  // namespace taperix::merge
 

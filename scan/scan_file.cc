@@ -1,98 +1,33 @@
 #include "scan/scan_file.h"
 
-#include <cstdio>
+#include <utility>
 
 #include "audio/mono_reader.h"
-#include "decoder/step.h"
 #include "tape/tape_scanner.h"
-#include "tokens/ascii_program_text.h"
-#include "tokens/leading_bytes.h"
-#include "tokens/listing.h"
-#include "tokens/program_text.h"
-#include "tokens/token_text.h"
+#include "tokens/program_presentation.h"
 
 namespace taperix::scan {
-namespace {
 
-// The first program step (step 1) sits after the eight leading bytes.
-constexpr std::size_t kFirstProgramIndex = kLeadingByteCount;
-
-std::vector<Step> StepsOf(const tape::TapeProgram& program) {
-  std::vector<Step> steps;
-  steps.reserve(program.bytes.size());
-  for (const tape::TapeByte& byte : program.bytes) {
-    Step step;
-    step.code = byte.code;
-    step.table = byte.table;
-    steps.push_back(step);
-  }
-  return steps;
-}
-
-}  // namespace
-
-std::string FormatSeconds(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", seconds);
-  return text;
-}
-
-std::string ListingLineWithTime(int step, std::uint8_t code, std::string_view token,
-                                double seconds) {
-  std::string line = FormatListingLine(step, code, token);
-  // Tokens differ in width: pad them so that the columns after them stand one under the other,
-  // under their headings.
-  std::size_t columns = 0;
-  for (const char c : token) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  if (columns < kScanTokenColumns) line.append(kScanTokenColumns - columns, ' ');
-  char time[32];
-  std::snprintf(time, sizeof time, "  %8.3f", seconds);
-  line += time;
-  return line;
-}
-
-ScannedProgram DescribeProgram(tape::TapeProgram program, double sample_rate,
+ScannedProgram DescribeProgram(format::DecodedProgram program, double sample_rate,
                                const TokenTables& tokens) {
   ScannedProgram scanned;
   scanned.sample_rate = sample_rate;
   scanned.start_seconds = static_cast<double>(program.lead_in_first) / sample_rate;
   scanned.end_seconds = static_cast<double>(program.data_last) / sample_rate;
-
-  scanned.listing.emplace_back(kScanListingHeader);
-  for (const tape::TapeByte& byte : program.bytes) {
-    // The leading steps before the program show no token, as in the Analyse command's listing.
-    std::string token =
-        byte.step > 0 ? TokenTextToUtf8(tokens[byte.code][byte.table].text) : std::string();
-    std::string line = ListingLineWithTime(byte.step, byte.code, token,
-                                           static_cast<double>(byte.first_sample) / sample_rate);
-    if (byte.status != tape::ByteStatus::kOk) {
-      ++scanned.not_ok;
-      line += "  ";
-      line += tape::ToString(byte.status);
-    }
-    scanned.listing.push_back(std::move(line));
-    scanned.tokens.push_back(std::move(token));
-  }
-
-  const std::vector<Step> steps = StepsOf(program);
-  const std::span<const Step> all(steps);
-  if (steps.size() >= kFirstProgramIndex) {
-    scanned.text = BuildProgramText(all.subspan(kFirstProgramIndex - 1), tokens);
-  }
-  std::optional<Step> first_step;
-  if (steps.size() > kFirstProgramIndex) first_step = steps[kFirstProgramIndex];
-  const LeadingBytes leading = LeadingBytesOf(all);
-  scanned.leading_description = DescribeLeadingBytes(leading, first_step, tokens);
-  if (steps.size() >= kFirstProgramIndex) scanned.file_label = ReadFileLabel(leading, tokens);
+  ProgramPresentation shown = PresentProgram(
+      program, tokens, {.time_and_status = true, .sample_rate = sample_rate});
+  scanned.not_ok = shown.not_ok;
+  scanned.tokens = std::move(shown.token_texts);
+  scanned.listing = std::move(shown.listing);
+  scanned.text = std::move(shown.text);
+  scanned.leading_description = std::move(shown.leading_description);
+  scanned.file_label = std::move(shown.file_label);
   scanned.program = std::move(program);
   return scanned;
 }
 
 std::optional<std::string> AsciiTextOf(const ScannedProgram& scanned, const TokenTables& tokens) {
-  const std::vector<Step> steps = StepsOf(scanned.program);
-  if (steps.size() < kFirstProgramIndex) return std::nullopt;
-  return BuildAsciiProgramText(std::span<const Step>(steps).subspan(kFirstProgramIndex - 1),
-                               tokens);
+  return PresentAsciiText(scanned.program, tokens);
 }
 
 ScanFileResult ScanSourceInto(audio::FrameSource& file, const audio::ChannelChoice& choice,
@@ -105,8 +40,8 @@ ScanFileResult ScanSourceInto(audio::FrameSource& file, const audio::ChannelChoi
 
   tape::TapeScanner scanner(rate);
   audio::MonoReader reader(file, result.channel);
-  const auto hand_over = [&](std::vector<tape::TapeProgram> found) {
-    for (tape::TapeProgram& program : found) {
+  const auto hand_over = [&](std::vector<format::DecodedProgram> found) {
+    for (format::DecodedProgram& program : found) {
       take(DescribeProgram(std::move(program), rate, tokens));
     }
   };

@@ -1,6 +1,6 @@
 // The tape scan of a whole recording for both front ends: reads any recording through audio/,
-// runs the robust decoder (tape/) over the chosen channel and turns each program it finds into
-// token texts, a listing and program text through tokens/.
+// runs the robust decoder (tape/) over the chosen channel and shows each program it finds through
+// the one presentation of decoded programs (tokens/program_presentation.h).
 //
 // Output contract
 // - format and channel describe the recording and the channel that was decoded.
@@ -8,7 +8,7 @@
 //   file (one frame holds one sample per channel), and the same positions in seconds.
 // - Each program's listing starts with a header line, then one line per byte in the Analyse
 //   command's format with two more columns: the byte's start time in seconds and, when the byte
-//   is not ok, its status word.
+//   is not ok, its status word (PresentProgram with its time and status columns).
 // - tokens[k] belongs to program.bytes[k]: empty for the leading steps (-7 to 0), the token
 //   text (UTF-8) of the byte's table from step 1 on, as the Analyse command shows them.
 // - text is the program text built by the same rules as the Analyse command's; std::nullopt when
@@ -34,30 +34,23 @@
 #include "audio/channel_choice.h"
 #include "audio/channel_selector.h"
 #include "audio/frame_source.h"
-#include "tape/scan_result.h"
+#include "format/decoded_program.h"
 #include "tokens/file_name.h"
 #include "tokens/token_table.h"
 
 namespace taperix::scan {
 
-// The listing's first line: the Analyse command's, with the two columns the scan adds.
-inline constexpr std::string_view kScanListingHeader =
-    "Step: Bin      Hex Code         Time  Status";
-// The token column's width in the scan listing: wide enough for every shipped token.
-inline constexpr std::size_t kScanTokenColumns = 7;
-
 struct ScannedProgram {
-  tape::TapeProgram program;
+  format::DecodedProgram program;
   double sample_rate = 0;    // of the recording: frames per second of the positions
   double start_seconds = 0;  // first sample of the lead-in
   double end_seconds = 0;    // last sample of the data
   int not_ok = 0;            // bytes whose status is not ok
+  // The rest as PresentProgram shows the program.
   std::vector<std::string> tokens;
   std::vector<std::string> listing;
   std::optional<std::string> text;
-  // What the leading bytes mean, one line each (DescribeLeadingBytes).
   std::vector<std::string> leading_description;
-  // The file name or number the leading bytes hold (ReadFileLabel); empty without all eight.
   FileLabel file_label;
 };
 
@@ -110,21 +103,12 @@ ScanFileResult ScanFile(std::span<const std::uint8_t> bytes, std::string_view na
 
 // A decoded program with its token texts, listing, program text and leading-bytes description;
 // sample_rate turns its positions into seconds.
-ScannedProgram DescribeProgram(tape::TapeProgram program, double sample_rate,
+ScannedProgram DescribeProgram(format::DecodedProgram program, double sample_rate,
                                const TokenTables& tokens);
 
-// The program text of scanned in pure 7-bit ASCII (BuildAsciiProgramText); std::nullopt where
+// The program text of scanned in pure 7-bit ASCII (PresentAsciiText); std::nullopt where
 // scanned.text is.
 std::optional<std::string> AsciiTextOf(const ScannedProgram& scanned, const TokenTables& tokens);
-
-// A byte's listing line up to its time: the Analyse command's line, the token padded to
-// kScanTokenColumns columns so that what follows stands under its heading, then the time in
-// seconds.
-std::string ListingLineWithTime(int step, std::uint8_t code, std::string_view token,
-                                double seconds);
-
-// "12.345": a time in seconds with millisecond resolution, as the listing shows it.
-std::string FormatSeconds(double seconds);
 
 }  // namespace taperix::scan
 

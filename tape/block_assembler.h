@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "tape/scan_result.h"
+#include "format/decoded_program.h"
 
 namespace taperix::tape {
 
@@ -22,21 +22,21 @@ struct BlockFrame {
   std::int64_t last_sample = 0;
   bool lost = false;  // the signal was lost here, or a break took the frame: its code is no byte
   // On the first frame after a break: how many steps the break held, and whether that count is
-  // known (see BlockBreak); -1 on every other frame.
+  // known (see format::BlockBreak); -1 on every other frame.
   int break_steps = -1;
   bool break_count_known = true;
 };
 
 // The sense that more of the frames with a correct start and stop agree with; even on a tie.
-ParitySense ChooseParity(std::span<const BlockFrame> frames);
+format::ParitySense ChooseParity(std::span<const BlockFrame> frames);
 
 // The bytes, numbered and given their tables by the block's rules (format/block.h), as the
 // Analyse command does; a lost frame's byte has status kLost.
-std::vector<TapeByte> AssembleBytes(std::span<const BlockFrame> frames, ParitySense parity,
+std::vector<format::DecodedByte> AssembleBytes(std::span<const BlockFrame> frames, format::ParitySense parity,
                                     double weak_margin);
 
 // The breaks the frames mark, with the steps AssembleBytes gives them.
-std::vector<BlockBreak> FindBreaks(std::span<const BlockFrame> frames);
+std::vector<format::BlockBreak> FindBreaks(std::span<const BlockFrame> frames);
 
 }  // namespace taperix::tape
 

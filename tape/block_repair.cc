@@ -35,7 +35,7 @@ std::optional<FrameReading> RereadFirstFrame(WorkingSignal& signal, double first
 
 bool DropLeadInFrames(std::vector<BlockFrame>& frames) {
   if (frames.empty()) return false;
-  const bool even = ChooseParity(std::span(frames).subspan(1)) == ParitySense::kEven;
+  const bool even = ChooseParity(std::span(frames).subspan(1)) == format::ParitySense::kEven;
   bool dropped = false;
   while (frames.size() > 1 && frames.front().code == 0xFF && frames.front().parity_bit &&
          frames.front().framing_ok && (even || frames.front().start_margin > -kStartBitMargin)) {

@@ -10,7 +10,7 @@ namespace taperix::tape {
 namespace {
 
 bool Resumes(const ToneCorrelator& tones, double start, double bit_length, const SignalCheck& check,
-             ParitySense parity) {
+             format::ParitySense parity) {
   for (int k = 0; k < kFramesToResume; ++k) {
     const FrameReading frame = ReadFrame(tones, start + k * kBitsPerFrame * bit_length, bit_length);
     if (!frame.framing_ok || !format::ParityHolds(frame.code, frame.parity_bit, parity) ||
@@ -45,7 +45,7 @@ double OnesRunStart(const ToneCorrelator& tones, double from, double to, double 
 }  // namespace
 
 BreakSearch FindFramesAfterBreak(WorkingSignal& signal, double last_good_start, double bit_length,
-                                 const SignalCheck& check, ParitySense parity, bool at_end) {
+                                 const SignalCheck& check, format::ParitySense parity, bool at_end) {
   using Outcome = BreakSearch::Outcome;
   const double frame_length = kBitsPerFrame * bit_length;
   const double from = last_good_start + frame_length + 0.5 * bit_length;

@@ -20,7 +20,7 @@
 
 #include "tape/block_check.h"
 #include "tape/frame_reader.h"
-#include "tape/scan_result.h"
+#include "format/decoded_program.h"
 #include "tape/working_signal.h"
 
 namespace taperix::tape {
@@ -45,7 +45,7 @@ struct BreakSearch {
 // last_good_start: the start of the block's last good frame; bit_length: the block's bit length
 // there; check: the block's signal check (its level). at_end: no more samples will come.
 BreakSearch FindFramesAfterBreak(WorkingSignal& signal, double last_good_start, double bit_length,
-                                 const SignalCheck& check, ParitySense parity, bool at_end);
+                                 const SignalCheck& check, format::ParitySense parity, bool at_end);
 
 }  // namespace taperix::tape
 

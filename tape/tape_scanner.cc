@@ -53,9 +53,9 @@ void TapeScanner::Feed(std::span<const float> samples) {
   }
 }
 
-std::vector<TapeProgram> TapeScanner::TakePrograms() { return std::exchange(done_, {}); }
+std::vector<format::DecodedProgram> TapeScanner::TakePrograms() { return std::exchange(done_, {}); }
 
-std::vector<TapeProgram> TapeScanner::Finish() {
+std::vector<format::DecodedProgram> TapeScanner::Finish() {
   if (!finished_) {
     signal_.Flush();
     Advance(true);
@@ -141,7 +141,7 @@ bool TapeScanner::ReadNextFrame(bool at_end) {
   const double length = timer_.bit_length();
   if (static_cast<double>(signal_.end()) < timer_.needs_to()) {
     if (!at_end) return false;
-    EndBlock(BlockEnd::kCutOff);
+    EndBlock(format::BlockEnd::kCutOff);
     return true;
   }
   const FrameReading frame =
@@ -198,15 +198,15 @@ bool TapeScanner::ReadNextFrame(bool at_end) {
       // the block may now stand at step 9 or later, and then the block ends there.
       if (const std::size_t zero = FirstEndMarker(frames_); zero != 0) {
         frames_.resize(zero + 1);
-        EndBlock(BlockEnd::kEnded);
+        EndBlock(format::BlockEnd::kEnded);
         return true;
       }
     }
   }
   if (EndsWithEndMarker(frames_)) {
-    EndBlock(BlockEnd::kEnded);
+    EndBlock(format::BlockEnd::kEnded);
   } else if (frames_.size() >= options_.max_block_bytes) {
-    EndBlock(BlockEnd::kCutOff);
+    EndBlock(format::BlockEnd::kCutOff);
   }
   return true;
 }
@@ -235,7 +235,7 @@ bool TapeScanner::BridgeBreak(bool at_end) {
   if (search.outcome == BreakSearch::Outcome::kNeedsSamples) return false;
   // Never back to where the block went on after a break before, or it would loop there.
   if (search.outcome == BreakSearch::Outcome::kNone || search.start <= bridged_to_) {
-    EndBlock(BlockEnd::kCutOff);
+    EndBlock(format::BlockEnd::kCutOff);
     return true;
   }
   bridged_to_ = search.start;
@@ -294,13 +294,13 @@ void TapeScanner::FirstFramesStand() {
   first_start_ = missed.first_start;
 }
 
-void TapeScanner::EndBlock(BlockEnd end) {
+void TapeScanner::EndBlock(format::BlockEnd end) {
   const std::int64_t lead_in_start = signal_.ToInput(static_cast<double>(lead_in_.first));
   // Cut off where the timing was lost: the frames of the trouble are not the block's.
   const int tail = state_ == State::kBridgingBreak && check_.in_trouble()
                        ? static_cast<int>(TroubleFrames())
                        : timer_.bad_run();
-  TrimEndedBlock(frames_, end == BlockEnd::kCutOff, tail, lead_in_start);
+  TrimEndedBlock(frames_, end == format::BlockEnd::kCutOff, tail, lead_in_start);
   if (!IsBlock(frames_, options_.min_good_frames)) {
     // Too little to be a block: what looked like its start may have been noise in the lead-in,
     // so the start bit is looked for again from just after it.
@@ -315,7 +315,7 @@ void TapeScanner::EndBlock(BlockEnd end) {
     }
     frames_[k].last_sample = std::max(frames_[k].last_sample, frames_[k].first_sample);
   }
-  TapeProgram program;
+  format::DecodedProgram program;
   program.lead_in_first = lead_in_start;
   program.data_first = frames_.front().first_sample;
   program.lead_in_last = program.data_first - 1;
@@ -350,7 +350,7 @@ void TapeScanner::BackToLeadInSearch(double position) {
   state_ = State::kSearchingLeadIn;
 }
 
-std::vector<TapeProgram> ScanSamples(std::span<const float> samples, double sample_rate,
+std::vector<format::DecodedProgram> ScanSamples(std::span<const float> samples, double sample_rate,
                                      ScanOptions options) {
   TapeScanner scanner(sample_rate, options);
   scanner.Feed(samples);

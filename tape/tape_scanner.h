@@ -55,7 +55,7 @@
 #include "tape/frame_reader.h"
 #include "tape/frame_timer.h"
 #include "tape/lead_in_detector.h"
-#include "tape/scan_result.h"
+#include "format/decoded_program.h"
 #include "tape/start_bit_finder.h"
 #include "tape/working_signal.h"
 
@@ -88,8 +88,8 @@ class TapeScanner {
   explicit TapeScanner(double sample_rate, ScanOptions options = {});
 
   void Feed(std::span<const float> samples);
-  std::vector<TapeProgram> TakePrograms();
-  std::vector<TapeProgram> Finish();
+  std::vector<format::DecodedProgram> TakePrograms();
+  std::vector<format::DecodedProgram> Finish();
 
   // The rate the stages after the first low-pass work at, and its ratio to the input's.
   double working_rate() const { return signal_.rate(); }
@@ -108,7 +108,7 @@ class TapeScanner {
   void Append(const BlockFrame& frame);
   void StartBlock(const FrameReading& first);
   void FirstFramesStand();
-  void EndBlock(BlockEnd end);
+  void EndBlock(format::BlockEnd end);
   void ResumeStartBitSearch(double position);
   void BackToLeadInSearch(double position);
   // The samples before this are needed no more.
@@ -131,7 +131,7 @@ class TapeScanner {
   double bridged_to_ = 0;           // where the block went on after its last break
   int pending_break_steps_ = -1;    // a break was bridged: marked on the next frame read
   bool pending_break_known_ = true;
-  std::vector<TapeProgram> done_;
+  std::vector<format::DecodedProgram> done_;
   struct LastBlock {
     double level = 0;
     double end = 0;  // working rate
@@ -141,7 +141,7 @@ class TapeScanner {
 };
 
 // Scans a whole recording held in memory.
-std::vector<TapeProgram> ScanSamples(std::span<const float> samples, double sample_rate,
+std::vector<format::DecodedProgram> ScanSamples(std::span<const float> samples, double sample_rate,
                                      ScanOptions options = {});
 
 }  // namespace taperix::tape

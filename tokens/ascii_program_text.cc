@@ -38,11 +38,11 @@ struct Piece {
 
 }  // namespace
 
-std::optional<std::string> BuildAsciiProgramText(std::span<const Step> steps,
+std::optional<std::string> BuildAsciiProgramText(std::span<const format::DecodedByte> steps,
                                                  const TokenTables& tokens) {
   if (steps.empty() || steps[0].code == 0) return std::nullopt;
-  std::vector<Step> program;
-  for (const Step& step : steps.subspan(1)) {
+  std::vector<format::DecodedByte> program;
+  for (const format::DecodedByte& step : steps.subspan(1)) {
     if (step.code == 255) break;
     program.push_back(step);
   }

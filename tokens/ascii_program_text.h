@@ -17,13 +17,13 @@
 #include <span>
 #include <string>
 
-#include "decoder/step.h"
+#include "format/decoded_program.h"
 #include "tokens/token_table.h"
 
 namespace taperix {
 
 // steps[0] is step 0, as for BuildProgramText; std::nullopt where that gives std::nullopt.
-std::optional<std::string> BuildAsciiProgramText(std::span<const Step> steps,
+std::optional<std::string> BuildAsciiProgramText(std::span<const format::DecodedByte> steps,
                                                  const TokenTables& tokens);
 
 }  // namespace taperix

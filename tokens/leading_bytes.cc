@@ -90,7 +90,7 @@ std::string FormatLeadingBytes(const LeadingBytes& bytes) {
   return HexRange(bytes, 0, kLeadingByteCount - 1);
 }
 
-LeadingBytes LeadingBytesOf(std::span<const Step> steps) {
+LeadingBytes LeadingBytesOf(std::span<const format::DecodedByte> steps) {
   LeadingBytes bytes{};
   for (std::size_t i = 0; i < bytes.size() && i < steps.size(); ++i) {
     bytes[i] = static_cast<std::uint8_t>(steps[i].code);
@@ -103,7 +103,7 @@ bool LeadingBytesSwitchToAlpha(const LeadingBytes& bytes) {
 }
 
 std::vector<std::string> DescribeLeadingBytes(const LeadingBytes& bytes,
-                                              std::optional<Step> first_step,
+                                              std::optional<format::DecodedByte> first_step,
                                               const TokenTables& tokens) {
   std::vector<std::string> lines;
   lines.push_back("leading bytes (steps -7 to 0): " + FormatLeadingBytes(bytes));

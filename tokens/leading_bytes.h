@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "decoder/step.h"
+#include "format/decoded_program.h"
 #include "format/block.h"
 #include "tokens/token_table.h"
 
@@ -52,9 +52,9 @@ LeadingBytes ParseLeadingBytes(std::string_view hex);
 // "00 00 00 00 00 00 00 01": upper-case, blank-separated, readable by ParseLeadingBytes.
 std::string FormatLeadingBytes(const LeadingBytes& bytes);
 
-// The bytes of steps -7 to 0 of a decoded program: steps[0] is step -7 (StepTable::From(-7)).
+// The bytes of steps -7 to 0 of a decoded program: steps[0] is step -7 (DecodedProgram::bytes).
 // Steps missing from a shorter span read as 0.
-LeadingBytes LeadingBytesOf(std::span<const Step> steps);
+LeadingBytes LeadingBytesOf(std::span<const format::DecodedByte> steps);
 
 // True when the leading bytes hold an odd number of escape codes: the decoder then reads step 1
 // on through the alpha table.
@@ -64,7 +64,7 @@ bool LeadingBytesSwitchToAlpha(const LeadingBytes& bytes);
 // step 1 when it was decoded; the alpha table of tokens spells the file name. Says "unknown"
 // wherever the documented facts do not reach.
 std::vector<std::string> DescribeLeadingBytes(const LeadingBytes& bytes,
-                                              std::optional<Step> first_step,
+                                              std::optional<format::DecodedByte> first_step,
                                               const TokenTables& tokens);
 
 }  // namespace taperix

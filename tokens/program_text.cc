@@ -4,11 +4,11 @@
 
 namespace taperix {
 
-std::optional<std::string> BuildProgramText(std::span<const Step> steps,
+std::optional<std::string> BuildProgramText(std::span<const format::DecodedByte> steps,
                                             const TokenTables& tokens) {
   if (steps.empty() || steps[0].code == 0) return std::nullopt;
   std::string text;
-  for (const Step& step : steps.subspan(1)) {
+  for (const format::DecodedByte& step : steps.subspan(1)) {
     if (step.code == 255) break;
     const TokenEntry& token = tokens[step.code][step.table];
     AppendTokenTextUtf8(token.text, text);

@@ -40,6 +40,17 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
+std::size_t Utf8Columns(std::string_view text) {
+  std::size_t columns = 0;
+  while (!text.empty()) {
+    char32_t code_point = 0;
+    const std::size_t length = DecodeUtf8(text, code_point);
+    text.remove_prefix(length == 0 ? 1 : length);
+    ++columns;
+  }
+  return columns;
+}
+
 void AppendUtf8(char32_t code_point, std::string& out) {
   if (code_point < 0x80) {
     out += static_cast<char>(code_point);

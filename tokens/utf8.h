@@ -17,6 +17,10 @@ std::size_t DecodeUtf8(std::string_view text, char32_t& code_point);
 // True when the whole of text is valid UTF-8 in the sense of DecodeUtf8.
 bool IsValidUtf8(std::string_view text);
 
+// The columns text takes where every character takes one: its code points, and one for each byte
+// that starts no valid sequence, so that broken text is not shorter than it shows.
+std::size_t Utf8Columns(std::string_view text);
+
 // Appends code_point (at most U+10FFFF, no surrogate) to out as UTF-8.
 void AppendUtf8(char32_t code_point, std::string& out);
 

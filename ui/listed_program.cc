@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "tokens/ascii_program_text.h"
+#include "tokens/program_presentation.h"
 
 namespace taperix::ui {
 
@@ -19,26 +19,26 @@ QString FileLabelText(const FileLabel& label) {
 }
 
 // The verdict as the list's line ends with it; nothing for a program that is ok.
-QString VerdictText(tape::Verdict verdict) {
+QString VerdictText(format::Verdict verdict) {
   switch (verdict) {
-    case tape::Verdict::kOk:
+    case format::Verdict::kOk:
       return QString();
-    case tape::Verdict::kDamaged:
+    case format::Verdict::kDamaged:
       return QStringLiteral(", beschädigt");
-    case tape::Verdict::kCutOff:
+    case format::Verdict::kCutOff:
       return QStringLiteral(", abgeschnitten");
   }
   return QString();
 }
 
-QString VerdictWarning(tape::Verdict verdict) {
+QString VerdictWarning(format::Verdict verdict) {
   switch (verdict) {
-    case tape::Verdict::kOk:
+    case format::Verdict::kOk:
       return QString();
-    case tape::Verdict::kDamaged:
+    case format::Verdict::kDamaged:
       return QStringLiteral(
           "Beschädigt: mindestens ein Byte ist nicht ok oder fehlt (rot in der Liste).");
-    case tape::Verdict::kCutOff:
+    case format::Verdict::kCutOff:
       return QStringLiteral(
           "Abgeschnitten: das Signal endet vor der Endmarke, der Rest des Programms fehlt.");
   }
@@ -46,10 +46,10 @@ QString VerdictWarning(tape::Verdict verdict) {
 }
 
 // "Programm 2 „CALC12“: 12.345 s, Tempo 0.975, 57 Bytes, 1 nicht ok, beschädigt".
-QString ProgramSummary(int number, const scan::ScannedProgram& program, tape::Verdict verdict) {
+QString ProgramSummary(int number, const scan::ScannedProgram& program, format::Verdict verdict) {
   return QStringLiteral("Programm ") + QString::number(number) + FileLabelText(program.file_label) +
          QStringLiteral(": %1 s, Tempo %2, %3 Bytes, %4 nicht ok")
-             .arg(QString::fromStdString(scan::FormatSeconds(program.start_seconds)))
+             .arg(QString::fromStdString(FormatSeconds(program.start_seconds)))
              .arg(program.program.speed, 0, 'f', 3)
              .arg(program.program.bytes.size())
              .arg(program.not_ok) +
@@ -58,19 +58,17 @@ QString ProgramSummary(int number, const scan::ScannedProgram& program, tape::Ve
 
 }  // namespace
 
-ListedProgram ListAnalysedProgram(const AnalyseResult& result, const AnalyseState& state,
-                                  const WaveHeader& header, const TokenTables& tokens) {
+ListedProgram ListAnalysedProgram(const AnalyseResult& result, const WaveHeader& header,
+                                  const TokenTables& tokens) {
   ListedProgram listed;
   listed.listing = result.listing;
   listed.text = result.program_text;
-  if (!result.file_found) return listed;
-  // Only a text Analyse built now stems from these steps; otherwise the view keeps an older one.
-  if (result.program_text) listed.ascii_text = BuildAsciiProgramText(state.steps.From(0), tokens);
+  if (!result.program) return listed;
+  listed.ascii_text = PresentAsciiText(*result.program, tokens);
   const double rate = header.sample_rate > 0 ? header.sample_rate : 1.0;
-  for (int step = StepTable::kFirstStep + 1; step <= result.last_step; ++step) {
-    const Step& decoded = state.steps[step];
-    listed.bytes.push_back(
-        {ByteSpan{decoded.first_sample, decoded.last_sample}, decoded.first_sample / rate, true});
+  for (const format::DecodedByte& byte : result.program->bytes) {
+    listed.bytes.push_back({ByteSpan{byte.first_sample, byte.last_sample},
+                            static_cast<double>(byte.first_sample) / rate, true});
   }
   return listed;
 }
@@ -83,7 +81,7 @@ std::vector<ListedProgram> ListScannedPrograms(const scan::ScanFileResult& scan,
   programs.reserve(scan.programs.size());
   for (std::size_t k = 0; k < scan.programs.size(); ++k) {
     const scan::ScannedProgram& scanned = scan.programs[k];
-    const tape::Verdict verdict = tape::VerdictOf(scanned.program);
+    const format::Verdict verdict = format::VerdictOf(scanned.program);
     ListedProgram listed;
     listed.summary = ProgramSummary(static_cast<int>(k) + 1, scanned, verdict);
     listed.warning = VerdictWarning(verdict);
@@ -92,12 +90,12 @@ std::vector<ListedProgram> ListScannedPrograms(const scan::ScanFileResult& scan,
     listed.text = scanned.text.value_or(std::string());
     listed.ascii_text = scan::AsciiTextOf(scanned, tokens);
     listed.not_ok = scanned.not_ok;
-    for (const tape::TapeByte& byte : scanned.program.bytes) {
+    for (const format::DecodedByte& byte : scanned.program.bytes) {
       listed.bytes.push_back(
           {ByteSpan{ViewIndexOfFrame(byte.first_sample, original_rate, view_rate),
                     ViewIndexOfFrame(byte.last_sample, original_rate, view_rate)},
            static_cast<double>(byte.first_sample) / original_rate,
-           byte.status == tape::ByteStatus::kOk});
+           byte.status == format::ByteStatus::kOk});
     }
     programs.push_back(std::move(listed));
   }

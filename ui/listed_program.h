@@ -14,10 +14,9 @@
 namespace taperix::ui {
 
 // Analyse's one program: its listing, its text as Analyse leaves it for the view (and in ASCII),
-// and each decoded step's samples (state holds the steps the analysis decoded; header is the one
-// analysed).
-ListedProgram ListAnalysedProgram(const AnalyseResult& result, const AnalyseState& state,
-                                  const WaveHeader& header, const TokenTables& tokens);
+// and each decoded step's samples (header is the one analysed).
+ListedProgram ListAnalysedProgram(const AnalyseResult& result, const WaveHeader& header,
+                                  const TokenTables& tokens);
 
 // The scan's programs, each with the program list's summary line: its file name or number where
 // the leading bytes hold one, and, for a program that is not ok, its verdict in the line and the

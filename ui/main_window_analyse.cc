@@ -37,8 +37,7 @@ void MainWindow::AnalyseRecording() {
       result = Analyse(input->file, input->header, input->trigger_level, *input->tokens,
                        sample_file, input->state);
     }
-    ListedProgram program =
-        ListAnalysedProgram(result, input->state, input->header, *input->tokens);
+    ListedProgram program = ListAnalysedProgram(result, input->header, *input->tokens);
     return [this, input, revision, result = std::move(result),
             program = std::move(program)]() mutable {
       if (!StillWanted(revision)) return;

@@ -122,6 +122,30 @@ TEST_P(AnalyseGoldenTest, DecodesTheRecordedBytes) {
   }
   EXPECT_EQ(state.table, golden.steps.back().table);
   EXPECT_FALSE(sample_file.IsOpen());
+
+  // The decoded program the listing and the front ends read holds exactly the steps decoded,
+  // with the step table's positions; Analyse measures no margin, so every byte is ok.
+  ASSERT_TRUE(result.program.has_value());
+  const format::DecodedProgram& program = *result.program;
+  ASSERT_EQ(program.bytes.size(), c.want_step_lines);
+  for (const format::DecodedByte& byte : program.bytes) {
+    const Step& read = state.steps[byte.step];
+    EXPECT_EQ(byte.code, read.code) << "step " << byte.step;
+    EXPECT_EQ(byte.table, read.table) << "step " << byte.step;
+    EXPECT_EQ(byte.first_sample, read.first_sample) << "step " << byte.step;
+    EXPECT_EQ(byte.last_sample, read.last_sample) << "step " << byte.step;
+    EXPECT_EQ(byte.status, format::ByteStatus::kOk);
+    EXPECT_EQ(byte.confidence, 1.0);
+  }
+  EXPECT_EQ(program.bytes.front().step, -7);
+  EXPECT_EQ(program.bytes.back().step, golden.last_step);
+  EXPECT_EQ(program.data_first, program.bytes.front().first_sample);
+  EXPECT_EQ(program.data_last, program.bytes.back().last_sample);
+  EXPECT_EQ(program.lead_in_first, std::int64_t{result.trigger_start} - std::int64_t{header.data_start});
+  EXPECT_LT(program.lead_in_first, program.data_first);
+  // Only the recording without an end marker stops at the step limit, cut off.
+  EXPECT_EQ(program.end, c.want_step_lines == 1031 ? format::BlockEnd::kCutOff
+                                                   : format::BlockEnd::kEnded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,6 +214,9 @@ TEST_F(AnalyseTest, StepsAfterTheLastDecodedOneKeepEarlierValues) {
   const std::vector<std::uint8_t> short_bytes = MarkerAt(9, {});
   const AnalyseResult result = Run(Record("short.wav", short_bytes));
   ASSERT_EQ(result.last_step, 9);
+  // The decoded program holds this analysis's steps only.
+  ASSERT_TRUE(result.program.has_value());
+  EXPECT_EQ(result.program->bytes.size(), 17u);
   EXPECT_EQ(state_.steps[9].code, 0);
   EXPECT_EQ(state_.steps[10].code, long_bytes[17]);
   EXPECT_EQ(state_.steps[1023].code, long_bytes[1030]);
@@ -230,6 +257,7 @@ TEST_F(AnalyseTest, ALeadInThatNeverEndsDecodesNothingAndEmptiesTheText) {
   EXPECT_EQ(result.listing, std::vector<std::string>{"Step: Bin      Hex Code"});
   EXPECT_EQ(result.last_step, -8);
   EXPECT_EQ(result.program_text, std::optional<std::string>(""));
+  EXPECT_FALSE(result.program.has_value());
   for (int step = StepTable::kFirstStep; step <= StepTable::kLastStep; ++step) {
     ASSERT_EQ(state_.steps[step], steps_before[step]) << "step " << step;
   }

@@ -19,7 +19,7 @@ namespace {
 constexpr double kRate = 44100;
 
 struct TakeRecording {
-  tape::TapeProgram program;
+  format::DecodedProgram program;
   std::vector<std::size_t> damaged;  // indexes of the bytes its scan did not read ok
 };
 
@@ -49,7 +49,7 @@ TakeRecording PlayDamaged(const std::vector<std::uint8_t>& bytes, double speed, 
   }
   synth::ApplyTapeEffects(signal.samples, kRate, effects);
 
-  std::vector<tape::TapeProgram> programs = tape::ScanSamples(signal.samples, kRate);
+  std::vector<format::DecodedProgram> programs = tape::ScanSamples(signal.samples, kRate);
   TakeRecording take;
   if (programs.size() != 1) {
     ADD_FAILURE() << programs.size() << " programs in the take at speed " << speed;
@@ -57,7 +57,7 @@ TakeRecording PlayDamaged(const std::vector<std::uint8_t>& bytes, double speed, 
   }
   take.program = std::move(programs[0]);
   for (std::size_t k = 0; k < take.program.bytes.size(); ++k) {
-    if (take.program.bytes[k].status != tape::ByteStatus::kOk) take.damaged.push_back(k);
+    if (take.program.bytes[k].status != format::ByteStatus::kOk) take.damaged.push_back(k);
   }
   return take;
 }
@@ -71,14 +71,14 @@ TEST(MergeRecordings, TwoTakesDamagedElsewhereGiveTheWholeProgram) {
   ASSERT_FALSE(fast.damaged.empty());
 
   const MergedProgram merged =
-      MergeTakes(std::vector<tape::TapeProgram>{slow.program, fast.program});
+      MergeTakes(std::vector<format::DecodedProgram>{slow.program, fast.program});
 
-  EXPECT_EQ(tape::VerdictOf(merged.program), tape::Verdict::kOk);
+  EXPECT_EQ(format::VerdictOf(merged.program), format::Verdict::kOk);
   ASSERT_EQ(merged.program.bytes.size(), bytes.size());
   for (std::size_t k = 0; k < bytes.size(); ++k) {
     SCOPED_TRACE("byte " + std::to_string(k));
     EXPECT_EQ(merged.program.bytes[k].code, bytes[k]);
-    EXPECT_EQ(merged.program.bytes[k].status, tape::ByteStatus::kOk);
+    EXPECT_EQ(merged.program.bytes[k].status, format::ByteStatus::kOk);
     EXPECT_EQ(merged.program.bytes[k].step, static_cast<int>(k) - 7);
   }
   // Where one take was damaged, the byte came from the other, with its positions.
@@ -97,13 +97,13 @@ TEST(MergeRecordings, ASpliceInOneTakeIsFilledFromTheOthers) {
   ASSERT_FALSE(spliced.damaged.empty());
 
   const MergedProgram merged =
-      MergeTakes(std::vector<tape::TapeProgram>{spliced.program, first.program, second.program});
+      MergeTakes(std::vector<format::DecodedProgram>{spliced.program, first.program, second.program});
 
-  EXPECT_EQ(tape::VerdictOf(merged.program), tape::Verdict::kOk);
+  EXPECT_EQ(format::VerdictOf(merged.program), format::Verdict::kOk);
   ASSERT_EQ(merged.program.bytes.size(), bytes.size());
   for (std::size_t k = 0; k < bytes.size(); ++k) {
     EXPECT_EQ(merged.program.bytes[k].code, bytes[k]) << k;
-    EXPECT_EQ(merged.program.bytes[k].status, tape::ByteStatus::kOk) << k;
+    EXPECT_EQ(merged.program.bytes[k].status, format::ByteStatus::kOk) << k;
   }
 }
 

@@ -14,11 +14,11 @@
 namespace taperix::merge {
 namespace {
 
-using tape::BlockEnd;
-using tape::ByteStatus;
-using tape::TapeByte;
-using tape::TapeProgram;
-using tape::Verdict;
+using format::BlockEnd;
+using format::ByteStatus;
+using format::DecodedByte;
+using format::DecodedProgram;
+using format::Verdict;
 
 // Eight leading bytes, a body and the end marker: a block as the scan hands it out.
 std::vector<std::uint8_t> Block(const std::vector<std::uint8_t>& body) {
@@ -31,14 +31,14 @@ std::vector<std::uint8_t> Block(const std::vector<std::uint8_t>& body) {
 
 // A take of codes, with the status of each step in marks ('.' ok, 'L' lost, 'P' parity, 'W'
 // weak; marks shorter than codes leave the rest ok), every byte at confidence.
-TapeProgram Take(const std::vector<std::uint8_t>& codes, const std::string& marks = "",
+DecodedProgram Take(const std::vector<std::uint8_t>& codes, const std::string& marks = "",
                  double confidence = 0.5) {
-  TapeProgram take;
+  DecodedProgram take;
   format::BlockSequence sequence;
   std::int64_t sample = 1000;
   for (std::size_t k = 0; k < codes.size(); ++k) {
     const char mark = k < marks.size() ? marks[k] : '.';
-    TapeByte byte;
+    DecodedByte byte;
     byte.code = mark == 'L' ? 0 : codes[k];
     const auto placed = sequence.Next(codes[k]);
     byte.step = placed.step;
@@ -57,9 +57,9 @@ TapeProgram Take(const std::vector<std::uint8_t>& codes, const std::string& mark
   return take;
 }
 
-std::vector<std::uint8_t> CodesOf(const TapeProgram& program) {
+std::vector<std::uint8_t> CodesOf(const DecodedProgram& program) {
   std::vector<std::uint8_t> codes;
-  for (const TapeByte& byte : program.bytes) codes.push_back(byte.code);
+  for (const DecodedByte& byte : program.bytes) codes.push_back(byte.code);
   return codes;
 }
 
@@ -67,12 +67,12 @@ const std::vector<std::uint8_t> kBlock = Block({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1
 
 TEST(TakeMerger, EachStepComesFromATakeThatReadItOk) {
   //                       leading  body         end
-  const TapeProgram a = Take(kBlock, "........LL........", 0.4);
-  const TapeProgram b = Take(kBlock, "..............PL..", 0.6);
-  const MergedProgram merged = MergeTakes(std::vector<TapeProgram>{a, b});
+  const DecodedProgram a = Take(kBlock, "........LL........", 0.4);
+  const DecodedProgram b = Take(kBlock, "..............PL..", 0.6);
+  const MergedProgram merged = MergeTakes(std::vector<DecodedProgram>{a, b});
 
   EXPECT_EQ(CodesOf(merged.program), kBlock);
-  EXPECT_EQ(tape::VerdictOf(merged.program), Verdict::kOk);
+  EXPECT_EQ(format::VerdictOf(merged.program), Verdict::kOk);
   ASSERT_EQ(merged.sources.size(), kBlock.size());
   for (std::size_t k = 0; k < kBlock.size(); ++k) {
     SCOPED_TRACE(k);
@@ -89,17 +89,17 @@ TEST(TakeMerger, EachStepComesFromATakeThatReadItOk) {
 }
 
 TEST(TakeMerger, StepsNoTakeReadOkStayDamaged) {
-  const TapeProgram a = Take(kBlock, "..........L.W.....", 0.5);
-  TapeProgram b = Take(kBlock, "..........L.P.....", 0.5);
+  const DecodedProgram a = Take(kBlock, "..........L.W.....", 0.5);
+  DecodedProgram b = Take(kBlock, "..........L.P.....", 0.5);
   b.bytes[12].code = 99;  // a parity error misread it: not taken over a's weak read
   b.bytes[12].confidence = 0.2;
-  const MergedProgram merged = MergeTakes(std::vector<TapeProgram>{a, b});
+  const MergedProgram merged = MergeTakes(std::vector<DecodedProgram>{a, b});
 
   ASSERT_EQ(merged.program.bytes.size(), kBlock.size());
   EXPECT_EQ(merged.program.bytes[10].status, ByteStatus::kLost);
   EXPECT_EQ(merged.program.bytes[12].status, ByteStatus::kWeak);
   EXPECT_EQ(merged.program.bytes[12].code, kBlock[12]);
-  EXPECT_EQ(tape::VerdictOf(merged.program), Verdict::kDamaged);
+  EXPECT_EQ(format::VerdictOf(merged.program), Verdict::kDamaged);
   ASSERT_EQ(merged.program.breaks.size(), 1u);
   EXPECT_EQ(merged.program.breaks[0].first_step, 3);
   EXPECT_EQ(merged.program.breaks[0].steps, 1);
@@ -108,19 +108,19 @@ TEST(TakeMerger, StepsNoTakeReadOkStayDamaged) {
 TEST(TakeMerger, OkTakesThatDisagreeGiveADisputedStepWithEveryCode) {
   std::vector<std::uint8_t> other = kBlock;
   other[11] = 77;
-  const TapeProgram a = Take(kBlock, "", 0.3);
-  const TapeProgram b = Take(other, "", 0.9);
-  const TapeProgram c = Take(kBlock, "", 0.4);
-  const MergedProgram merged = MergeTakes(std::vector<TapeProgram>{a, b, c});
+  const DecodedProgram a = Take(kBlock, "", 0.3);
+  const DecodedProgram b = Take(other, "", 0.9);
+  const DecodedProgram c = Take(kBlock, "", 0.4);
+  const MergedProgram merged = MergeTakes(std::vector<DecodedProgram>{a, b, c});
 
   ASSERT_EQ(merged.program.bytes.size(), kBlock.size());
-  const TapeByte& disputed = merged.program.bytes[11];
+  const DecodedByte& disputed = merged.program.bytes[11];
   EXPECT_EQ(disputed.status, ByteStatus::kDisputed);
   // Two takes against one, although the one is more confident; shown, never chosen silently.
   EXPECT_EQ(disputed.code, kBlock[11]);
   EXPECT_EQ(merged.sources[11].take, 2u);
   EXPECT_EQ(merged.sources[11].disputed_codes, (std::vector<std::uint8_t>{kBlock[11], 77}));
-  EXPECT_EQ(tape::VerdictOf(merged.program), Verdict::kDamaged);
+  EXPECT_EQ(format::VerdictOf(merged.program), Verdict::kDamaged);
   for (std::size_t k = 0; k < kBlock.size(); ++k) {
     if (k != 11) {
       EXPECT_EQ(merged.program.bytes[k].status, ByteStatus::kOk) << k;
@@ -130,10 +130,10 @@ TEST(TakeMerger, OkTakesThatDisagreeGiveADisputedStepWithEveryCode) {
 
   // One against one: the code shown is that of the take that read cleanly around the step, not
   // of the more confident one that read it next to damage.
-  const TapeProgram clean = Take(kBlock, "", 0.3);
-  const TapeProgram near_damage = Take(other, "............L", 0.9);
-  for (const auto& takes : {std::vector<TapeProgram>{clean, near_damage},
-                            std::vector<TapeProgram>{near_damage, clean}}) {
+  const DecodedProgram clean = Take(kBlock, "", 0.3);
+  const DecodedProgram near_damage = Take(other, "............L", 0.9);
+  for (const auto& takes : {std::vector<DecodedProgram>{clean, near_damage},
+                            std::vector<DecodedProgram>{near_damage, clean}}) {
     const MergedProgram two = MergeTakes(takes);
     EXPECT_EQ(two.program.bytes[11].status, ByteStatus::kDisputed);
     EXPECT_EQ(two.program.bytes[11].code, kBlock[11]);
@@ -145,13 +145,13 @@ TEST(TakeMerger, ABreakOfGuessedLengthLinesUpWithTheTakeThatReadIt) {
   // a's break held two steps but was guessed as four, and its count marked unknown.
   std::vector<std::uint8_t> long_break = kBlock;
   long_break.insert(long_break.begin() + 12, {0, 0});
-  TapeProgram a = Take(long_break, "..........LLLL......", 0.9);
+  DecodedProgram a = Take(long_break, "..........LLLL......", 0.9);
   a.breaks.push_back({3, 4, false});
-  const TapeProgram b = Take(kBlock, "", 0.5);
-  const MergedProgram merged = MergeTakes(std::vector<TapeProgram>{a, b});
+  const DecodedProgram b = Take(kBlock, "", 0.5);
+  const MergedProgram merged = MergeTakes(std::vector<DecodedProgram>{a, b});
 
   EXPECT_EQ(CodesOf(merged.program), kBlock);
-  EXPECT_EQ(tape::VerdictOf(merged.program), Verdict::kOk);
+  EXPECT_EQ(format::VerdictOf(merged.program), Verdict::kOk);
   for (std::size_t k = 0; k < kBlock.size(); ++k) {
     EXPECT_EQ(merged.program.bytes[k].step, format::StepOfIndex(k)) << k;
   }
@@ -161,30 +161,30 @@ TEST(TakeMerger, ABreakOfGuessedLengthLinesUpWithTheTakeThatReadIt) {
   EXPECT_EQ(merged.sources[14].take_step, format::StepOfIndex(16));
 
   // The same break in both takes: nothing fills it, and its steps stay, counted as a guess.
-  TapeProgram again = Take(long_break, "..........LLLL");
+  DecodedProgram again = Take(long_break, "..........LLLL");
   again.breaks = a.breaks;
-  const MergedProgram alone = MergeTakes(std::vector<TapeProgram>{a, again});
+  const MergedProgram alone = MergeTakes(std::vector<DecodedProgram>{a, again});
   ASSERT_EQ(alone.program.breaks.size(), 1u);
   EXPECT_FALSE(alone.program.breaks[0].count_known);
   EXPECT_EQ(alone.program.breaks[0].steps, 4);
 }
 
 TEST(TakeMerger, ACutOffTakeAddsWhatItRead) {
-  TapeProgram a = Take(kBlock, "...........L......", 0.5);
-  TapeProgram b = Take(std::vector<std::uint8_t>(kBlock.begin(), kBlock.begin() + 13), "", 0.5);
+  DecodedProgram a = Take(kBlock, "...........L......", 0.5);
+  DecodedProgram b = Take(std::vector<std::uint8_t>(kBlock.begin(), kBlock.begin() + 13), "", 0.5);
   b.end = BlockEnd::kCutOff;
-  const MergedProgram merged = MergeTakes(std::vector<TapeProgram>{b, a});
+  const MergedProgram merged = MergeTakes(std::vector<DecodedProgram>{b, a});
   EXPECT_EQ(CodesOf(merged.program), kBlock);
-  EXPECT_EQ(tape::VerdictOf(merged.program), Verdict::kOk);
+  EXPECT_EQ(format::VerdictOf(merged.program), Verdict::kOk);
   EXPECT_EQ(merged.main_take, 1u);  // a read 17 steps ok, b 13
   EXPECT_EQ(merged.sources[11].take, 0u);
 }
 
 TEST(TakeMerger, TakesOfOtherProgramsAreRefused) {
-  const TapeProgram a = Take(kBlock);
+  const DecodedProgram a = Take(kBlock);
   const std::vector<std::uint8_t> other = Block({1, 2, 3, 40, 50, 60, 70, 80, 90, 10, 11, 12});
   try {
-    MergeTakes(std::vector<TapeProgram>{a, a, Take(other)});
+    MergeTakes(std::vector<DecodedProgram>{a, a, Take(other)});
     FAIL() << "merged takes of two programs";
   } catch (const DifferentPrograms& refused) {
     EXPECT_EQ(refused.take(), 2u);
@@ -195,8 +195,8 @@ TEST(TakeMerger, TakesOfOtherProgramsAreRefused) {
   // A step more, read cleanly between steps the others read: another program, not a guess.
   std::vector<std::uint8_t> inserted = kBlock;
   inserted.insert(inserted.begin() + 12, 33);
-  EXPECT_THROW(MergeTakes(std::vector<TapeProgram>{a, Take(inserted)}), DifferentPrograms);
-  EXPECT_THROW(MergeTakes(std::vector<TapeProgram>{}), std::invalid_argument);
+  EXPECT_THROW(MergeTakes(std::vector<DecodedProgram>{a, Take(inserted)}), DifferentPrograms);
+  EXPECT_THROW(MergeTakes(std::vector<DecodedProgram>{}), std::invalid_argument);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ constexpr std::uint32_t kRate = kBadAudioRate;
 
 struct ScanOutcome {
   std::optional<AudioError> error;
-  std::vector<tape::TapeProgram> programs;
+  std::vector<format::DecodedProgram> programs;
   std::uint64_t frames = 0;
   bool truncated = false;
 };
@@ -87,8 +87,8 @@ ScanOutcome Scan(const std::filesystem::path& file_name,
 
 void ExpectTheTableProgram(const ScanOutcome& outcome) {
   ASSERT_EQ(outcome.programs.size(), 1u);
-  const tape::TapeProgram& program = outcome.programs[0];
-  EXPECT_EQ(program.end, tape::BlockEnd::kEnded);
+  const format::DecodedProgram& program = outcome.programs[0];
+  EXPECT_EQ(program.end, format::BlockEnd::kEnded);
   const Bytes want = TableProgram();
   ASSERT_EQ(program.bytes.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(program.bytes[i].code, want[i]) << i;
@@ -138,7 +138,7 @@ TEST(BadAudioTest, DamagedFlacFramesInsideTheProgramEndItWithoutACrash) {
   const ScanOutcome outcome = Scan(WriteDamagedFlac(dir, true));
   ASSERT_FALSE(outcome.error.has_value()) << outcome.error->what();
   EXPECT_TRUE(outcome.truncated);
-  for (const tape::TapeProgram& program : outcome.programs) {
+  for (const format::DecodedProgram& program : outcome.programs) {
     // Whatever was found lies inside what could be read.
     EXPECT_LT(program.data_last, static_cast<std::int64_t>(outcome.frames));
   }
@@ -204,8 +204,8 @@ TEST(BadAudioTest, AFileCutShortWhileBeingScannedEndsWhereTheCutIs) {
   ASSERT_FALSE(outcome.error.has_value()) << outcome.error->what();
   EXPECT_TRUE(outcome.truncated);
   EXPECT_LT(outcome.frames, signal.size());
-  for (const tape::TapeProgram& program : outcome.programs) {
-    EXPECT_EQ(program.end, tape::BlockEnd::kCutOff);
+  for (const format::DecodedProgram& program : outcome.programs) {
+    EXPECT_EQ(program.end, format::BlockEnd::kCutOff);
   }
 }
 
@@ -219,9 +219,9 @@ TEST(BadAudioTest, FramesAfterABrokenFrameNeverOverlapIt) {
       options.lead_in_seconds = 0.6;
       options.motion.speed = speed;
       options.wrong_stop = {6, 7, 12};
-      const std::vector<tape::TapeProgram> programs =
+      const std::vector<format::DecodedProgram> programs =
           tape::ScanSamples(synth::SynthesizeSignal(TableProgram(), options).samples, rate);
-      for (const tape::TapeProgram& program : programs) {
+      for (const format::DecodedProgram& program : programs) {
         for (std::size_t i = 1; i < program.bytes.size(); ++i) {
           EXPECT_GT(program.bytes[i].first_sample, program.bytes[i - 1].last_sample)
               << rate << " Hz, speed " << speed << ", byte " << i;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "decoder/step.h"
+#include "format/decoded_program.h"
 #include "tokens/program_text.h"
 #include "tokens/program_tokenizer.h"
 #include "tokens/token_file.h"
@@ -36,7 +36,8 @@ std::string OneStepText() {
   for (std::uint16_t code = 1; code < 255; ++code) {
     const TokenEntry& entry = Shipped()[code][kCodeTable];
     if (entry.text.empty() || entry.new_line || code == format::kAlphaSwitchCode) continue;
-    const std::vector<Step> steps = {{1, kCodeTable, 0, 0}, {code, kCodeTable, 0, 0}};
+    const std::vector<format::DecodedByte> steps = {
+        {.step = 0, .code = 1}, {.step = 1, .code = static_cast<std::uint8_t>(code)}};
     const auto text = BuildProgramText(steps, Shipped());
     if (text && TokenizeProgramText(*text, Shipped()) ==
                     std::vector<std::uint8_t>{static_cast<std::uint8_t>(code)}) {

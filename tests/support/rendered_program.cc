@@ -1,6 +1,8 @@
 #include "tests/support/rendered_program.h"
 
-#include "decoder/step_table.h"
+#include <vector>
+
+#include "format/decoded_program.h"
 #include "tokens/ascii_program_text.h"
 #include "tokens/program_text.h"
 #include "tokens/program_tokenizer.h"
@@ -9,27 +11,27 @@ namespace taperix::testing {
 
 namespace {
 
-StepTable ProgramSteps(std::span<const std::uint8_t> codes) {
-  StepTable steps;
-  steps[0] = {1, kCodeTable};
+// Steps from 0 on.
+std::vector<format::DecodedByte> ProgramSteps(std::span<const std::uint8_t> codes) {
+  std::vector<format::DecodedByte> steps = {{.step = 0, .code = 1, .table = kCodeTable}};
   std::uint8_t table = kCodeTable;
   int step = 1;
   for (const std::uint8_t code : codes) {
     if (code == format::kAlphaSwitchCode) table ^= 1u;
-    steps[step++] = {code, table};
+    steps.push_back({.step = step++, .code = code, .table = table});
   }
-  if (step <= StepTable::kLastStep) steps[step] = {kProgramEndCode, table};
+  if (step <= format::kLastStep) steps.push_back({.step = step, .code = kProgramEndCode, .table = table});
   return steps;
 }
 
 }  // namespace
 
 std::string RenderProgram(std::span<const std::uint8_t> codes, const TokenTables& tokens) {
-  return BuildProgramText(ProgramSteps(codes).From(0), tokens).value();
+  return BuildProgramText(ProgramSteps(codes), tokens).value();
 }
 
 std::string RenderAsciiProgram(std::span<const std::uint8_t> codes, const TokenTables& tokens) {
-  return BuildAsciiProgramText(ProgramSteps(codes).From(0), tokens).value();
+  return BuildAsciiProgramText(ProgramSteps(codes), tokens).value();
 }
 
 }  // namespace taperix::testing

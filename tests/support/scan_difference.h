@@ -8,26 +8,26 @@
 #include <string>
 #include <vector>
 
-#include "tape/scan_result.h"
+#include "format/decoded_program.h"
 
 namespace taperix::testing {
 
-using tape::TapeByte;
-using tape::TapeProgram;
+using format::DecodedByte;
+using format::DecodedProgram;
 
 // A confidence summed over other stretches of the store may differ in its last bits, which no
 // decision rests on.
 inline constexpr double kConfidenceTolerance = 1e-6;
 
 // Where two scans differ first, or empty when they agree in every field.
-inline std::string FirstDifference(const std::vector<TapeProgram>& a,
-                                   const std::vector<TapeProgram>& b) {
+inline std::string FirstDifference(const std::vector<DecodedProgram>& a,
+                                   const std::vector<DecodedProgram>& b) {
   if (a.size() != b.size()) {
     return std::to_string(a.size()) + " against " + std::to_string(b.size()) + " programs";
   }
   for (std::size_t i = 0; i < a.size(); ++i) {
-    const TapeProgram& x = a[i];
-    const TapeProgram& y = b[i];
+    const DecodedProgram& x = a[i];
+    const DecodedProgram& y = b[i];
     const std::string at = "program " + std::to_string(i) + ": ";
     if (x.lead_in_first != y.lead_in_first || x.lead_in_last != y.lead_in_last ||
         x.data_first != y.data_first || x.data_last != y.data_last) {
@@ -45,8 +45,8 @@ inline std::string FirstDifference(const std::vector<TapeProgram>& a,
              " bytes";
     }
     for (std::size_t k = 0; k < x.bytes.size(); ++k) {
-      const TapeByte& p = x.bytes[k];
-      const TapeByte& q = y.bytes[k];
+      const DecodedByte& p = x.bytes[k];
+      const DecodedByte& q = y.bytes[k];
       if (p.code != q.code || p.table != q.table || p.status != q.status ||
           p.first_sample != q.first_sample || p.last_sample != q.last_sample ||
           std::abs(p.confidence - q.confidence) > kConfidenceTolerance) {

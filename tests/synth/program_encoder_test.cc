@@ -119,7 +119,8 @@ TEST_P(EncodedProgramTest, DecodesToTheSameText) {
   // The decoder stops at the end marker, not later, and never before step 9.
   const int want_last = std::min(kMaxProgramSteps, std::max(9, static_cast<int>(codes.size()) + 2));
   EXPECT_EQ(decoded.result.last_step, want_last);
-  EXPECT_EQ(LeadingBytesOf(decoded.state.steps.From(-7)), DefaultLeadingBytes());
+  ASSERT_TRUE(decoded.result.program.has_value());
+  EXPECT_EQ(LeadingBytesOf(decoded.result.program->bytes), DefaultLeadingBytes());
   Bytes decoded_codes;
   for (int step = 1; step <= static_cast<int>(codes.size()); ++step) {
     decoded_codes.push_back(static_cast<std::uint8_t>(decoded.state.steps[step].code));
@@ -158,7 +159,8 @@ TEST_P(EncodeOptionsTest, DecodeToTheSameTextAndLeadingBytes) {
   const Decoded decoded =
       Decode(synth::EncodeProgramSamples(LongText(), tokens_, options), tokens_);
   EXPECT_EQ(decoded.result.program_text, LongText());
-  EXPECT_EQ(LeadingBytesOf(decoded.state.steps.From(-7)), options.leading);
+  ASSERT_TRUE(decoded.result.program.has_value());
+  EXPECT_EQ(LeadingBytesOf(decoded.result.program->bytes), options.leading);
 }
 
 synth::EncodeOptions Options(void (*change)(synth::EncodeOptions&)) {

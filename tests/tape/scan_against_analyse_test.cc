@@ -39,14 +39,14 @@ void ExpectSameBytes(const std::filesystem::path& file) {
   for (std::size_t i = header.data_start; i < header.data_end && i < bytes.size(); ++i) {
     samples.push_back((static_cast<float>(bytes[i]) - 128.0f) / 128.0f);
   }
-  const std::vector<TapeProgram> programs = ScanSamples(samples, header.sample_rate);
+  const std::vector<format::DecodedProgram> programs = ScanSamples(samples, header.sample_rate);
   ASSERT_EQ(programs.size(), 1u) << file;
-  const TapeProgram& program = programs[0];
+  const format::DecodedProgram& program = programs[0];
   ASSERT_EQ(program.bytes.size(), static_cast<std::size_t>(analysed.last_step + 8)) << file;
-  for (const TapeByte& byte : program.bytes) {
+  for (const format::DecodedByte& byte : program.bytes) {
     EXPECT_EQ(byte.code, state.steps[byte.step].code) << file << " step " << byte.step;
     EXPECT_EQ(byte.table, state.steps[byte.step].table) << file << " step " << byte.step;
-    EXPECT_EQ(byte.status, ByteStatus::kOk) << file << " step " << byte.step;
+    EXPECT_EQ(byte.status, format::ByteStatus::kOk) << file << " step " << byte.step;
   }
 }
 

@@ -47,10 +47,10 @@ TEST_P(ScanConditionTest, DecodesEveryByteWhereItWasRecorded) {
   synth::SynthesizedSignal signal = synth::SynthesizeSignal(bytes, signal_options);
   synth::ApplyTapeEffects(signal.samples, c.rate, effects);
 
-  const std::vector<TapeProgram> programs = ScanSamples(signal.samples, c.rate);
+  const std::vector<format::DecodedProgram> programs = ScanSamples(signal.samples, c.rate);
 
   ASSERT_EQ(programs.size(), 1u);
-  const TapeProgram& program = programs[0];
+  const format::DecodedProgram& program = programs[0];
   // A bit lasts 8 cycles of the high tone; positions hold to a tenth of one.
   const double bit = 8 * c.rate / (signal_options.high_hz * signal_options.motion.speed);
   for (const std::string& problem : testing::CompareProgram(
@@ -84,7 +84,7 @@ TEST(ScanFirstFrame, LeadingBytesOfZerosInHissStartWhereTheyWereRecorded) {
     effects.seed = seed;
     synth::ApplyTapeEffects(signal.samples, kRate, effects);
 
-    const std::vector<TapeProgram> programs = ScanSamples(signal.samples, kRate);
+    const std::vector<format::DecodedProgram> programs = ScanSamples(signal.samples, kRate);
     ASSERT_EQ(programs.size(), 1u);
     // A blurred start put the first frame up to half a bit early; frames of 0 bits, pinned by
     // fewer edges, keep some timing noise in this much hiss, well inside a quarter bit.

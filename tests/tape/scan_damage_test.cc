@@ -54,17 +54,17 @@ TEST_P(ScanDamageTest, OneProgramRightAndOkOutsideTheDamage) {
   const auto damage_first = static_cast<std::int64_t>(std::round(at * kRate));
   const auto damage_last = damage_first + static_cast<std::int64_t>(c.seconds * kRate);
 
-  const std::vector<TapeProgram> programs = ScanSamples(signal.samples, kRate);
+  const std::vector<format::DecodedProgram> programs = ScanSamples(signal.samples, kRate);
 
   ASSERT_EQ(programs.size(), 1u);
-  const TapeProgram& program = programs[0];
-  EXPECT_EQ(VerdictOf(program), Verdict::kDamaged);
-  EXPECT_EQ(program.end, BlockEnd::kEnded);
+  const format::DecodedProgram& program = programs[0];
+  EXPECT_EQ(format::VerdictOf(program), format::Verdict::kDamaged);
+  EXPECT_EQ(program.end, format::BlockEnd::kEnded);
   // Every step is there, and keeps its number.
   ASSERT_EQ(program.bytes.size(), bytes.size());
   int damaged = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const TapeByte& byte = program.bytes[i];
+    const format::DecodedByte& byte = program.bytes[i];
     SCOPED_TRACE("step " + std::to_string(byte.step));
     ASSERT_EQ(byte.step, static_cast<int>(i) - 7);
     // Where the frame was recorded (the damage as it was recorded: a splice takes its time out
@@ -73,7 +73,7 @@ TEST_P(ScanDamageTest, OneProgramRightAndOkOutsideTheDamage) {
     const std::int64_t last = signal.frames[i].last_sample;
     const bool touched = last >= damage_first && first <= damage_last;
     const std::int64_t moved = first > damage_first ? removed : 0;
-    if (byte.status == ByteStatus::kOk) {
+    if (byte.status == format::ByteStatus::kOk) {
       EXPECT_EQ(byte.code, bytes[i]) << "a wrong byte with status ok";
     }
     // Right before a splice: nothing in the recording shows whether the cut came after these two
@@ -81,8 +81,8 @@ TEST_P(ScanDamageTest, OneProgramRightAndOkOutsideTheDamage) {
     // above).
     const bool just_before_splice = removed > 0 && last < damage_first && i + 2 < bytes.size() &&
                                     signal.frames[i + 2].last_sample >= damage_first;
-    if (!touched && !(just_before_splice && byte.status == ByteStatus::kWeak)) {
-      EXPECT_EQ(byte.status, ByteStatus::kOk);
+    if (!touched && !(just_before_splice && byte.status == format::ByteStatus::kWeak)) {
+      EXPECT_EQ(byte.status, format::ByteStatus::kOk);
       EXPECT_EQ(byte.code, bytes[i]);
       EXPECT_NEAR(static_cast<double>(byte.first_sample), static_cast<double>(first - moved),
                   0.2 * kRate / 300);
@@ -90,9 +90,9 @@ TEST_P(ScanDamageTest, OneProgramRightAndOkOutsideTheDamage) {
     // Most of the frame inside the damage: it cannot have been read.
     const std::int64_t inside = std::min(last, damage_last) - std::max(first, damage_first);
     if (2 * inside > last - first) {
-      EXPECT_NE(byte.status, ByteStatus::kOk);
+      EXPECT_NE(byte.status, format::ByteStatus::kOk);
     }
-    damaged += byte.status != ByteStatus::kOk;
+    damaged += byte.status != format::ByteStatus::kOk;
   }
   EXPECT_GT(damaged, 0);
   // The frames the damage reached, and before a splice the two the scan cannot vouch for.
@@ -157,12 +157,12 @@ TEST(ScanDamage, NoWrongByteIsOkWhereverTheDamageFalls) {
       effects.drop_outs.push_back({at, 0.02 + 0.002 * n, 0.0});
     }
     synth::ApplyTapeEffects(signal.samples, rate, effects);
-    const std::vector<TapeProgram> programs = ScanSamples(signal.samples, rate);
+    const std::vector<format::DecodedProgram> programs = ScanSamples(signal.samples, rate);
     SCOPED_TRACE((splice ? "splice " : "drop-out ") + std::to_string(n));
     ASSERT_EQ(programs.size(), 1u);
-    for (const TapeByte& byte : programs[0].bytes) {
+    for (const format::DecodedByte& byte : programs[0].bytes) {
       const auto index = static_cast<std::size_t>(byte.step + 7);
-      if (byte.status == ByteStatus::kOk && index < bytes.size()) {
+      if (byte.status == format::ByteStatus::kOk && index < bytes.size()) {
         EXPECT_EQ(byte.code, bytes[index]) << "a wrong byte with status ok at step " << byte.step;
       }
     }
@@ -189,10 +189,10 @@ TEST_P(ScanReadsExactlyTest, OneOkProgramByteForByte) {
   synth::SynthesizedSignal signal = synth::SynthesizeSignal(bytes, options);
   synth::ApplyTapeEffects(signal.samples, kRate, effects);
 
-  const std::vector<TapeProgram> programs = ScanSamples(signal.samples, kRate);
+  const std::vector<format::DecodedProgram> programs = ScanSamples(signal.samples, kRate);
 
   ASSERT_EQ(programs.size(), 1u);
-  EXPECT_EQ(VerdictOf(programs[0]), Verdict::kOk);
+  EXPECT_EQ(format::VerdictOf(programs[0]), format::Verdict::kOk);
   // Bytes exactly; places within half a bit (a lead-in whose speed drifts times the first frame
   // a little less well).
   for (const std::string& problem :

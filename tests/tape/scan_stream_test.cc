@@ -43,7 +43,7 @@ TEST(ScanStream, ThreeProgramsWithNoiseAndClicksBetweenThemComeOutInOrder) {
   effects.white_noise = 0.2;
   synth::ApplyTapeEffects(tape.samples(), kRate, effects);
 
-  const std::vector<TapeProgram> programs = ScanSamples(tape.samples(), kRate);
+  const std::vector<format::DecodedProgram> programs = ScanSamples(tape.samples(), kRate);
   ASSERT_EQ(programs.size(), 3u);
   for (std::size_t p = 0; p < 3; ++p) {
     SCOPED_TRACE("program " + std::to_string(p));
@@ -64,11 +64,11 @@ TEST(ScanStream, BlocksOfAnySizeGiveTheSameProgramsAsTheWholeRecording) {
   synth::TapeEffects effects;
   effects.white_noise = 0.3;
   synth::ApplyTapeEffects(tape.samples(), kRate, effects);
-  const std::vector<TapeProgram> whole = ScanSamples(tape.samples(), kRate);
+  const std::vector<format::DecodedProgram> whole = ScanSamples(tape.samples(), kRate);
   ASSERT_EQ(whole.size(), 2u);
 
   TapeScanner scanner(kRate);
-  std::vector<TapeProgram> streamed;
+  std::vector<format::DecodedProgram> streamed;
   std::mt19937 random(3);
   std::span<const float> rest(tape.samples());
   std::size_t fed_when_first_came = 0;
@@ -76,12 +76,12 @@ TEST(ScanStream, BlocksOfAnySizeGiveTheSameProgramsAsTheWholeRecording) {
     const std::size_t n = std::min<std::size_t>(rest.size(), 1 + random() % 5000);
     scanner.Feed(rest.first(n));
     rest = rest.subspan(n);
-    for (TapeProgram& program : scanner.TakePrograms()) {
+    for (format::DecodedProgram& program : scanner.TakePrograms()) {
       if (streamed.empty()) fed_when_first_came = tape.samples().size() - rest.size();
       streamed.push_back(std::move(program));
     }
   }
-  for (TapeProgram& program : scanner.Finish()) streamed.push_back(std::move(program));
+  for (format::DecodedProgram& program : scanner.Finish()) streamed.push_back(std::move(program));
   ASSERT_EQ(streamed.size(), 2u);
   // The first program is out long before the recording ends: soon after its end marker.
   EXPECT_LT(fed_when_first_came,
@@ -129,16 +129,16 @@ TEST(ScanStream, BlockSizeNeverChangesThePrograms) {
     effects.white_noise = uniform(0, 1);
     synth::ApplyTapeEffects(tape.samples(), rate, effects);
 
-    const std::vector<TapeProgram> whole = ScanSamples(tape.samples(), rate);
+    const std::vector<format::DecodedProgram> whole = ScanSamples(tape.samples(), rate);
     for (std::size_t block : {1, 7, 333, 4096}) {
       TapeScanner scanner(rate);
-      std::vector<TapeProgram> streamed;
+      std::vector<format::DecodedProgram> streamed;
       const std::span<const float> samples(tape.samples());
       for (std::size_t at = 0; at < samples.size(); at += block) {
         scanner.Feed(samples.subspan(at, std::min(block, samples.size() - at)));
-        for (TapeProgram& program : scanner.TakePrograms()) streamed.push_back(std::move(program));
+        for (format::DecodedProgram& program : scanner.TakePrograms()) streamed.push_back(std::move(program));
       }
-      for (TapeProgram& program : scanner.Finish()) streamed.push_back(std::move(program));
+      for (format::DecodedProgram& program : scanner.Finish()) streamed.push_back(std::move(program));
       EXPECT_EQ(FirstDifference(whole, streamed), "") << "blocks of " << block;
     }
   }
@@ -161,19 +161,19 @@ TEST(ScanStream, BrokenFramesAreReportedAndTheRestStaysRight) {
     options.wrong_parity = broken.wrong_parity;
     options.wrong_stop = broken.wrong_stop;
     const synth::SynthesizedSignal signal = synth::SynthesizeSignal(bytes, options);
-    const std::vector<TapeProgram> programs = ScanSamples(signal.samples, options.sample_rate);
+    const std::vector<format::DecodedProgram> programs = ScanSamples(signal.samples, options.sample_rate);
     ASSERT_EQ(programs.size(), 1u);
-    const TapeProgram& program = programs[0];
+    const format::DecodedProgram& program = programs[0];
     EXPECT_EQ(program.parity,
-              broken.parity == format::ParitySense::kEven ? ParitySense::kEven : ParitySense::kOdd);
+              broken.parity == format::ParitySense::kEven ? format::ParitySense::kEven : format::ParitySense::kOdd);
     ASSERT_EQ(program.bytes.size(), bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-      ByteStatus want = ByteStatus::kOk;
+      format::ByteStatus want = format::ByteStatus::kOk;
       for (std::size_t f : broken.wrong_parity) {
-        if (f == i) want = ByteStatus::kParity;
+        if (f == i) want = format::ByteStatus::kParity;
       }
       for (std::size_t f : broken.wrong_stop) {
-        if (f == i) want = ByteStatus::kFrame;
+        if (f == i) want = format::ByteStatus::kFrame;
       }
       EXPECT_EQ(program.bytes[i].code, bytes[i]) << "frame " << i;
       EXPECT_EQ(program.bytes[i].status, want) << "frame " << i;
@@ -195,9 +195,9 @@ TEST(ScanStream, ASignalLostInTheMiddleCutsTheBlockOff) {
     std::span<const float> samples(signal.samples);
     // Cut short in the middle of frame 41 instead: the recording ends there.
     if (truncate) samples = samples.first(cut + 2000);
-    const std::vector<TapeProgram> programs = ScanSamples(samples, options.sample_rate);
+    const std::vector<format::DecodedProgram> programs = ScanSamples(samples, options.sample_rate);
     ASSERT_EQ(programs.size(), 1u);
-    EXPECT_EQ(programs[0].end, BlockEnd::kCutOff);
+    EXPECT_EQ(programs[0].end, format::BlockEnd::kCutOff);
     ASSERT_EQ(programs[0].bytes.size(), 41u) << truncate;
     for (std::size_t i = 0; i < 41; ++i) EXPECT_EQ(programs[0].bytes[i].code, bytes[i]);
     EXPECT_NEAR(static_cast<double>(programs[0].data_last), static_cast<double>(cut - 1), 15);
@@ -220,7 +220,7 @@ TEST(ScanStream, NoBlockGoesOnAfterAnEndMarkerFromStepNineOn) {
   options.sample_rate = 11025;
   options.wrong_stop = {0, 3, 4, 6, 8, 10, 11, 13, 15, 16};
   const synth::SynthesizedSignal signal = synth::SynthesizeSignal(bytes, options);
-  for (const TapeProgram& program : ScanSamples(signal.samples, options.sample_rate)) {
+  for (const format::DecodedProgram& program : ScanSamples(signal.samples, options.sample_rate)) {
     for (std::size_t i = 1; i + 1 < program.bytes.size(); ++i) {
       EXPECT_FALSE(program.bytes[i].step >= 9 && program.bytes[i - 1].code == 0xFF &&
                    program.bytes[i].code == 0x00)

@@ -32,7 +32,7 @@ std::vector<std::uint8_t> ExpectedTables(std::span<const std::uint8_t> bytes) {
   return tables;
 }
 
-std::vector<std::string> CompareProgram(const tape::TapeProgram& program,
+std::vector<std::string> CompareProgram(const format::DecodedProgram& program,
                                         std::span<const std::uint8_t> bytes,
                                         const synth::SynthesizedSignal& places,
                                         format::ParitySense parity, double tolerance) {
@@ -44,9 +44,9 @@ std::vector<std::string> CompareProgram(const tape::TapeProgram& program,
     problems.push_back("bytes: " + std::to_string(program.bytes.size()) + " instead of " +
                        std::to_string(bytes.size()));
   }
-  if (program.end != tape::BlockEnd::kEnded) problems.push_back("block not ended");
+  if (program.end != format::BlockEnd::kEnded) problems.push_back("block not ended");
   const auto want_parity =
-      parity == format::ParitySense::kEven ? tape::ParitySense::kEven : tape::ParitySense::kOdd;
+      parity == format::ParitySense::kEven ? format::ParitySense::kEven : format::ParitySense::kOdd;
   if (program.parity != want_parity) problems.push_back("parity sense");
   if (off(program.lead_in_last, places.lead_in_last)) {
     problems.push_back("lead-in last " + std::to_string(program.lead_in_last) + " instead of " +
@@ -54,7 +54,7 @@ std::vector<std::string> CompareProgram(const tape::TapeProgram& program,
   }
   const auto tables = ExpectedTables(bytes);
   for (std::size_t i = 0; i < std::min(bytes.size(), program.bytes.size()); ++i) {
-    const tape::TapeByte& got = program.bytes[i];
+    const format::DecodedByte& got = program.bytes[i];
     const std::string where = "step " + std::to_string(static_cast<int>(i) - 7) + ": ";
     if (got.step != static_cast<int>(i) - 7) problems.push_back(where + "step number");
     if (got.code != bytes[i]) {
@@ -62,8 +62,8 @@ std::vector<std::string> CompareProgram(const tape::TapeProgram& program,
                          std::to_string(bytes[i]));
     }
     if (got.table != tables[i]) problems.push_back(where + "table");
-    if (got.status != tape::ByteStatus::kOk) {
-      problems.push_back(where + "status " + std::string(tape::ToString(got.status)) +
+    if (got.status != format::ByteStatus::kOk) {
+      problems.push_back(where + "status " + std::string(format::ToString(got.status)) +
                          " confidence " + std::to_string(got.confidence));
     }
     if (off(got.first_sample, places.frames[i].first_sample) ||

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "synth/signal_synth.h"
-#include "tape/scan_result.h"
+#include "format/decoded_program.h"
 
 namespace taperix::testing {
 
@@ -21,7 +21,7 @@ std::vector<std::uint8_t> ExpectedTables(std::span<const std::uint8_t> bytes);
 
 // Differences between what the scan reported for one program and what was recorded, one line
 // each; empty when everything agrees. Positions may be off by at most `tolerance` samples.
-std::vector<std::string> CompareProgram(const tape::TapeProgram& program,
+std::vector<std::string> CompareProgram(const format::DecodedProgram& program,
                                         std::span<const std::uint8_t> bytes,
                                         const synth::SynthesizedSignal& places,
                                         format::ParitySense parity, double tolerance);

@@ -1,6 +1,7 @@
 // The leading bytes: read from hexadecimal, written back, taken from decoded steps, described.
-#include "decoder/step_table.h"
 #include "tokens/leading_bytes.h"
+#include "format/block.h"
+#include "format/decoded_program.h"
 #include "tokens/token_file.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,11 +59,13 @@ TEST(FormatLeadingBytes, WritesUpperCaseBlankSeparated) {
 }
 
 TEST(LeadingBytesOf, TakesStepsMinus7To0) {
-  StepTable steps;
-  for (int step = StepTable::kFirstStep; step <= 1; ++step) {
-    steps[step] = {static_cast<std::uint16_t>(0x50 + step), kCodeTable};
+  std::vector<format::DecodedByte> steps;
+  for (int step = format::kFirstStep; step <= 1; ++step) {
+    steps.push_back({.step = step, .code = static_cast<std::uint8_t>(0x50 + step)});
   }
-  EXPECT_EQ(LeadingBytesOf(steps.From(-7)), (LeadingBytes{0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F, 0x50}));
+  EXPECT_EQ(LeadingBytesOf(steps), (LeadingBytes{0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F, 0x50}));
+  // Missing steps read as 0.
+  EXPECT_EQ(LeadingBytesOf(std::span(steps).first(2)), (LeadingBytes{0x49, 0x4A, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(DefaultLeadingBytes, LetTheDecoderBuildProgramText) {
@@ -70,10 +74,15 @@ TEST(DefaultLeadingBytes, LetTheDecoderBuildProgramText) {
   EXPECT_FALSE(LeadingBytesSwitchToAlpha(bytes));
 }
 
+// Step 1 as decoded: its code in its table.
+format::DecodedByte StepOne(std::uint8_t code, std::uint8_t table) {
+  return {.step = format::kFirstProgramStep, .code = code, .table = table};
+}
+
 struct DescribeCase {
   std::string name;
   LeadingBytes bytes;
-  std::optional<Step> first_step;
+  std::optional<format::DecodedByte> first_step;
   std::vector<std::string> present;  // substrings some line must hold
   std::vector<std::string> absent;   // substrings no line may hold
 };
@@ -104,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DescribeLeadingBytesTest,
     ::testing::Values(DescribeCase{"Default",
                                    DefaultLeadingBytes(),
-                                   Step{0x00, kCodeTable},
+                                   StepOne(0x00, kCodeTable),
                                    {"00 00 00 00 00 00 00 01", "unknown file type 00 00",
                                     "not the FX-502P layout",
                                     "file name \"[00][10][00][00][00][00]\"",
@@ -112,18 +121,18 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"no program text", "alpha table", "FX-502P file number"}},
                       DescribeCase{"Fx502pLayout",
                                    {0x04, 0xE0, 0x3A, 0x12, 0xFF, 0xFF, 0xFF, 0xFF},
-                                   Step{0x07, kCodeTable},
+                                   StepOne(0x07, kCodeTable),
                                    {"unknown file type 04 E0", "FX-502P file number 123 (3A 12)",
                                     "program area P7"},
                                    {"not the FX-502P layout"}},
                       DescribeCase{"Fx502pLayoutWithoutDecimalDigits",
                                    {0x04, 0xE0, 0xCA, 0x1B, 0xFF, 0xFF, 0xFF, 0xFF},
-                                   Step{0x07, kCodeTable},
+                                   StepOne(0x07, kCodeTable),
                                    {"CA 1B, the FX-502P layout but no decimal digits"},
                                    {"file name", "file number 1"}},
                       DescribeCase{"NibbleAButNoFfTail",
                                    {0x04, 0xE0, 0x3A, 0x12, 0xFF, 0xFF, 0xFF, 0x01},
-                                   Step{0x07, kCodeTable},
+                                   StepOne(0x07, kCodeTable),
                                    {"not the FX-502P layout", "3A 12 FF FF FF 01"},
                                    {"file number"}},
                       DescribeCase{"StepZeroIsZero",
@@ -134,12 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"program area P"}},
                       DescribeCase{"OddEscapes",
                                    {0x2B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01},
-                                   Step{0x30, kAlphaTable},
+                                   StepOne(0x30, kAlphaTable),
                                    {"alpha table", "step 1 (30) is no program area mark"},
                                    {"program area P"}},
                       DescribeCase{"AreaCodeInTheAlphaTable",
                                    {0x2B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01},
-                                   Step{0x03, kAlphaTable},
+                                   StepOne(0x03, kAlphaTable),
                                    {"step 1 (03) is no program area mark"},
                                    {"program area P3"}}));
 

@@ -2,21 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "decoder/step_table.h"
+#include "format/block.h"
+#include "format/decoded_program.h"
 
 namespace taperix {
 namespace {
 
-// Steps from 1 on as given, step 0 non-zero; the rest of the table 0 unless the test sets it.
-StepTable StepsFrom(std::initializer_list<Step> program) {
-  StepTable steps;
-  steps[0] = {1, 0};
-  int step = 1;
-  for (const Step& entry : program) steps[step++] = entry;
+using Steps = std::vector<format::DecodedByte>;
+
+// Step 0 non-zero, then the steps from 1 on as given: each a code and its table.
+Steps StepsFrom(std::initializer_list<std::pair<std::uint8_t, std::uint8_t>> program) {
+  Steps steps(1);
+  steps[0].code = 1;
+  for (const auto& [code, table] : program) {
+    steps.push_back({.step = static_cast<int>(steps.size()), .code = code, .table = table});
+  }
   return steps;
 }
 
@@ -35,30 +42,30 @@ class BuildProgramTextTest : public ::testing::Test {
     tokens_[0x10][kAlphaTable] = {"p", false};
     tokens_[0x00][kCodeTable] = {"", false};
   }
-  // The text of the table's steps from step 0 on, as the analysis asks for it.
-  std::optional<std::string> Render(const StepTable& steps) const {
-    return BuildProgramText(steps.From(0), tokens_);
+  // The text of the steps from step 0 on.
+  std::optional<std::string> Render(const Steps& steps) const {
+    return BuildProgramText(steps, tokens_);
   }
 
   TokenTables tokens_{};
 };
 
 TEST_F(BuildProgramTextTest, ZeroAtStepZeroBuildsNothing) {
-  StepTable steps = StepsFrom({{0x10, 0}, {255, 0}});
-  steps[0] = {0, 0};
+  Steps steps = StepsFrom({{0x10, 0}, {255, 0}});
+  steps[0].code = 0;
   EXPECT_EQ(Render(steps), std::nullopt);
 }
 
 TEST_F(BuildProgramTextTest, BlanksFollowCodeTokensOnlyAndLineFeedsFollowMarkedOnes) {
-  const StepTable steps = StepsFrom({{0x10, 0},
-                                     {0x41, 1},
-                                     {0x11, 0},
-                                     {0x42, 1},
-                                     {0x12, 0},
-                                     {0x41, 1},
-                                     {0x43, 1},
-                                     {0x10, 1},
-                                     {255, 0}});
+  const Steps steps = StepsFrom({{0x10, 0},
+                                 {0x41, 1},
+                                 {0x11, 0},
+                                 {0x42, 1},
+                                 {0x12, 0},
+                                 {0x41, 1},
+                                 {0x43, 1},
+                                 {0x10, 1},
+                                 {255, 0}});
   EXPECT_EQ(Render(steps), "PRINT A NEXT \nAC\np");
 }
 
@@ -77,10 +84,10 @@ TEST_F(BuildProgramTextTest, ConvertsTokenTextsForDisplay) {
 }
 
 TEST_F(BuildProgramTextTest, WithoutA255RendersAllStepsUpTo1023) {
-  StepTable steps;
-  steps[0] = {1, 0};
-  for (int step = 1; step <= StepTable::kLastStep; ++step) steps[step] = {0x41, 1};
-  steps[StepTable::kLastStep] = {0x10, 0};
+  Steps steps = StepsFrom({});
+  for (int step = 1; step <= format::kLastStep; ++step) steps.push_back({step, 0x41, 1});
+  steps.back().code = 0x10;
+  steps.back().table = 0;
   const std::optional<std::string> text = Render(steps);
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(*text, std::string(1022, 'A') + "PRINT ");

@@ -1,7 +1,14 @@
-// What the tape scan reports: the programs it found, each with its bytes. See tape_scanner.h for
-// the full contract.
-#ifndef TAPERIX_TAPE_SCAN_RESULT_H_
-#define TAPERIX_TAPE_SCAN_RESULT_H_
+// A decoded program: what either decoder read of one block, byte by byte, and how far each byte
+// can be trusted. The tape scan (tape/) produces it for every program it finds, the faithful
+// Analyse (decoder/) for the one block it reads; the listing, the token texts and the program
+// text are made from it alone (tokens/program_presentation.h), whichever decoder read it.
+//
+// Positions are sample numbers counted from the first sample of the recording's data (0), one
+// per frame of the file (one frame holds one sample per channel): for the tape scan the frames of
+// the original recording; for Analyse, which reads 8-bit mono files, the data index i of the
+// sample at byte data_start + i of the file.
+#ifndef TAPERIX_FORMAT_DECODED_PROGRAM_H_
+#define TAPERIX_FORMAT_DECODED_PROGRAM_H_
 
 #include <cstdint>
 #include <string_view>
@@ -9,7 +16,7 @@
 
 #include "format/frame.h"
 
-namespace taperix::tape {
+namespace taperix::format {
 
 enum class ByteStatus {
   kOk,
@@ -26,10 +33,6 @@ enum class BlockEnd {
   kEnded,   // at the end marker (255, then 0, from step 9 on)
   kCutOff,  // the signal was lost before an end marker
 };
-
-// The parity senses and their names are the frame's (format/frame.h).
-using format::ParitySense;
-using format::ToString;
 
 // How far a program can be trusted: ok only when it ended at its end marker with every byte ok.
 enum class Verdict {
@@ -48,17 +51,19 @@ struct BlockBreak {
   bool count_known = true;
 };
 
-struct TapeByte {
+struct DecodedByte {
   int step = 0;                   // numbered by the block's rules (format/block.h)
   std::uint8_t code = 0;          // the eight data bits
-  std::uint8_t table = 0;         // token table in force for this step: 0 code, 1 alpha
-  std::int64_t first_sample = 0;  // first sample of the start bit
-  std::int64_t last_sample = 0;   // last sample of the second stop bit
+  std::uint8_t table = 0;         // token table in force for this step: kCodeTable or kAlphaTable
+  std::int64_t first_sample = 0;  // first sample of the frame (its start bit)
+  std::int64_t last_sample = 0;   // last sample of the frame (its second stop bit)
   double confidence = 0;          // margin of the weakest of the frame's twelve bits, 0..1
   ByteStatus status = ByteStatus::kOk;
+
+  friend bool operator==(const DecodedByte&, const DecodedByte&) = default;
 };
 
-struct TapeProgram {
+struct DecodedProgram {
   std::int64_t lead_in_first = 0;  // first sample of the lead-in tone
   std::int64_t lead_in_last = 0;   // last sample before the first start bit
   std::int64_t data_first = 0;     // first sample of the first frame
@@ -66,7 +71,8 @@ struct TapeProgram {
   double speed = 1;                // lead-in frequency over the nominal 2400 Hz
   ParitySense parity = ParitySense::kEven;
   BlockEnd end = BlockEnd::kEnded;
-  std::vector<TapeByte> bytes;
+  // From step -7 on, one per step, so that bytes[k] is step k - 7 (format::StepOfIndex).
+  std::vector<DecodedByte> bytes;
   std::vector<BlockBreak> breaks;  // in the order of the block
 };
 
@@ -75,10 +81,10 @@ std::string_view ToString(ByteStatus status);
 // "ok", "damaged", "cut off".
 std::string_view ToString(Verdict verdict);
 // The program's verdict: cut off when its block was, damaged when a byte is not ok, else ok.
-Verdict VerdictOf(const TapeProgram& program);
+Verdict VerdictOf(const DecodedProgram& program);
 // "ended", "cut off".
 std::string_view ToString(BlockEnd end);
 
-}  // namespace taperix::tape
+}  // namespace taperix::format
 
-#endif  // TAPERIX_TAPE_SCAN_RESULT_H_
+#endif  // TAPERIX_FORMAT_DECODED_PROGRAM_H_

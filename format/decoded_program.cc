@@ -1,8 +1,8 @@
-#include "tape/scan_result.h"
+#include "format/decoded_program.h"
 
 #include <algorithm>
 
-namespace taperix::tape {
+namespace taperix::format {
 
 std::string_view ToString(ByteStatus status) {
   switch (status) {
@@ -36,12 +36,12 @@ std::string_view ToString(Verdict verdict) {
   return "?";
 }
 
-Verdict VerdictOf(const TapeProgram& program) {
+Verdict VerdictOf(const DecodedProgram& program) {
   if (program.end == BlockEnd::kCutOff) return Verdict::kCutOff;
   const bool all_ok =
       std::all_of(program.bytes.begin(), program.bytes.end(),
-                  [](const TapeByte& byte) { return byte.status == ByteStatus::kOk; });
+                  [](const DecodedByte& byte) { return byte.status == ByteStatus::kOk; });
   return all_ok && program.breaks.empty() ? Verdict::kOk : Verdict::kDamaged;
 }
 
-}  // namespace taperix::tape
+}  // namespace taperix::format
