@@ -48,9 +48,9 @@ struct ListedByte {
   // Whether the byte lies in the recording the view shows. A merged program's bytes from another
   // recording do not: their span counts that recording's samples and is never drawn.
   bool in_view = true;
-  // The take a merged program's byte came from, as the status bar names it ("Aufnahme 2"); empty
-  // for a program that was not merged.
-  QString take;
+  // The take a merged program's byte came from, as the status bar names it ("Aufn. 2"); empty for
+  // a program that was not merged.
+  QString take{};
 };
 
 // One decoded program as the views show it.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "scan/scan_file.h"
+#include "tokens/listing.h"
 #include "ui/listed_program.h"
 
 namespace taperix::ui {
@@ -54,18 +55,25 @@ std::string HexCode(std::uint8_t code) {
 std::string ListingLine(const merge::MergedScan& merged, std::size_t k) {
   const tape::TapeByte& byte = merged.program.program.bytes[k];
   const merge::ByteSource& source = merged.merged.sources[k];
-  std::string line = scan::ListingLineWithTime(byte.step, byte.code, merged.program.tokens[k],
-                                               merge::SecondsOf(merged, k));
+  const std::string& token = merged.program.tokens[k];
+  std::string line = FormatListingLine(byte.step, byte.code, token);
+  // Tokens differ in width: pad them as the scan's listing does, so that the take stands under
+  // its heading.
+  std::size_t columns = 0;
+  for (const char c : token) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  if (columns < scan::kScanTokenColumns) line.append(scan::kScanTokenColumns - columns, ' ');
   char take[16];
-  std::snprintf(take, sizeof take, "  %5zu", source.take + 1);
+  std::snprintf(take, sizeof take, "  %8zu", source.take + 1);
   line += take;
-  if (byte.status != tape::ByteStatus::kOk) {
+  if (!source.disputed_codes.empty()) {
+    // The codes in place of the status word: with it the line would not fit the listing's width.
+    for (std::size_t c = 0; c < source.disputed_codes.size(); ++c) {
+      line += c == 0 ? "  " : "/";
+      line += HexCode(source.disputed_codes[c]);
+    }
+  } else if (byte.status != tape::ByteStatus::kOk) {
     line += "  ";
     line += tape::ToString(byte.status);
-  }
-  for (std::size_t c = 0; c < source.disputed_codes.size(); ++c) {
-    line += c == 0 ? ' ' : '/';
-    line += HexCode(source.disputed_codes[c]);
   }
   return line;
 }
@@ -107,7 +115,7 @@ ListedProgram ListMergedProgram(const merge::MergedScan& merged, std::size_t sho
     ListedByte shown;
     shown.seconds = merge::SecondsOf(merged, k);
     shown.ok = byte.status == tape::ByteStatus::kOk;
-    shown.take = TakeName(take);
+    shown.take = QStringLiteral("Aufn. %1").arg(take + 1);
     shown.in_view = take < shown_takes;
     if (shown.in_view) {
       const double rate = merged.takes[take].sample_rate;

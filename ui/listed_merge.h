@@ -15,18 +15,21 @@
 
 namespace taperix::ui {
 
-// The merged listing's first line: the scan's, with the take before the status.
+// The merged listing's first line: the scan's, with the take in place of the time. The bytes'
+// times are in different recordings, and the listing has room for one of the two columns; the
+// status bar shows a selected byte's time with its take.
 inline constexpr std::string_view kMergedListingHeader =
-    "Step: Bin      Hex Code         Time  Aufn.  Status";
+    "Step: Bin      Hex Code        Aufn.  Status";
 
 // "Aufnahme 2": take index (counted from 0) as the window names it.
 QString TakeName(std::size_t take);
 
 // The merged program: its summary says how many takes it was merged from, its details list the
 // takes (recording, program, start, speed, bytes, not ok), and each listing line shows the byte's
-// time in its own recording, its take's number and, where not ok, its status (a disputed byte
-// with every code the takes read, "disputed 0C/22"). The first shown_takes takes are from the
-// recording the view shows at view_rate (0: the recording's own); only their bytes are in view.
+// take's number and, where not ok, its status (for a disputed byte every code the takes read,
+// "0C/22"); each byte keeps its time in its own recording. The first shown_takes takes are
+// from the recording the view shows at view_rate (0: the recording's own); only their bytes are in
+// view.
 ListedProgram ListMergedProgram(const merge::MergedScan& merged, std::size_t shown_takes,
                                 double view_rate, const TokenTables& tokens);
 

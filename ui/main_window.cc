@@ -242,6 +242,7 @@ void MainWindow::CreateControls() {
   add_take_button_ =
       MakeToolButton(QStringLiteral("add_take_button"), QRect(258, 2, 23, 22), tool_bar_);
   add_take_button_->setIcon(AddTakePicture());
+  add_take_button_->setIconSize(kAddTakePictureSize);
   add_take_button_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
   add_take_button_->setToolTip(HintWithShortcut(QStringLiteral("Weitere Aufnahme hinzufügen …"),
                                                 add_take_button_->shortcut()));

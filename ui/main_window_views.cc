@@ -22,11 +22,11 @@ namespace {
 constexpr int kProgramListHeight = 58;  // four lines
 const QColor kWarningRed(176, 0, 0);    // dark enough to read on the list's green
 
-// "Zeit: 1.234 s", for a merged program's byte "Zeit: 1.234 s in Aufnahme 2", then whether it
-// is not ok.
+// "Zeit: 1.234 s", for a merged program's byte its time in its own take, "Aufn. 2: 1.234 s"
+// (the panel is narrow), then whether it is not ok.
 QString TimeStatus(const ListedByte& byte) {
-  return QStringLiteral("Zeit: %1 s").arg(byte.seconds, 0, 'f', 3) +
-         (byte.take.isEmpty() ? QString() : QStringLiteral(" in ") + byte.take) +
+  const QString label = byte.take.isEmpty() ? QStringLiteral("Zeit") : byte.take;
+  return label + QStringLiteral(": %1 s").arg(byte.seconds, 0, 'f', 3) +
          (byte.ok ? QString() : QStringLiteral(" (nicht ok)"));
 }
 

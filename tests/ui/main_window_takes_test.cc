@@ -90,26 +90,23 @@ bool AddTake(MainWindowFixture& f, const std::filesystem::path& file) {
   return f.window().AddTakeFile(ToQString(file)) && f.WaitIdle();
 }
 
-// A listing line's code (its fourth column, in hexadecimal) and take (the column after the time).
+// A listing line's code (its fourth column, in hexadecimal) and take (the number that ends where
+// the heading "Aufn." ends).
 struct ListedLine {
   int code = -1;
   int take = -1;
 };
-ListedLine ReadLine(const QString& line) {
-  const QStringList columns = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+ListedLine ReadLine(const QString& header, const QString& line) {
   ListedLine read;
-  if (columns.size() < 4) return read;
+  const QStringList columns = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
   bool ok = false;
-  read.code = columns[3].toInt(&ok, 16);
+  if (columns.size() >= 4) read.code = columns[3].toInt(&ok, 16);
   if (!ok) read.code = -1;
-  // The time has a decimal point; the take is the next column.
-  for (qsizetype c = 4; c + 1 < columns.size(); ++c) {
-    if (columns[c].contains(QLatin1Char('.'))) {
-      read.take = columns[c + 1].toInt(&ok);
-      if (!ok) read.take = -1;
-      break;
-    }
-  }
+  const qsizetype end = header.indexOf(QStringLiteral("Aufn.")) + 5;
+  const QString take = line.mid(end - 8, 8);
+  if (line.size() > end && line[end] != QLatin1Char(' ')) return read;  // not where it should end
+  read.take = take.trimmed().toInt(&ok);
+  if (!ok) read.take = -1;
   return read;
 }
 
@@ -189,17 +186,17 @@ class MainWindowTakesTest : public QObject {
     // Every byte is the program's, ok, with its take in the listing and in the status bar.
     const QStringList listing = f.window().ListingLines();
     const taperix::ui::ListedProgram& merged = document.programs()[0];
-    QVERIFY(listing[0].contains(QStringLiteral("Time  Aufn.  Status")));
+    QVERIFY(listing[0].endsWith(QStringLiteral("Code        Aufn.  Status")));
     QCOMPARE(listing.size(), static_cast<qsizetype>(bytes.size()) + 1);
     QCOMPARE(merged.bytes.size(), bytes.size());
     std::optional<std::size_t> from_first, from_second;
     for (std::size_t k = 0; k < bytes.size(); ++k) {
-      const ListedLine line = ReadLine(listing[static_cast<qsizetype>(k) + 1]);
+      const ListedLine line = ReadLine(listing[0], listing[static_cast<qsizetype>(k) + 1]);
       QVERIFY2(line.code == bytes[k], qPrintable(listing[static_cast<qsizetype>(k) + 1]));
       QVERIFY2(line.take == 1 || line.take == 2,
                qPrintable(listing[static_cast<qsizetype>(k) + 1]));
       QVERIFY(merged.bytes[k].ok);
-      QCOMPARE(merged.bytes[k].take, QStringLiteral("Aufnahme %1").arg(line.take));
+      QCOMPARE(merged.bytes[k].take, QStringLiteral("Aufn. %1").arg(line.take));
       QCOMPARE(merged.bytes[k].in_view, line.take == 1);
       (line.take == 1 ? from_first : from_second) = k;
     }
@@ -211,10 +208,10 @@ class MainWindowTakesTest : public QObject {
     // A byte of the second recording has no place in the view: it is selected, nothing marked.
     f.window().SelectListingLine(static_cast<int>(*from_second) + 1);
     QVERIFY(!f.window().SelectedByte());
-    QVERIFY2(Selection(f).contains(QStringLiteral(" s in Aufnahme 2")), qPrintable(Selection(f)));
+    QVERIFY2(Selection(f).contains(QStringLiteral("Aufn. 2: ")), qPrintable(Selection(f)));
     // One of the first is marked where the first scan had it.
     f.window().SelectListingLine(static_cast<int>(*from_first) + 1);
-    QVERIFY2(Selection(f).contains(QStringLiteral(" s in Aufnahme 1")), qPrintable(Selection(f)));
+    QVERIFY2(Selection(f).contains(QStringLiteral("Aufn. 1: ")), qPrintable(Selection(f)));
     const int take_step = document.takes().merged->merged.sources[*from_first].take_step;
     const auto selected = f.window().SelectedByte();
     QVERIFY(selected.has_value());
@@ -226,6 +223,36 @@ class MainWindowTakesTest : public QObject {
     QCOMPARE(document.takes().recordings.size(), 1u);
     QVERIFY(!document.takes().merged);
     QCOMPARE(ProgramList(f)->count(), 1);
+  }
+
+  // Where two takes read a byte ok with different codes, the merged byte is disputed: the
+  // listing shows both codes as its status and marks it like a byte that is not ok, and the list
+  // says so.
+  void aByteReadDifferentlyIsDisputed() {
+    MainWindowFixture f(Tables::kShipped);
+    const std::vector<std::uint8_t> bytes =
+        ProgramBytes(kProgram, f.window().document().token_tables());
+    constexpr std::size_t kChanged = 20;
+    std::vector<std::uint8_t> changed = bytes;
+    changed[kChanged] ^= 0x01;
+    QVERIFY(ImportAndScan(f, WriteTake(f, "a.wav", bytes, 0.97, 0.2, 0.05, 1)));
+    QVERIFY(AddTake(f, WriteTake(f, "b.wav", changed, 1.03, 0.8, 0.05, 2)));
+    QVERIFY(f.presenter().boxes.empty());
+
+    const taperix::ui::ListedProgram& merged = f.window().document().programs()[0];
+    const QString line = f.window().ListingLines()[static_cast<qsizetype>(kChanged) + 1];
+    const QString codes = QString::asprintf("  %02X/%02X", bytes[kChanged], changed[kChanged]);
+    QVERIFY2(line.endsWith(codes), qPrintable(line));
+    QVERIFY(!merged.bytes[kChanged].ok);
+    QCOMPARE(merged.not_ok, 1);
+    const QString summary = ProgramList(f)->item(0)->text();
+    QVERIFY2(summary.endsWith(QStringLiteral(", 1 nicht ok, 1 strittig, beschädigt")),
+             qPrintable(summary));
+    QVERIFY(ProgramList(f)->item(0)->toolTip().contains(QStringLiteral("Strittig: ")));
+    // Marked red in the listing, as every byte that is not ok.
+    const auto marks = f.controls().listing_view->extraSelections();
+    QCOMPARE(marks.size(), 1);
+    QCOMPARE(marks[0].cursor.blockNumber(), static_cast<int>(kChanged) + 1);
   }
 
   // A take of another program, and a recording with no program at all, are refused with a
