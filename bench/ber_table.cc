@@ -25,8 +25,8 @@
 
 namespace {
 
-using taperix::synth::SynthesizedSignal;
 using taperix::format::DecodedProgram;
+using taperix::synth::SynthesizedSignal;
 
 constexpr int kBytesPerProgram = 250;
 
@@ -74,7 +74,8 @@ void Measure(double rate, double ebn0_db, long long wanted_bits, Count& count) {
     effects.white_noise = sigma;
     effects.seed = static_cast<std::uint32_t>(random());
     taperix::synth::ApplyTapeEffects(signal.samples, rate, effects);
-    const std::vector<format::DecodedProgram> programs = taperix::tape::ScanSamples(signal.samples, rate);
+    const std::vector<format::DecodedProgram> programs =
+        taperix::tape::ScanSamples(signal.samples, rate);
 
     const double half_bit = 4 * rate / options.high_hz;
     std::vector<bool> seen(bytes.size(), false);

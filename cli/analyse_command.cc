@@ -77,9 +77,9 @@ FileReport AnalyseFile(std::string_view file, const AnalyseOptions& options,
   if (!result.file_found) return skipped("no such file");
 
   // Without a byte at step 0 there is no new text to show: the output's text stays empty.
-  const std::optional<std::string> shown_text =
-      options.ascii && result.program ? PresentAsciiText(*result.program, tokens)
-                                      : result.program_text;
+  const std::optional<std::string> shown_text = options.ascii && result.program
+                                                    ? PresentAsciiText(*result.program, tokens)
+                                                    : result.program_text;
   const std::string program_text = shown_text.value_or("");
   const DecodedRecording recording{.file = file,
                                    .header = header,

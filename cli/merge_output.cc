@@ -25,9 +25,9 @@ std::string TakeLine(std::size_t number, const merge::ScannedTake& take) {
   return "Take " + std::to_string(number) + ": " + take.recording + ", program " +
          std::to_string(take.program_number) + ", " +
          std::string(format::ToString(format::VerdictOf(program))) + ", start " +
-         FormatSeconds(take.scanned.start_seconds) + " s, speed " + Fixed(program.speed, 3) +
-         ", " + std::to_string(program.bytes.size()) + " bytes, " +
-         std::to_string(take.scanned.not_ok) + " not ok\n";
+         FormatSeconds(take.scanned.start_seconds) + " s, speed " + Fixed(program.speed, 3) + ", " +
+         std::to_string(program.bytes.size()) + " bytes, " + std::to_string(take.scanned.not_ok) +
+         " not ok\n";
 }
 
 std::string LabelText(const FileLabel& label) {
@@ -41,8 +41,8 @@ std::string Heading(const merge::MergedScan& merged) {
   const auto disputed = std::count_if(
       program.bytes.begin(), program.bytes.end(),
       [](const format::DecodedByte& byte) { return byte.status == format::ByteStatus::kDisputed; });
-  return "Merged program: " + std::string(format::ToString(format::VerdictOf(program))) + ", parity " +
-         std::string(format::ToString(program.parity)) + ", " +
+  return "Merged program: " + std::string(format::ToString(format::VerdictOf(program))) +
+         ", parity " + std::string(format::ToString(program.parity)) + ", " +
          std::string(format::ToString(program.end)) + ", " + std::to_string(program.bytes.size()) +
          " bytes, " + std::to_string(merged.program.not_ok) + " not ok, " +
          std::to_string(disputed) + " disputed" + LabelText(merged.program.file_label) + "\n";
@@ -63,8 +63,8 @@ std::string BreakLines(const format::DecodedProgram& program) {
 std::string ListingLine(const merge::MergedScan& merged, std::size_t k) {
   const format::DecodedByte& byte = merged.program.program.bytes[k];
   const merge::ByteSource& source = merged.merged.sources[k];
-  std::string line = TimedListingLine(byte.step, byte.code, merged.program.tokens[k],
-                                      merge::SecondsOf(merged, k));
+  std::string line =
+      TimedListingLine(byte.step, byte.code, merged.program.tokens[k], merge::SecondsOf(merged, k));
   char take[16];
   std::snprintf(take, sizeof take, "  %4zu", source.take + 1);
   line += take;

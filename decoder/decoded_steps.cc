@@ -25,10 +25,9 @@ format::DecodedProgram DecodedProgramOf(const StepTable& steps, const StepDecode
     byte.status = format::ByteStatus::kOk;
   }
   const int last = decoded.last_step;
-  const bool ended =
-      last > format::kFirstStep &&
-      format::EndsBlock(static_cast<std::uint8_t>(steps[last - 1].code),
-                        static_cast<std::uint8_t>(steps[last].code), last);
+  const bool ended = last > format::kFirstStep &&
+                     format::EndsBlock(static_cast<std::uint8_t>(steps[last - 1].code),
+                                       static_cast<std::uint8_t>(steps[last].code), last);
   program.end = ended ? format::BlockEnd::kEnded : format::BlockEnd::kCutOff;
   if (!program.bytes.empty()) {
     program.data_first = program.bytes.front().first_sample;

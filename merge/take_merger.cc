@@ -184,7 +184,8 @@ bool NearDamage(const DecodedProgram& take, std::size_t index) {
 }
 
 // The byte a column gives, and where it came from.
-std::pair<DecodedByte, ByteSource> Resolve(const Column& column, std::span<const DecodedProgram> takes) {
+std::pair<DecodedByte, ByteSource> Resolve(const Column& column,
+                                           std::span<const DecodedProgram> takes) {
   const auto byte_of = [&](const Entry& entry) -> const DecodedByte& {
     return takes[entry.take].bytes[entry.index];
   };
@@ -256,7 +257,7 @@ bool FromBreakOfUnknownCount(const ByteSource& source, std::span<const DecodedPr
 
 // The runs of steps not ok that hold a lost one.
 std::vector<format::BlockBreak> BreaksOf(const MergedProgram& merged,
-                                       std::span<const DecodedProgram> takes) {
+                                         std::span<const DecodedProgram> takes) {
   std::vector<format::BlockBreak> breaks;
   const std::vector<DecodedByte>& bytes = merged.program.bytes;
   std::size_t k = 0;

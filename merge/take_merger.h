@@ -10,8 +10,8 @@
 //   speeds or from other places line up.
 // - Each merged step takes its byte from the takes that read it ok, from the one with the
 //   highest confidence among them. Where ok takes read different codes the step is
-//   format::ByteStatus::kDisputed, and its source lists every code they read; its code is the one most
-//   of them read, on a tie the one of a take with no damaged step within three steps of it
+//   format::ByteStatus::kDisputed, and its source lists every code they read; its code is the one
+//   most of them read, on a tie the one of a take with no damaged step within three steps of it
 //   (next to a splice a scan may read a frame ok and wrong), then of the most confident. Where no
 //   take read it ok, it takes the most confident byte that is not lost, else a lost one.
 // - A step only lost steps stand for, where a take that read that stretch has no step, is

@@ -14,8 +14,8 @@ ScannedProgram DescribeProgram(format::DecodedProgram program, double sample_rat
   scanned.sample_rate = sample_rate;
   scanned.start_seconds = static_cast<double>(program.lead_in_first) / sample_rate;
   scanned.end_seconds = static_cast<double>(program.data_last) / sample_rate;
-  ProgramPresentation shown = PresentProgram(
-      program, tokens, {.time_and_status = true, .sample_rate = sample_rate});
+  ProgramPresentation shown =
+      PresentProgram(program, tokens, {.time_and_status = true, .sample_rate = sample_rate});
   scanned.not_ok = shown.not_ok;
   scanned.tokens = std::move(shown.token_texts);
   scanned.listing = std::move(shown.listing);

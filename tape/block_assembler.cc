@@ -25,8 +25,8 @@ format::ParitySense ChooseParity(std::span<const BlockFrame> frames) {
   return odd > even ? format::ParitySense::kOdd : format::ParitySense::kEven;
 }
 
-std::vector<format::DecodedByte> AssembleBytes(std::span<const BlockFrame> frames, format::ParitySense parity,
-                                    double weak_margin) {
+std::vector<format::DecodedByte> AssembleBytes(std::span<const BlockFrame> frames,
+                                               format::ParitySense parity, double weak_margin) {
   std::vector<format::DecodedByte> bytes;
   bytes.reserve(frames.size());
   format::BlockSequence sequence;

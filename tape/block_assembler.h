@@ -32,8 +32,8 @@ format::ParitySense ChooseParity(std::span<const BlockFrame> frames);
 
 // The bytes, numbered and given their tables by the block's rules (format/block.h), as the
 // Analyse command does; a lost frame's byte has status kLost.
-std::vector<format::DecodedByte> AssembleBytes(std::span<const BlockFrame> frames, format::ParitySense parity,
-                                    double weak_margin);
+std::vector<format::DecodedByte> AssembleBytes(std::span<const BlockFrame> frames,
+                                               format::ParitySense parity, double weak_margin);
 
 // The breaks the frames mark, with the steps AssembleBytes gives them.
 std::vector<format::BlockBreak> FindBreaks(std::span<const BlockFrame> frames);

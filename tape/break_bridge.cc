@@ -45,7 +45,8 @@ double OnesRunStart(const ToneCorrelator& tones, double from, double to, double 
 }  // namespace
 
 BreakSearch FindFramesAfterBreak(WorkingSignal& signal, double last_good_start, double bit_length,
-                                 const SignalCheck& check, format::ParitySense parity, bool at_end) {
+                                 const SignalCheck& check, format::ParitySense parity,
+                                 bool at_end) {
   using Outcome = BreakSearch::Outcome;
   const double frame_length = kBitsPerFrame * bit_length;
   const double from = last_good_start + frame_length + 0.5 * bit_length;

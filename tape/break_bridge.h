@@ -18,9 +18,9 @@
 #ifndef TAPERIX_TAPE_BREAK_BRIDGE_H_
 #define TAPERIX_TAPE_BREAK_BRIDGE_H_
 
+#include "format/decoded_program.h"
 #include "tape/block_check.h"
 #include "tape/frame_reader.h"
-#include "format/decoded_program.h"
 #include "tape/working_signal.h"
 
 namespace taperix::tape {

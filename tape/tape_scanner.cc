@@ -351,7 +351,7 @@ void TapeScanner::BackToLeadInSearch(double position) {
 }
 
 std::vector<format::DecodedProgram> ScanSamples(std::span<const float> samples, double sample_rate,
-                                     ScanOptions options) {
+                                                ScanOptions options) {
   TapeScanner scanner(sample_rate, options);
   scanner.Feed(samples);
   return scanner.Finish();

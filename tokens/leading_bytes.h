@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "format/decoded_program.h"
 #include "format/block.h"
+#include "format/decoded_program.h"
 #include "tokens/token_table.h"
 
 namespace taperix {

@@ -34,20 +34,25 @@ std::string FormatSeconds(double seconds) {
   return text;
 }
 
-std::string TimedListingLine(int step, std::uint8_t code, std::string_view token, double seconds) {
+std::string PaddedListingLine(int step, std::uint8_t code, std::string_view token) {
   std::string line = FormatListingLine(step, code, token);
   // Tokens differ in width: pad them so that the columns after them stand one under the other,
   // under their headings.
   const std::size_t columns = Utf8Columns(token);
   if (columns < kTimedTokenColumns) line.append(kTimedTokenColumns - columns, ' ');
+  return line;
+}
+
+std::string TimedListingLine(int step, std::uint8_t code, std::string_view token, double seconds) {
+  std::string line = PaddedListingLine(step, code, token);
   char time[32];
   std::snprintf(time, sizeof time, "  %8.3f", seconds);
   line += time;
   return line;
 }
 
-ProgramPresentation PresentProgram(const format::DecodedProgram& program,
-                                   const TokenTables& tokens, const PresentationOptions& options) {
+ProgramPresentation PresentProgram(const format::DecodedProgram& program, const TokenTables& tokens,
+                                   const PresentationOptions& options) {
   ProgramPresentation shown;
   shown.listing.reserve(program.bytes.size() + 1);
   shown.token_texts.reserve(program.bytes.size());
@@ -64,8 +69,8 @@ ProgramPresentation PresentProgram(const format::DecodedProgram& program,
       shown.listing.push_back(FormatListingLine(byte.step, byte.code, token));
       continue;
     }
-    std::string line = TimedListingLine(byte.step, byte.code, token,
-                                        static_cast<double>(byte.first_sample) / options.sample_rate);
+    std::string line = TimedListingLine(
+        byte.step, byte.code, token, static_cast<double>(byte.first_sample) / options.sample_rate);
     if (!ok) {
       line += "  ";
       line += format::ToString(byte.status);

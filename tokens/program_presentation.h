@@ -55,8 +55,7 @@ struct ProgramPresentation {
   int not_ok = 0;
 };
 
-ProgramPresentation PresentProgram(const format::DecodedProgram& program,
-                                   const TokenTables& tokens,
+ProgramPresentation PresentProgram(const format::DecodedProgram& program, const TokenTables& tokens,
                                    const PresentationOptions& options = {});
 
 // The program text in pure 7-bit ASCII (BuildAsciiProgramText), from step 0 on; std::nullopt
@@ -64,9 +63,13 @@ ProgramPresentation PresentProgram(const format::DecodedProgram& program,
 std::optional<std::string> PresentAsciiText(const format::DecodedProgram& program,
                                             const TokenTables& tokens);
 
-// A byte's timed listing line up to its time: the plain line, the token padded to
-// kTimedTokenColumns columns, then the time in seconds. The status and any further columns are
-// the caller's to append.
+// A byte's listing line for a listing with further columns after the token: the plain line
+// (FormatListingLine) with the token padded to kTimedTokenColumns columns (Utf8Columns), so that
+// what follows stands under its heading.
+std::string PaddedListingLine(int step, std::uint8_t code, std::string_view token);
+
+// A byte's timed listing line up to its time: PaddedListingLine, then the time in seconds. The
+// status and any further columns are the caller's to append.
 std::string TimedListingLine(int step, std::uint8_t code, std::string_view token, double seconds);
 
 // "12.345": a time in seconds with millisecond resolution, as the listings and summaries show it.

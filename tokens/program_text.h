@@ -15,7 +15,8 @@ namespace taperix {
 // to the first code 255, as UTF-8: each token's text, a blank after code-table tokens, a lone line
 // feed after marked ones. std::nullopt when the byte at step 0 is 0 (or there is no step 0), so
 // that a view keeps what it shows.
-std::optional<std::string> BuildProgramText(std::span<const format::DecodedByte> steps, const TokenTables& tokens);
+std::optional<std::string> BuildProgramText(std::span<const format::DecodedByte> steps,
+                                            const TokenTables& tokens);
 
 }  // namespace taperix
 

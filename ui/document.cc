@@ -15,9 +15,11 @@ void Document::ReplaceRecording(const QString& path, const WaveHeader& header,
   ++recording_revision_;
   source_ = ProgramSource::kNone;
   programs_.clear();
+  takes_ = {};
   current_program_ = -1;
   selected_byte_.reset();
   emit recordingChanged();
+  emit takesChanged();
   emit programsChanged();
 }
 
@@ -28,11 +30,14 @@ std::unique_ptr<SampleReader> Document::OpenSamples() const {
   return file;
 }
 
-void Document::ReplacePrograms(ProgramSource source, std::vector<ListedProgram> programs) {
+void Document::ReplacePrograms(ProgramSource source, std::vector<ListedProgram> programs,
+                               ScanTakes takes) {
   source_ = source;
   programs_ = std::move(programs);
+  takes_ = std::move(takes);
   current_program_ = programs_.empty() ? -1 : 0;
   selected_byte_.reset();
+  emit takesChanged();
   emit programsChanged();
   emit currentProgramChanged();
 }

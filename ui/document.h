@@ -1,5 +1,6 @@
 // The window's document: the recording the user works on, the programs decoded from it (by Analyse
-// or by Scan) and the selection, with a signal for each kind of change. The views redraw from
+// or by Scan), the takes a scan's programs came from, and the selection, with a signal for each
+// kind of change. The views redraw from
 // these signals and never keep state of their own about them, so that whatever replaces the
 // recording or the programs cannot leave a view showing an older one.
 //
@@ -20,6 +21,8 @@
 
 #include "analysis/analysis.h"
 #include "audio/audio_format.h"
+#include "audio/channel_choice.h"
+#include "merge/merged_scan.h"
 #include "tokens/token_table.h"
 #include "ui/byte_geometry.h"
 #include "wave/sample_file.h"
@@ -40,13 +43,22 @@ struct ImportedRecording {
 // whether it is ok.
 struct ListedByte {
   ByteSpan span;
-  double seconds = 0;
+  double seconds = 0;  // in the recording the byte came from
   bool ok = true;
+  // Whether the byte lies in the recording the view shows. A merged program's bytes from another
+  // recording do not: their span counts that recording's samples and is never drawn.
+  bool in_view = true;
+  // The take a merged program's byte came from, as the status bar names it ("Aufn. 2"); empty for
+  // a program that was not merged.
+  QString take{};
 };
 
 // One decoded program as the views show it.
 struct ListedProgram {
   QString summary;  // the program list's line; empty for Analyse's program
+  // Lines the program list shows below the program's own, which cannot be chosen: a merged
+  // program's takes.
+  std::vector<QString> details;
   // Why the program cannot be trusted (the program list's tool-tip); empty when it can.
   QString warning;
   std::vector<std::string> listing;  // the header line, then one line per byte (UTF-8)
@@ -64,6 +76,15 @@ enum class SelectedFrom { kListing, kWaveform };
 
 // Which decoder the programs came from.
 enum class ProgramSource { kNone, kAnalyse, kScan };
+
+// The recordings a scan's programs came from. Scan leaves the one it read (each program it found
+// is a take); adding another recording appends its scan and shows the merge of every take.
+struct ScanTakes {
+  std::vector<merge::NamedScan> recordings;  // the first is the recording the document holds
+  // The channel choice the first was scanned with; every recording added is scanned with it too.
+  audio::ChannelChoice channel = audio::ChannelChoice::Auto();
+  std::optional<merge::MergedScan> merged;  // set once a second recording was added
+};
 
 class Document final : public QObject {
   Q_OBJECT
@@ -86,9 +107,9 @@ class Document final : public QObject {
   // shows its result.
   int recording_revision() const { return recording_revision_; }
 
-  // Replaces the recording; the programs and the selection go with the old one. Emits
-  // recordingChanged (whose views empty themselves: no program is current), then
-  // programsChanged.
+  // Replaces the recording; the programs, their takes and the selection go with the old one.
+  // Emits recordingChanged (whose views empty themselves: no program is current), takesChanged,
+  // then programsChanged.
   void ReplaceRecording(const QString& path, const WaveHeader& header,
                         std::shared_ptr<const ImportedRecording> imported);
 
@@ -106,9 +127,15 @@ class Document final : public QObject {
   // --- The decoded programs and the selection.
   ProgramSource source() const { return source_; }
   const std::vector<ListedProgram>& programs() const { return programs_; }
-  // Replaces the programs; the first becomes the current one and no byte is selected. Emits
-  // programsChanged, then currentProgramChanged.
-  void ReplacePrograms(ProgramSource source, std::vector<ListedProgram> programs);
+  // Replaces the programs and the takes they came from (none for Analyse's); the first program
+  // becomes the current one and no byte is selected. Emits takesChanged, programsChanged, then
+  // currentProgramChanged.
+  void ReplacePrograms(ProgramSource source, std::vector<ListedProgram> programs,
+                       ScanTakes takes = {});
+
+  // The recordings the programs were scanned from, and their merge once there are several; no
+  // recordings after Open, Import and Analyse.
+  const ScanTakes& takes() const { return takes_; }
 
   // The program the listing and the text show (-1: none), and a pointer to it.
   int current_program() const { return current_program_; }
@@ -126,6 +153,7 @@ class Document final : public QObject {
 
  signals:
   void recordingChanged();
+  void takesChanged();
   void programsChanged();
   void currentProgramChanged();
   void selectionChanged(taperix::ui::SelectedFrom from);
@@ -140,6 +168,7 @@ class Document final : public QObject {
 
   ProgramSource source_ = ProgramSource::kNone;
   std::vector<ListedProgram> programs_;
+  ScanTakes takes_;
   int current_program_ = -1;
   std::optional<std::size_t> selected_byte_;
 };

@@ -6,10 +6,6 @@
 
 namespace taperix::ui {
 
-namespace {
-
-// " „CALC12“" for an FX-602P/603P file name, " Nr. 123" for an FX-502P file number; nothing
-// where the leading bytes hold neither, or only blanks.
 QString FileLabelText(const FileLabel& label) {
   if (label.number) return QStringLiteral(" Nr. %1").arg(*label.number);
   if (label.name && !label.name->empty()) {
@@ -18,7 +14,6 @@ QString FileLabelText(const FileLabel& label) {
   return QString();
 }
 
-// The verdict as the list's line ends with it; nothing for a program that is ok.
 QString VerdictText(format::Verdict verdict) {
   switch (verdict) {
     case format::Verdict::kOk:
@@ -44,6 +39,8 @@ QString VerdictWarning(format::Verdict verdict) {
   }
   return QString();
 }
+
+namespace {
 
 // "Programm 2 „CALC12“: 12.345 s, Tempo 0.975, 57 Bytes, 1 nicht ok, beschädigt".
 QString ProgramSummary(int number, const scan::ScannedProgram& program, format::Verdict verdict) {

@@ -13,6 +13,14 @@
 
 namespace taperix::ui {
 
+// " „CALC12“" for an FX-602P/603P file name, " Nr. 123" for an FX-502P file number; nothing
+// where the leading bytes hold neither, or only blanks.
+QString FileLabelText(const FileLabel& label);
+// The verdict as the program list's line ends with it (", beschädigt"); nothing for ok.
+QString VerdictText(format::Verdict verdict);
+// Why a program with this verdict cannot be trusted (the list's tool-tip); nothing for ok.
+QString VerdictWarning(format::Verdict verdict);
+
 // Analyse's one program: its listing, its text as Analyse leaves it for the view (and in ASCII),
 // and each decoded step's samples (header is the one analysed).
 ListedProgram ListAnalysedProgram(const AnalyseResult& result, const WaveHeader& header,

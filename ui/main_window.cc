@@ -239,7 +239,15 @@ void MainWindow::CreateControls() {
   scan_button_->setShortcut(QKeySequence(Qt::Key_F6));
   scan_button_->setToolTip(
       HintWithShortcut(QStringLiteral("Band durchsuchen"), scan_button_->shortcut()));
-  save_button_ = MakeToolButton(QStringLiteral("save_button"), QRect(258, 2, 23, 22), tool_bar_);
+  add_take_button_ =
+      MakeToolButton(QStringLiteral("add_take_button"), QRect(258, 2, 23, 22), tool_bar_);
+  add_take_button_->setIcon(AddTakePicture());
+  add_take_button_->setIconSize(kAddTakePictureSize);
+  add_take_button_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+  add_take_button_->setToolTip(HintWithShortcut(QStringLiteral("Weitere Aufnahme hinzufügen …"),
+                                                add_take_button_->shortcut()));
+  add_take_button_->setEnabled(false);
+  save_button_ = MakeToolButton(QStringLiteral("save_button"), QRect(283, 2, 23, 22), tool_bar_);
   save_button_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
   save_button_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   save_button_->setToolTip(
@@ -325,6 +333,7 @@ void MainWindow::ConnectEvents() {
           [this] { Guard([this] { ImportRecording(); }); });
   connect(scan_button_, &QToolButton::clicked, this,
           [this] { Guard([this] { ScanRecording(); }); });
+  connect(add_take_button_, &QToolButton::clicked, this, [this] { Guard([this] { AddTake(); }); });
   connect(save_button_, &QToolButton::clicked, this,
           [this] { Guard([this] { SaveAsRecording(); }); });
   // Space plays and stops; text views take their own blanks first.
@@ -339,6 +348,7 @@ void MainWindow::ConnectEvents() {
   connect(&jobs_, &JobRunner::runningChanged, this, [this](bool running) {
     scan_button_->setEnabled(!running);
     import_button_->setEnabled(!running);
+    UpdateAddTake();
   });
   connect(&jobs_, &JobRunner::failed, this, [this](const QString& message) {
     ShowStatus(QString());

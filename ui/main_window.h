@@ -21,6 +21,7 @@
 //    main_window_open.cc (OpenRecording), main_window_view.cc (the waveform view),
 //    main_window_analyse.cc (AnalyseRecording), main_window_playback.cc (PlayRecording),
 //    main_window_import.cc (ImportRecording, OpenFile), main_window_scan.cc (ScanRecording),
+//    main_window_takes.cc (AddTake: another recording merged with the scanned takes),
 //    main_window_marks.cc (the listing tied to the waveform), main_window_save.cc
 //    (SaveAsRecording), main_window_copy.cc (CopyAsAscii), main_window_views.cc (the views' answers
 //    to the document's signals).
@@ -119,6 +120,14 @@ class MainWindow final : public QWidget {
   bool Busy() const;
   // Stops a running scan or import (Esc); what was shown before stays.
   void CancelWork();
+  // "Weitere Aufnahme hinzufügen …" (main_window_takes.cc): asks for another recording of the
+  // program the scan showed, scans it in the background with the first scan's channel choice and
+  // shows the merge of every take; takes of different programs are refused with a message and
+  // the document keeps what it had. Offered once a scan has shown programs. AddTakeFile does the
+  // same without the dialog and returns false when it cannot start (no scan shown, or other work
+  // running).
+  void AddTake();
+  bool AddTakeFile(const QString& file_name);
   // Shows the listing and program text of the scan's program (counted from 0).
   void ShowScanProgram(int index);
   int ProgramCount() const;
@@ -205,6 +214,10 @@ class MainWindow final : public QWidget {
   // Colours the listing's lines: not-ok bytes red, the selected one blue.
   void MarkListingLines();
 
+  // Whether a recording can be added to the scanned takes now, and the button that says so.
+  bool CanAddTake() const;
+  void UpdateAddTake();
+
   // Whether a job's result belongs to the recording the document holds now (revision is the one
   // the job started with).
   bool StillWanted(int revision);
@@ -231,8 +244,10 @@ class MainWindow final : public QWidget {
   QToolButton* import_button_ = nullptr;
   QComboBox* channel_choice_ = nullptr;  // auto, left, right, mix; shown for several channels
   QToolButton* scan_button_ = nullptr;
+  QToolButton* add_take_button_ = nullptr;  // right of Scan: another take to merge
   QToolButton* save_button_ = nullptr;
-  QListWidget* program_list_ = nullptr;  // the scan's programs, above the code listing
+  // The scan's programs, above the code listing; a merged program's takes below its line.
+  QListWidget* program_list_ = nullptr;
   StatusBar* status_bar_ = nullptr;
   ScrollBar* waveform_scroll_ = nullptr;
   Panel* waveform_panel_ = nullptr;

@@ -1,5 +1,7 @@
 // The listing tied to the waveform: a listing line scrolls the view to its byte and marks it, a
-// click in the view selects the byte's line, and bytes that are not ok show as red bands.
+// click in the view selects the byte's line, and bytes that are not ok show as red bands. Only
+// bytes of the recording the view shows take part: a merged program's bytes from other recordings
+// have no place there.
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QTextBlock>
@@ -53,13 +55,13 @@ void MainWindow::DrawByteMarks() {
   const int zoom = zoom_slider_->value();
   Canvas& canvas = waveform_->canvas();
   for (const ListedByte& byte : program->bytes) {
-    if (byte.ok) continue;
+    if (byte.ok || !byte.in_view) continue;
     if (const auto columns = ByteColumns(byte.span, view_start_, zoom, width)) {
       canvas.Blend(columns->left, 1, columns->right, height - 1, kTroubleRed, kBandAlpha);
     }
   }
   const ListedByte* selected = document_.SelectedByte();
-  if (selected == nullptr) return;
+  if (selected == nullptr || !selected->in_view) return;
   if (const auto columns = ByteColumns(selected->span, view_start_, zoom, width)) {
     canvas.Blend(columns->left, 1, columns->right, height - 1, kSelectionBlue, kBandAlpha);
   }
@@ -82,19 +84,28 @@ void MainWindow::SelectListingLine(int line) {
 
 std::optional<ByteSpan> MainWindow::SelectedByte() const {
   const ListedByte* byte = document_.SelectedByte();
-  if (byte == nullptr) return std::nullopt;
+  if (byte == nullptr || !byte->in_view) return std::nullopt;
   return byte->span;
 }
 
 void MainWindow::SelectByteAtColumn(int x) {
   const ListedProgram* program = document_.CurrentProgram();
   if (program == nullptr) return;
+  // The bytes in view, ordered by their place: a merge of two takes of this recording interleaves
+  // them.
+  std::vector<std::size_t> in_view;
+  for (std::size_t k = 0; k < program->bytes.size(); ++k) {
+    if (program->bytes[k].in_view) in_view.push_back(k);
+  }
+  std::stable_sort(in_view.begin(), in_view.end(), [program](std::size_t a, std::size_t b) {
+    return program->bytes[a].span.first < program->bytes[b].span.first;
+  });
   std::vector<ByteSpan> spans;
-  spans.reserve(program->bytes.size());
-  for (const ListedByte& byte : program->bytes) spans.push_back(byte.span);
+  spans.reserve(in_view.size());
+  for (const std::size_t k : in_view) spans.push_back(program->bytes[k].span);
   const std::optional<std::size_t> found =
       ByteAtIndex(spans, IndexAtColumn(x, view_start_, zoom_slider_->value()));
-  if (found) document_.SelectByte(found, SelectedFrom::kWaveform);
+  if (found) document_.SelectByte(in_view[*found], SelectedFrom::kWaveform);
 }
 
 }  // namespace taperix::ui

@@ -1,5 +1,6 @@
 // Scan: the robust decoder over the current recording's original samples in the background; the
-// programs it finds go into the document.
+// programs it finds go into the document, with the scan as the first take for
+// "Weitere Aufnahme hinzufügen …".
 #include <QToolButton>
 
 #include "audio/channel_choice.h"
@@ -17,19 +18,23 @@ void MainWindow::ScanRecording() {
   const double view_rate = document_.header().sample_rate;
   const int revision = document_.recording_revision();
   jobs_.Start(QStringLiteral("Scan"), [=, this](JobRunner::Progress& progress) {
-    const scan::ScanFileResult scan = scan::ScanFile(
+    scan::ScanFileResult scan = scan::ScanFile(
         file_name, choice, *tokens, [&progress](double done) { progress.Report(done); },
         progress.cancel_flag());
     const bool cancelled = scan.cancelled;
     std::vector<ListedProgram> programs;
     if (!cancelled) programs = ListScannedPrograms(scan, view_rate, *tokens);
-    return JobRunner::Finish([this, revision, cancelled, programs = std::move(programs)]() mutable {
+    ScanTakes takes;
+    takes.channel = choice;
+    if (!cancelled) takes.recordings.push_back({file_name.string(), std::move(scan)});
+    return JobRunner::Finish([this, revision, cancelled, programs = std::move(programs),
+                              takes = std::move(takes)]() mutable {
       if (!StillWanted(revision)) return;
       if (cancelled) {
         ShowStatus(QStringLiteral("Scan abgebrochen"));
         return;
       }
-      document_.ReplacePrograms(ProgramSource::kScan, std::move(programs));
+      document_.ReplacePrograms(ProgramSource::kScan, std::move(programs), std::move(takes));
     });
   });
 }

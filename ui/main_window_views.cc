@@ -22,21 +22,33 @@ namespace {
 constexpr int kProgramListHeight = 58;  // four lines
 const QColor kWarningRed(176, 0, 0);    // dark enough to read on the list's green
 
+// "Zeit: 1.234 s", for a merged program's byte its time in its own take, "Aufn. 2: 1.234 s"
+// (the panel is narrow), then whether it is not ok.
 QString TimeStatus(const ListedByte& byte) {
-  return QStringLiteral("Zeit: %1 s").arg(byte.seconds, 0, 'f', 3) +
+  const QString label = byte.take.isEmpty() ? QStringLiteral("Zeit") : byte.take;
+  return label + QStringLiteral(": %1 s").arg(byte.seconds, 0, 'f', 3) +
          (byte.ok ? QString() : QStringLiteral(" (nicht ok)"));
 }
+
+const QColor kDetailGrey(80, 80, 80);
 
 }  // namespace
 
 void MainWindow::ConnectDocument() {
   connect(&document_, &Document::recordingChanged, this, [this] { ShowRecording(); });
-  connect(&document_, &Document::programsChanged, this, [this] { ShowProgramList(); });
+  connect(&document_, &Document::programsChanged, this, [this] {
+    ShowProgramList();
+    UpdateAddTake();
+  });
   connect(&document_, &Document::currentProgramChanged, this, [this] { ShowCurrentProgram(); });
   connect(&document_, &Document::selectionChanged, this,
           [this](SelectedFrom from) { ShowSelection(from); });
-  connect(program_list_, &QListWidget::currentRowChanged, this,
-          [this](int row) { Guard([this, row] { document_.SetCurrentProgram(row); }); });
+  // Each program's line holds its index: lines about a program (a merge's takes) may follow it.
+  connect(program_list_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+    if (item == nullptr) return;
+    const QVariant index = item->data(Qt::UserRole);
+    if (index.isValid()) Guard([this, index] { document_.SetCurrentProgram(index.toInt()); });
+  });
 }
 
 void MainWindow::ShowRecording() {
@@ -67,13 +79,21 @@ void MainWindow::ShowProgramList() {
     ShowStatus(QStringLiteral("Scan: kein Programm"));
     return;
   }
-  for (const ListedProgram& program : document_.programs()) {
+  for (std::size_t k = 0; k < document_.programs().size(); ++k) {
+    const ListedProgram& program = document_.programs()[k];
     auto* item = new QListWidgetItem(program.summary, program_list_);
+    item->setData(Qt::UserRole, static_cast<int>(k));
     if (!program.warning.isEmpty()) {
       // A program that cannot be trusted stands out at a glance; the tool-tip says why.
       item->setForeground(kWarningRed);
       item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
       item->setToolTip(program.warning);
+    }
+    for (const QString& detail : program.details) {
+      // Said about the program above; no program of its own to choose.
+      auto* line = new QListWidgetItem(detail, program_list_);
+      line->setFlags(Qt::NoItemFlags);
+      line->setForeground(kDetailGrey);
     }
   }
 }
@@ -89,7 +109,11 @@ void MainWindow::ShowCurrentProgram() {
     if (program->text) program_text_view_->setPlainText(QString::fromStdString(*program->text));
     if (document_.source() == ProgramSource::kScan) {
       const QSignalBlocker quiet(program_list_);
-      program_list_->setCurrentRow(document_.current_program());
+      for (int row = 0; row < program_list_->count(); ++row) {
+        if (program_list_->item(row)->data(Qt::UserRole) == QVariant(document_.current_program())) {
+          program_list_->setCurrentRow(row);
+        }
+      }
       ShowStatus(QStringLiteral("%1 nicht ok").arg(program->not_ok));
     }
   }
@@ -106,6 +130,11 @@ void MainWindow::ShowSelection(SelectedFrom from) {
     return;
   }
   ShowStatus(TimeStatus(*byte));
+  if (!byte->in_view) {
+    // Its samples are in another recording: the view stays where it is and marks nothing.
+    DrawWaveform(static_cast<int>(view_start_));
+    return;
+  }
   if (from == SelectedFrom::kWaveform) {
     // The view stays where it is; the listing brings the byte's line into sight.
     const int line = static_cast<int>(*document_.selected_byte()) + 1;

@@ -32,4 +32,8 @@ QIcon AnalysePicture() {
   return QIcon(RenderPicture(QStringLiteral(":/icons/analyse.svg"), kAnalysePictureSize));
 }
 
+QIcon AddTakePicture() {
+  return QIcon(RenderPicture(QStringLiteral(":/icons/add_take.svg"), kAddTakePictureSize));
+}
+
 }  // namespace taperix::ui

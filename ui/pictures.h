@@ -11,6 +11,7 @@ namespace taperix::ui {
 
 inline constexpr QSize kOpenPictureSize{18, 18};
 inline constexpr QSize kAnalysePictureSize{24, 24};
+inline constexpr QSize kAddTakePictureSize{18, 18};
 
 // The drawing in the resource file at the given size (a null pixmap when it is missing).
 QPixmap RenderPicture(const QString& resource, QSize size);
@@ -21,6 +22,8 @@ QIcon ApplicationIcon();
 QIcon OpenPicture();
 // A clipboard with an arrow.
 QIcon AnalysePicture();
+// A cassette with a plus: another take.
+QIcon AddTakePicture();
 
 }  // namespace taperix::ui
 

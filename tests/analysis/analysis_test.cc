@@ -141,11 +141,12 @@ TEST_P(AnalyseGoldenTest, DecodesTheRecordedBytes) {
   EXPECT_EQ(program.bytes.back().step, golden.last_step);
   EXPECT_EQ(program.data_first, program.bytes.front().first_sample);
   EXPECT_EQ(program.data_last, program.bytes.back().last_sample);
-  EXPECT_EQ(program.lead_in_first, std::int64_t{result.trigger_start} - std::int64_t{header.data_start});
+  EXPECT_EQ(program.lead_in_first,
+            std::int64_t{result.trigger_start} - std::int64_t{header.data_start});
   EXPECT_LT(program.lead_in_first, program.data_first);
   // Only the recording without an end marker stops at the step limit, cut off.
-  EXPECT_EQ(program.end, c.want_step_lines == 1031 ? format::BlockEnd::kCutOff
-                                                   : format::BlockEnd::kEnded);
+  EXPECT_EQ(program.end,
+            c.want_step_lines == 1031 ? format::BlockEnd::kCutOff : format::BlockEnd::kEnded);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -96,8 +96,8 @@ TEST(MergeRecordings, ASpliceInOneTakeIsFilledFromTheOthers) {
   const TakeRecording second = PlayDamaged(bytes, 1.02, 0.75, 0.05, 5);
   ASSERT_FALSE(spliced.damaged.empty());
 
-  const MergedProgram merged =
-      MergeTakes(std::vector<format::DecodedProgram>{spliced.program, first.program, second.program});
+  const MergedProgram merged = MergeTakes(
+      std::vector<format::DecodedProgram>{spliced.program, first.program, second.program});
 
   EXPECT_EQ(format::VerdictOf(merged.program), format::Verdict::kOk);
   ASSERT_EQ(merged.program.bytes.size(), bytes.size());

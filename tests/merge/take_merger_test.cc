@@ -32,7 +32,7 @@ std::vector<std::uint8_t> Block(const std::vector<std::uint8_t>& body) {
 // A take of codes, with the status of each step in marks ('.' ok, 'L' lost, 'P' parity, 'W'
 // weak; marks shorter than codes leave the rest ok), every byte at confidence.
 DecodedProgram Take(const std::vector<std::uint8_t>& codes, const std::string& marks = "",
-                 double confidence = 0.5) {
+                    double confidence = 0.5) {
   DecodedProgram take;
   format::BlockSequence sequence;
   std::int64_t sample = 1000;

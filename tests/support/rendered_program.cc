@@ -20,7 +20,8 @@ std::vector<format::DecodedByte> ProgramSteps(std::span<const std::uint8_t> code
     if (code == format::kAlphaSwitchCode) table ^= 1u;
     steps.push_back({.step = step++, .code = code, .table = table});
   }
-  if (step <= format::kLastStep) steps.push_back({.step = step, .code = kProgramEndCode, .table = table});
+  if (step <= format::kLastStep)
+    steps.push_back({.step = step, .code = kProgramEndCode, .table = table});
   return steps;
 }
 

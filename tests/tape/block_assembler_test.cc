@@ -13,8 +13,8 @@ namespace taperix::tape {
 namespace {
 
 // A frame whose parity bit agrees with the sense, or not.
-BlockFrame Frame(std::uint8_t code, format::ParitySense sense, bool agrees = true, bool framing_ok = true,
-                 double confidence = 0.9) {
+BlockFrame Frame(std::uint8_t code, format::ParitySense sense, bool agrees = true,
+                 bool framing_ok = true, double confidence = 0.9) {
   const bool even_ones = std::popcount(code) % 2 == 0;
   // The parity bit that makes the count of ones even (for kEven) or odd (for kOdd).
   bool bit = sense == format::ParitySense::kEven ? !even_ones : even_ones;
@@ -70,7 +70,8 @@ TEST(AssembleBytes, StepsFromMinusSevenAndTheEscapeCodeSwitchesTablesBeforeItsOw
     frame.last_sample = frame.first_sample + 99;
     frames.push_back(frame);
   }
-  const std::vector<format::DecodedByte> bytes = AssembleBytes(frames, format::ParitySense::kOdd, 0.1);
+  const std::vector<format::DecodedByte> bytes =
+      AssembleBytes(frames, format::ParitySense::kOdd, 0.1);
   ASSERT_EQ(bytes.size(), codes.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     SCOPED_TRACE("byte " + std::to_string(i));

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "synth/signal_synth.h"
 #include "format/decoded_program.h"
+#include "synth/signal_synth.h"
 
 namespace taperix::testing {
 

@@ -26,8 +26,8 @@ constexpr double kRate = 1000;
 // Ä (two bytes of UTF-8, one column), and the end code; step 2 failed its parity check. Each frame
 // takes 100 samples from sample 100 on.
 format::DecodedProgram Program(std::size_t steps = 11) {
-  const std::vector<std::uint8_t> codes = {0x04, 0xE0, 0x12, 0x01, 0x01, 0x77, 0x99, 0x33,
-                                           0x2B, 0x5B, 0xFF};
+  const std::vector<std::uint8_t> codes = {0x04, 0xE0, 0x12, 0x01, 0x01, 0x77,
+                                           0x99, 0x33, 0x2B, 0x5B, 0xFF};
   format::DecodedProgram program;
   std::uint8_t table = kCodeTable;
   for (std::size_t k = 0; k < steps; ++k) {
@@ -57,22 +57,23 @@ TEST(PresentProgram, ListsEveryByteWithTheTokenOfItsTable) {
   EXPECT_EQ(shown.not_ok, 1);
   EXPECT_EQ(shown.file_label.name, "[30][31][90][91][71][72]");
   ASSERT_FALSE(shown.leading_description.empty());
-  EXPECT_EQ(shown.leading_description[0],
-            "leading bytes (steps -7 to 0): 04 E0 12 01 01 77 99 33");
+  EXPECT_EQ(shown.leading_description[0], "leading bytes (steps -7 to 0): 04 E0 12 01 01 77 99 33");
 }
 
 TEST(PresentProgram, TimeAndStatusColumnsStandUnderTheirHeadings) {
-  const ProgramPresentation shown = PresentProgram(
-      Program(), MakeGoldenTokens(), {.time_and_status = true, .sample_rate = kRate});
+  const ProgramPresentation shown = PresentProgram(Program(), MakeGoldenTokens(),
+                                                   {.time_and_status = true, .sample_rate = kRate});
   ASSERT_EQ(shown.listing.size(), 12u);
   EXPECT_EQ(shown.listing[0], kTimedListingHeader);
   EXPECT_EQ(shown.listing[9], "  1 : 00101011  2B a2B" + std::string(9, ' ') + "0.900");
   // Padded by columns, not bytes: Ä takes two bytes but one column.
-  EXPECT_EQ(shown.listing[10], "  2 : 01011011  5B \xC3\x84" + std::string(11, ' ') + "1.000  parity");
+  EXPECT_EQ(shown.listing[10],
+            "  2 : 01011011  5B \xC3\x84" + std::string(11, ' ') + "1.000  parity");
   // Every time ends in the same column, under its heading.
   const std::string& header = shown.listing[0];
   const std::size_t heading_first = Utf8Columns(header.substr(0, header.find("Time")));
-  const std::size_t time_end = Utf8Columns(shown.listing[1].substr(0, shown.listing[1].find('.') + 4));
+  const std::size_t time_end =
+      Utf8Columns(shown.listing[1].substr(0, shown.listing[1].find('.') + 4));
   EXPECT_GT(time_end, heading_first);
   EXPECT_LE(time_end, heading_first + 4);
   for (std::size_t k = 1; k < shown.listing.size(); ++k) {
@@ -94,10 +95,10 @@ TEST(PresentProgram, ShowsOfAShortProgramWhatItHolds) {
     bool label;
     const char* step_one;
   };
-  for (const Case& c : {Case{0, false, false, "step 1: not decoded"},
-                        Case{7, false, false, "step 1: not decoded"},
-                        Case{8, true, true, "step 1: not decoded"},
-                        Case{9, true, true, "step 1 (2B) is no program area mark"}}) {
+  for (const Case& c :
+       {Case{0, false, false, "step 1: not decoded"}, Case{7, false, false, "step 1: not decoded"},
+        Case{8, true, true, "step 1: not decoded"},
+        Case{9, true, true, "step 1 (2B) is no program area mark"}}) {
     const format::DecodedProgram program = Program(c.steps);
     const ProgramPresentation shown = PresentProgram(program, MakeGoldenTokens());
     EXPECT_EQ(shown.listing.size(), c.steps + 1) << c.steps;

@@ -60,10 +60,10 @@ TEST(Utf8Columns, CountsCharactersAndEachBrokenByteOnce) {
     std::string_view text;
     std::size_t columns;
   };
-  for (const Case& c : {Case{"", 0}, Case{"GOTO", 4}, Case{"\xC3\x84", 1},
-                        Case{"x\xE2\x82\xAC\xF0\x9F\x98\x80", 3},
-                        // A stray continuation byte, a cut sequence, a byte no sequence starts with.
-                        Case{"\x80", 1}, Case{"A\xC3", 2}, Case{"\xFF\xFEz", 3}}) {
+  for (const Case& c :
+       {Case{"", 0}, Case{"GOTO", 4}, Case{"\xC3\x84", 1}, Case{"x\xE2\x82\xAC\xF0\x9F\x98\x80", 3},
+        // A stray continuation byte, a cut sequence, a byte no sequence starts with.
+        Case{"\x80", 1}, Case{"A\xC3", 2}, Case{"\xFF\xFEz", 3}}) {
     EXPECT_EQ(Utf8Columns(c.text), c.columns) << Printable(c.text);
   }
 }
