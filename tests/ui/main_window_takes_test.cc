@@ -291,13 +291,23 @@ class MainWindowTakesTest : public QObject {
     }
   }
 
-  // Open replaces the recording, and the takes merged with it go too.
+  // The command through its dialog; then Open replaces the recording, and the takes merged with
+  // it go too.
   void openClearsTheTakes() {
     MainWindowFixture f(Tables::kShipped);
     const std::vector<std::uint8_t> bytes =
         ProgramBytes(kProgram, f.window().document().token_tables());
     QVERIFY(ImportAndScan(f, WriteTake(f, "a.wav", bytes, 0.97, 0.3, 0.05, 1)));
-    QVERIFY(AddTake(f, WriteTake(f, "b.wav", bytes, 1.03, 0.7, 0.05, 2)));
+    // The command's dialog asks for a recording of any format, as Import's does.
+    const auto second = WriteTake(f, "b.wav", bytes, 1.03, 0.7, 0.05, 2);
+    QString filter;
+    f.window().SetFileChooser([&](const taperix::ui::OpenDialog& dialog) {
+      filter = dialog.Filter();
+      return std::optional<QString>(ToQString(second));
+    });
+    f.window().AddTake();
+    QVERIFY(f.WaitIdle());
+    QVERIFY2(filter.startsWith(QStringLiteral("Audiodateien (*.wav *.flac")), qPrintable(filter));
     QVERIFY(f.window().document().takes().merged.has_value());
 
     const auto native = f.folder() / "native.wav";
