@@ -256,7 +256,7 @@ class MainWindowTakesTest : public QObject {
   }
 
   // A take of another program, and a recording with no program at all, are refused with a
-  // message; the window keeps showing what it showed.
+  // message, and a cancelled one is dropped; the window keeps showing what it showed.
   void aRecordingThatIsNoTakeIsRefused() {
     MainWindowFixture f(Tables::kShipped);
     const TokenTables& tokens = f.window().document().token_tables();
@@ -289,6 +289,21 @@ class MainWindowTakesTest : public QObject {
       QVERIFY(WhatIsShown(f) == before);
       QVERIFY(AddTakeButton(f)->isEnabled());
     }
+
+    // Esc cancels the scan of a long recording, as it cancels Scan.
+    const auto hum = f.folder() / "hum.wav";
+    taperix::testing::WriteSignal(hum, taperix::synth::WhiteNoise(120 * 44100, 0.01, 4), 1, 0,
+                                  static_cast<std::uint32_t>(kRate), {});
+    f.presenter().boxes.clear();
+    QVERIFY(f.window().AddTakeFile(ToQString(hum)));
+    QVERIFY(f.window().Busy());
+    QVERIFY(!AddTakeButton(f)->isEnabled());
+    QTest::keyClick(&f.window(), Qt::Key_Escape);
+    QVERIFY(f.WaitIdle());
+    QCOMPARE(Selection(f), QStringLiteral("Scan abgebrochen"));
+    QVERIFY(f.presenter().boxes.empty());
+    QVERIFY(WhatIsShown(f) == before);
+    QVERIFY(AddTakeButton(f)->isEnabled());
   }
 
   // The command through its dialog; then Open replaces the recording, and the takes merged with
