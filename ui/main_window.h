@@ -214,6 +214,9 @@ class MainWindow final : public QWidget {
   // Colours the listing's lines: not-ok bytes red, the selected one blue.
   void MarkListingLines();
 
+  // The open dialog for a recording of any format the audio reader reads (Import, AddTake): the
+  // chosen file, or std::nullopt when the user cancelled.
+  std::optional<QString> ChooseAnyRecording();
   // Whether a recording can be added to the scanned takes now, and the button that says so.
   bool CanAddTake() const;
   void UpdateAddTake();

@@ -30,15 +30,19 @@ audio::ChannelChoice MainWindow::SelectedChannel() const {
   }
 }
 
-void MainWindow::ImportRecording() {
-  if (jobs_.Running()) return;
+std::optional<QString> MainWindow::ChooseAnyRecording() {
   open_dialog_.SetInitialDir(
       QDir::toNativeSeparators(QDir::currentPath() + QStringLiteral("/wav")));
   open_dialog_.SetFilter(QStringLiteral(
       "Audiodateien (*.wav *.flac *.ogg *.aiff *.aif *.au *.w64 *.caf)|"
       "*.wav;*.WAV;*.flac;*.FLAC;*.ogg;*.OGG;*.aiff;*.AIFF;*.aif;*.AIF;*.au;*.w64;*.caf|"
       "alle Dateien (*.*)|*.*"));
-  if (const std::optional<QString> chosen = open_dialog_.Execute()) ImportFile(*chosen);
+  return open_dialog_.Execute();
+}
+
+void MainWindow::ImportRecording() {
+  if (jobs_.Running()) return;
+  if (const std::optional<QString> chosen = ChooseAnyRecording()) ImportFile(*chosen);
 }
 
 bool MainWindow::ImportFile(const QString& file_name) {

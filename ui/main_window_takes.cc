@@ -2,8 +2,10 @@
 // played twice, on another deck) is scanned in the background with the first scan's channel
 // choice, and every take the document holds is merged into one program. Takes of different
 // programs are refused, and the document keeps what it showed.
-#include <QDir>
 #include <QToolButton>
+#include <filesystem>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -49,13 +51,7 @@ std::string DifferentProgramsMessage(const merge::DifferentPrograms& refused,
 
 void MainWindow::AddTake() {
   if (!CanAddTake()) return;
-  open_dialog_.SetInitialDir(
-      QDir::toNativeSeparators(QDir::currentPath() + QStringLiteral("/wav")));
-  open_dialog_.SetFilter(QStringLiteral(
-      "Audiodateien (*.wav *.flac *.ogg *.aiff *.aif *.au *.w64 *.caf)|"
-      "*.wav;*.WAV;*.flac;*.FLAC;*.ogg;*.OGG;*.aiff;*.AIFF;*.aif;*.AIF;*.au;*.w64;*.caf|"
-      "alle Dateien (*.*)|*.*"));
-  if (const std::optional<QString> chosen = open_dialog_.Execute()) AddTakeFile(*chosen);
+  if (const std::optional<QString> chosen = ChooseAnyRecording()) AddTakeFile(*chosen);
 }
 
 bool MainWindow::CanAddTake() const {
@@ -83,7 +79,7 @@ bool MainWindow::AddTakeFile(const QString& file_name) {
       });
     }
     if (scan.programs.empty()) {
-      throw std::runtime_error((QStringLiteral("In „") + RecordingName(path.string()) +
+      throw std::runtime_error((QStringLiteral("In „") + RecordingName(file_name.toStdString()) +
                                 QStringLiteral("“ wurde kein Programm gefunden. Die Aufnahme "
                                                "wurde nicht hinzugefügt."))
                                    .toStdString());

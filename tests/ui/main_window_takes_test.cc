@@ -256,7 +256,7 @@ class MainWindowTakesTest : public QObject {
   }
 
   // A take of another program, and a recording with no program at all, are refused with a
-  // message; the window keeps showing what it showed.
+  // message, and a cancelled one is dropped; the window keeps showing what it showed.
   void aRecordingThatIsNoTakeIsRefused() {
     MainWindowFixture f(Tables::kShipped);
     const TokenTables& tokens = f.window().document().token_tables();
@@ -289,15 +289,40 @@ class MainWindowTakesTest : public QObject {
       QVERIFY(WhatIsShown(f) == before);
       QVERIFY(AddTakeButton(f)->isEnabled());
     }
+
+    // Esc cancels the scan of a long recording, as it cancels Scan.
+    const auto hum = f.folder() / "hum.wav";
+    taperix::testing::WriteSignal(hum, taperix::synth::WhiteNoise(120 * 44100, 0.01, 4), 1, 0,
+                                  static_cast<std::uint32_t>(kRate), {});
+    f.presenter().boxes.clear();
+    QVERIFY(f.window().AddTakeFile(ToQString(hum)));
+    QVERIFY(f.window().Busy());
+    QVERIFY(!AddTakeButton(f)->isEnabled());
+    QTest::keyClick(&f.window(), Qt::Key_Escape);
+    QVERIFY(f.WaitIdle());
+    QCOMPARE(Selection(f), QStringLiteral("Scan abgebrochen"));
+    QVERIFY(f.presenter().boxes.empty());
+    QVERIFY(WhatIsShown(f) == before);
+    QVERIFY(AddTakeButton(f)->isEnabled());
   }
 
-  // Open replaces the recording, and the takes merged with it go too.
+  // The command through its dialog; then Open replaces the recording, and the takes merged with
+  // it go too.
   void openClearsTheTakes() {
     MainWindowFixture f(Tables::kShipped);
     const std::vector<std::uint8_t> bytes =
         ProgramBytes(kProgram, f.window().document().token_tables());
     QVERIFY(ImportAndScan(f, WriteTake(f, "a.wav", bytes, 0.97, 0.3, 0.05, 1)));
-    QVERIFY(AddTake(f, WriteTake(f, "b.wav", bytes, 1.03, 0.7, 0.05, 2)));
+    // The command's dialog asks for a recording of any format, as Import's does.
+    const auto second = WriteTake(f, "b.wav", bytes, 1.03, 0.7, 0.05, 2);
+    QString filter;
+    f.window().SetFileChooser([&](const taperix::ui::OpenDialog& dialog) {
+      filter = dialog.Filter();
+      return std::optional<QString>(ToQString(second));
+    });
+    f.window().AddTake();
+    QVERIFY(f.WaitIdle());
+    QVERIFY2(filter.startsWith(QStringLiteral("Audiodateien (*.wav *.flac")), qPrintable(filter));
     QVERIFY(f.window().document().takes().merged.has_value());
 
     const auto native = f.folder() / "native.wav";
