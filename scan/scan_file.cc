@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include "audio/mono_reader.h"
-#include "tape/tape_scanner.h"
+#include "scan/source_scan.h"
 #include "tokens/program_presentation.h"
 
 namespace taperix::scan {
@@ -33,32 +32,19 @@ std::optional<std::string> AsciiTextOf(const ScannedProgram& scanned, const Toke
 ScanFileResult ScanSourceInto(audio::FrameSource& file, const audio::ChannelChoice& choice,
                               const TokenTables& tokens, const ProgramSink& take,
                               const ScanProgress& progress, const std::atomic<bool>* cancel) {
-  ScanFileResult result;
-  result.format = file.format();
-  result.channel = audio::ChooseChannel(file, choice);
-  const double rate = result.format.sample_rate;
-
-  tape::TapeScanner scanner(rate);
-  audio::MonoReader reader(file, result.channel);
-  const auto hand_over = [&](std::vector<format::DecodedProgram> found) {
-    for (format::DecodedProgram& program : found) {
-      take(DescribeProgram(std::move(program), rate, tokens));
-    }
-  };
+  SourceScan scan(file, choice, tokens, take);
+  bool cancelled = false;
   for (;;) {
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
-      result.cancelled = true;
+      cancelled = true;
       break;
     }
-    const audio::MonoBlock block = reader.Next();
-    if (block.samples.empty()) break;
-    scanner.Feed(block.samples);
-    hand_over(scanner.TakePrograms());
-    if (progress) progress(reader.progress());
+    if (!scan.Step()) break;
+    if (progress) progress(scan.progress());
   }
-  hand_over(scanner.Finish());
-  result.truncated = file.truncated();
-  if (progress && !result.cancelled) progress(1.0);
+  ScanFileResult result = scan.Finish();
+  result.cancelled = cancelled;
+  if (progress && !cancelled) progress(1.0);
   return result;
 }
 

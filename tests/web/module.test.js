@@ -100,6 +100,41 @@ test('the scan gives the JSON line of taperix-cli scan --json', async () => {
     'x', 'auto', () => {}).json).programs.length, 2);
 });
 
+test('a WAVE file fed in stretches fetched ahead scans as when read whole', async () => {
+  const { module, taperix } = await loadModule();
+  const { scanWaveFile } = require(path.resolve(site, 'scan_reader.js'));
+  const bytes = fs.readFileSync(makeRecordings().stereo);
+  // A stretch holds a little more than one of the scan's blocks (64 Ki frames, 256 KiB here).
+  const stretchBytes = 320 * 1024;
+  assert.ok(bytes.length > 3 * stretchBytes, `${bytes.length} bytes span several stretches`);
+  for (const channel of ['right', 'auto']) {
+    const expected = taperix.scanWave(readerOf(bytes), 'two', channel, () => {});
+    let syncReads = 0;
+    const shares = [];
+    const result = await scanWaveFile(module, taperix, new Blob([bytes]), 'two', channel,
+      (share) => shares.push(share), {
+        stretchBytes,
+        waitBytes: 288 * 1024,
+        readSync: (blob, start, end) => {
+          syncReads += 1;
+          return bytes.subarray(start, end);
+        },
+      });
+    assert.strictEqual(result.error, null, channel);
+    assert.strictEqual(result.json, expected.json, channel);
+    assert.deepStrictEqual(result.listings, expected.listings, channel);
+    assert.strictEqual(shares.at(-1), 1, channel);
+    // Given its channel, the scan reads its first stretch at once and the rest ahead. (`auto`
+    // first listens to the start of the file, before the scan can read ahead, and reads it
+    // again.)
+    if (channel === 'right') assert.strictEqual(syncReads, 1);
+  }
+
+  const broken = await scanWaveFile(module, taperix, new Blob([bytes.subarray(0, 30)]), 'cut',
+    'auto', undefined, { readSync: (blob, start, end) => bytes.subarray(start, Math.min(end, 30)) });
+  assert.match(broken.error, /cut/);
+});
+
 test('ASCII: the scan writes each text as scan --ascii does, and encode reads the spellings', async () => {
   const { taperix } = await loadModule();
   const signs = 'P1\n"AREA" LBL1 MR00 × MR01 ÷ 2 − 1 = HLT X↔M05 x≥0 π GOTO1\n';

@@ -9,14 +9,15 @@
 // Messages out: ready, fatal, progress, decode, result, failed, frames, encoded.
 'use strict';
 
-importScripts('taperix.js');
+importScripts('taperix.js', 'scan_reader.js');
 
 let taperix = null;
 let wasm = null;
 // The open recording: a File read in slices (WAVE) or the decoded channels.
 let recording = null;
 
-// The interface the module reads a WAVE file through: slices, synchronously.
+// The interface the module reads a WAVE file through: slices, synchronously, each read fetching
+// what it asks (the waveform's reads jump about the recording).
 function readerOf(blob) {
   const files = new FileReaderSync();
   return {
@@ -65,7 +66,7 @@ function post(result, name) {
   }
 }
 
-function open({ file, name, channel }) {
+async function open({ file, name, channel }) {
   if (file.size === 0) {
     recording = null;
     postMessage({ type: 'failed', name, reason: 'empty', message: `${name}: is empty` });
@@ -75,7 +76,7 @@ function open({ file, name, channel }) {
   const head = reader.read(0, 64 * 1024);
   if (wasm.looksLikeWave(head)) {
     recording = { kind: 'wave', reader, name };
-    post(taperix.scanWave(reader, name, channel, progressReporter()), name);
+    post(await scanWaveFile(wasm, taperix, file, name, channel, progressReporter()), name);
   } else {
     recording = null;
     postMessage({ type: 'decode', name, format: wasm.probeContainer(head) });
@@ -107,7 +108,7 @@ const started = start();
 onmessage = async (event) => {
   await started;
   try {
-    handlers[event.data.type](event.data);
+    await handlers[event.data.type](event.data);
   } catch (error) {
     postMessage({ type: 'failed', name: event.data.name, message: String(error && error.message || error) });
   }

@@ -11,6 +11,9 @@
 //   .scanWave(reader, name, channel, onProgress)
 //        reader: {size: number, read(offset, length): Uint8Array}, called with slices as the
 //        scan goes; channel: "auto", "left", "right", "mix" or a number; onProgress(0..1).
+//   new WaveScan(taperix, reader, name, channel)   the same scan of a WAVE file a block at a time:
+//        .step() scans the next block and returns false at the end (or on an error);
+//        .progress() 0..1; .finish() the result as scanWave's; .delete() when done with it.
 //   .scanSamples(channels, rate, format, name, channel, onProgress)
 //        channels: Float32Array per channel, as the browser decoded them; format: the
 //        probeContainer() result or {} (container, sampleFormat, bits).
@@ -30,8 +33,10 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/audio_error.h"
@@ -42,6 +47,7 @@
 #include "format/frame.h"
 #include "json/scan_json.h"
 #include "scan/scan_file.h"
+#include "scan/source_scan.h"
 #include "synth/program_encoder.h"
 #include "synth/recording_wave.h"
 #include "tokens/ascii_spellings.h"
@@ -76,6 +82,27 @@ val ErrorResult(const std::string& message) {
   return result;
 }
 
+// What a finished scan gives the page: the JSON line, each program's listing lines and its text
+// in pure ASCII.
+val ResultOf(const std::string& name, const scan::ScanFileResult& result,
+             const TokenTables& tokens) {
+  val listings = val::array();
+  val ascii_texts = val::array();
+  for (const scan::ScannedProgram& program : result.programs) {
+    val lines = val::array();
+    for (const std::string& line : program.listing) lines.call<void>("push", line);
+    listings.call<void>("push", lines);
+    const std::optional<std::string> ascii = scan::AsciiTextOf(program, tokens);
+    ascii_texts.call<void>("push", ascii ? val(*ascii) : val::null());
+  }
+  val out = val::object();
+  out.set("json", json::FormatScanJsonLine(name, result));
+  out.set("listings", listings);
+  out.set("asciiTexts", ascii_texts);
+  out.set("error", val::null());
+  return out;
+}
+
 class Taperix {
  public:
   // The tables' bytes as they stand in the files (Uint8Array), not text decoded by the browser.
@@ -97,12 +124,7 @@ class Taperix {
   }
 
   val ScanWave(val reader, const std::string& name, const std::string& channel,
-               val on_progress) const {
-    JsByteSource bytes(reader);
-    return Scan(name, channel, on_progress, [&]() -> std::unique_ptr<audio::FrameSource> {
-      return std::make_unique<audio::WaveSource>(bytes, name);
-    });
-  }
+               val on_progress) const;
 
   val ScanSamples(val channels, double rate, val format, const std::string& name,
                   const std::string& channel, val on_progress) const {
@@ -154,6 +176,8 @@ class Taperix {
     return result;
   }
 
+  const TokenTables& tokens() const { return tokens_; }
+
  private:
   static audio::AudioFormat FormatOf(const val& format) {
     audio::AudioFormat out;
@@ -177,22 +201,7 @@ class Taperix {
       const scan::ScanProgress progress = [&](double share) {
         if (!on_progress.isUndefined()) on_progress(share);
       };
-      const scan::ScanFileResult result = scan::ScanSource(*source, *choice, tokens_, progress);
-      val listings = val::array();
-      val ascii_texts = val::array();
-      for (const scan::ScannedProgram& program : result.programs) {
-        val lines = val::array();
-        for (const std::string& line : program.listing) lines.call<void>("push", line);
-        listings.call<void>("push", lines);
-        const std::optional<std::string> ascii = scan::AsciiTextOf(program, tokens_);
-        ascii_texts.call<void>("push", ascii ? val(*ascii) : val::null());
-      }
-      val out = val::object();
-      out.set("json", json::FormatScanJsonLine(name, result));
-      out.set("listings", listings);
-      out.set("asciiTexts", ascii_texts);
-      out.set("error", val::null());
-      return out;
+      return ResultOf(name, scan::ScanSource(*source, *choice, tokens_, progress), tokens_);
     } catch (const audio::AudioError& error) {
       return ErrorResult(error.what());
     } catch (const std::exception& error) {
@@ -202,6 +211,81 @@ class Taperix {
 
   TokenTables tokens_;
 };
+
+// A scan of a WAVE file a block at a time, so that the page can go back to its event loop
+// between blocks and read the next stretch of the file meanwhile. Errors are kept, not thrown:
+// step() then returns false and finish() gives the error result. The tables must outlive it.
+class WaveScan {
+ public:
+  WaveScan(const Taperix& taperix, val reader, const std::string& name,
+           const std::string& channel)
+      : tokens_(taperix.tokens()), bytes_(std::move(reader)), name_(name) {
+    const std::optional<audio::ChannelChoice> choice = audio::ParseChannelChoice(channel);
+    if (!choice) {
+      error_ = "unknown channel choice: " + channel;
+      return;
+    }
+    Guarded([&] {
+      wave_ = std::make_unique<audio::WaveSource>(bytes_, name_);
+      scan_ = std::make_unique<scan::SourceScan>(
+          *wave_, *choice, tokens_,
+          [this](scan::ScannedProgram program) { programs_.push_back(std::move(program)); });
+    });
+  }
+
+  bool Step() {
+    bool more = false;
+    if (!error_ && scan_) Guarded([&] { more = scan_->Step(); });
+    return more;
+  }
+
+  double Progress() const { return scan_ ? scan_->progress() : 0.0; }
+
+  val Finish() {
+    if (!error_ && scan_) {
+      Guarded([&] {
+        scan::ScanFileResult result = scan_->Finish();
+        result.programs = std::move(programs_);
+        finished_ = std::move(result);
+      });
+    }
+    if (error_ || !finished_) return ErrorResult(error_.value_or(name_ + ": no scan"));
+    return ResultOf(name_, *finished_, tokens_);
+  }
+
+ private:
+  template <typename Work>
+  void Guarded(Work work) {
+    try {
+      work();
+    } catch (const audio::AudioError& error) {
+      error_ = error.what();
+    } catch (const std::exception& error) {
+      error_ = name_ + ": " + error.what();
+    }
+  }
+
+  const TokenTables& tokens_;
+  JsByteSource bytes_;
+  std::string name_;
+  std::unique_ptr<audio::WaveSource> wave_;
+  std::unique_ptr<scan::SourceScan> scan_;
+  std::vector<scan::ScannedProgram> programs_;
+  std::optional<scan::ScanFileResult> finished_;
+  std::optional<std::string> error_;
+};
+
+val Taperix::ScanWave(val reader, const std::string& name, const std::string& channel,
+                      val on_progress) const {
+  WaveScan scan(*this, std::move(reader), name, channel);
+  const bool call = !on_progress.isUndefined();
+  while (scan.Step()) {
+    if (call) on_progress(scan.Progress());
+  }
+  val result = scan.Finish();
+  if (call && result["error"].isNull()) on_progress(1.0);
+  return result;
+}
 
 // Frames first to first + count of a WAVE file, one Float32Array a channel: what the page draws
 // and plays. Throws an Error when the file cannot be read.
@@ -257,6 +341,11 @@ EMSCRIPTEN_BINDINGS(taperix) {
       .function("scanWave", &Taperix::ScanWave)
       .function("scanSamples", &Taperix::ScanSamples)
       .function("encode", &Taperix::Encode);
+  emscripten::class_<taperix::web::WaveScan>("WaveScan")
+      .constructor<const Taperix&, val, std::string, std::string>()
+      .function("step", &taperix::web::WaveScan::Step)
+      .function("progress", &taperix::web::WaveScan::Progress)
+      .function("finish", &taperix::web::WaveScan::Finish);
   emscripten::function("readWaveFrames", &taperix::web::ReadWaveFrames);
   emscripten::function("looksLikeWave", &taperix::web::LooksLikeWave);
   emscripten::function("probeContainer", &taperix::web::ProbeContainer);

@@ -1,0 +1,124 @@
+// Scans recordings in the page, in headless Chromium, as a user would: each file is opened
+// through the page's file chooser, and the time until its program list is complete is taken.
+// Meanwhile the memory of the tab's renderer process (where the page and its scan worker run)
+// and of the whole browser is sampled from /proc every 200 ms.
+//   node bench/web/page_scan.js SITE_DIR RECORDING...
+// Prints one JSON line per recording: seconds, programs, and the peaks in MiB of the tab's
+// resident memory (rss), its private part (anon: what the tab itself allocated, without shared
+// libraries and fonts) and the resident memory of all the browser's processes together.
+// Needs puppeteer-core (NODE_PATH=tests/web/node_modules) and CHROMIUM (default
+// /usr/bin/chromium).
+'use strict';
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+const [site, ...recordings] = process.argv.slice(2);
+if (!site || recordings.length === 0) {
+  console.error('usage: page_scan.js SITE_DIR RECORDING...');
+  process.exit(2);
+}
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+  '.csv': 'text/csv' };
+
+function startServer() {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const file = path.join(site, name === '/' ? 'index.html' : name);
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      response.end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The processes below root, with their command lines and the memory figures of their status.
+function processTree(root) {
+  const parents = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch { /* gone meanwhile */ }
+  }
+  const inTree = (pid) => {
+    for (let p = pid; p > 1; p = parents.get(p)) if (p === root) return true;
+    return false;
+  };
+  const tree = [];
+  for (const pid of parents.keys()) {
+    if (!inTree(pid)) continue;
+    try {
+      const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+      const field = (name) => Number((status.match(new RegExp(`^${name}:\\s+(\\d+)`, 'm')) || [0, 0])[1]) / 1024;
+      const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      tree.push({ pid, renderer: command.includes('--type=renderer'), rss: field('VmRSS'),
+        anon: field('RssAnon') });
+    } catch { /* gone meanwhile */ }
+  }
+  return tree;
+}
+
+async function main() {
+  const server = await startServer();
+  const profile = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'taperix-bench-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    userDataDir: profile,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    protocolTimeout: 0,
+  });
+  const root = browser.process().pid;
+  try {
+    for (const recording of recordings) {
+      // A fresh tab for each file, so that one file's memory is not counted for the next.
+      const page = await browser.newPage();
+      await page.goto(`http://127.0.0.1:${server.address().port}/`, { waitUntil: 'load' });
+      await page.waitForFunction(() => !document.body.classList.contains('busy'));
+      const peak = { rss: 0, anon: 0, browser: 0 };
+      const sample = () => {
+        const tree = processTree(root);
+        const renderers = tree.filter((p) => p.renderer);
+        peak.rss = Math.max(peak.rss, ...renderers.map((p) => p.rss));
+        peak.anon = Math.max(peak.anon, ...renderers.map((p) => p.anon));
+        peak.browser = Math.max(peak.browser, tree.reduce((sum, p) => sum + p.rss, 0));
+      };
+      const sampler = setInterval(sample, 200);
+      const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open-button')]);
+      const started = process.hrtime.bigint();
+      await chooser.accept([path.resolve(recording)]);
+      // The scan has begun once the page is busy; it is done when it no longer is.
+      await page.waitForFunction(() => document.body.classList.contains('busy') ||
+        document.querySelector('#programs tbody tr'), { timeout: 0, polling: 50 });
+      await page.waitForFunction(() => !document.body.classList.contains('busy'),
+        { timeout: 0, polling: 50 });
+      const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+      clearInterval(sampler);
+      sample();
+      const programs = await page.evaluate(() => document.querySelectorAll('#programs tbody tr').length);
+      const status = await page.evaluate(() => document.getElementById('status').textContent);
+      console.log(JSON.stringify({ recording: path.basename(recording), seconds, programs, status,
+        tab_rss_mib: peak.rss, tab_private_mib: peak.anon, browser_rss_mib: peak.browser }));
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
