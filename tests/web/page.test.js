@@ -249,6 +249,22 @@ test('files opened by drop and by the file chooser scan as by URL', async () => 
   await page.close();
 });
 
+test('a WAVE file longer than the stretches the page reads ahead scans as the tool does', async () => {
+  // The stereo tape over and over, past 40 MiB, so that the scan's later stretches (16 MiB) come
+  // through the reading worker and are joined to the ones before.
+  const long = path.join(dir, 'two-repeated.wav');
+  const copies = Math.ceil((40 * 1024 * 1024) / fs.statSync(files['two.wav']).size);
+  run('sox', [files['two.wav'], long, 'repeat', String(copies)]);
+  assert.ok(fs.statSync(long).size > 40 * 1024 * 1024);
+  const page = await openPage();
+  await openByChooser(page, long);
+  await page.waitForFunction((shown) => document.getElementById('status').textContent.startsWith(shown), {}, 'two-repeated.wav');
+  assertSameAsTool(await settled(page), long, false);
+  assert.deepStrictEqual(page.errors, []);
+  fs.rmSync(long);
+  await page.close();
+});
+
 test('listing and waveform select each other\'s byte', async () => {
   const page = await openPage('?recording=recordings/two.wav');
   await settled(page);

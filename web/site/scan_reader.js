@@ -1,7 +1,8 @@
 // How the page's worker feeds a WAVE file to the module's scan: the browser reads a File through
 // its own process, and each read costs a round trip there. The scan reads 16 MiB at a time,
-// fetched ahead while the module works on the stretch before, so that reading and scanning
-// overlap; the recording is never held whole. Loaded by worker.js, and by the Node tests.
+// fetched ahead (by the worker of read_worker.js) while the module works on the stretch before,
+// so that reading and scanning overlap; the recording is never held whole. Loaded by worker.js,
+// and by the Node tests.
 'use strict';
 
 const SCAN_READ_BYTES = 16 * 1024 * 1024;
@@ -14,9 +15,12 @@ const SCAN_WAIT_BYTES = 4 * 1024 * 1024;
 // next one once it has come. ahead(), awaited between the scan's steps, starts fetching the next
 // stretch and waits for it when the scan is about to need it. A slice outside both (the channel
 // choice reads the start once more) is read at once with readSync(blob, start, end), which gives
-// a Uint8Array (FileReaderSync in a worker).
+// a Uint8Array (FileReaderSync in a worker). fetchAhead(blob, start, end) resolves to the bytes of
+// a stretch read ahead; by default the blob is read here.
 function scanReaderOf(blob, { readSync, stretchBytes = SCAN_READ_BYTES,
-  waitBytes = SCAN_WAIT_BYTES } = {}) {
+  waitBytes = SCAN_WAIT_BYTES,
+  fetchAhead = async (file, start, end) => new Uint8Array(await file.slice(start, end).arrayBuffer()),
+} = {}) {
   let stretch = new Uint8Array(0);
   let stretchStart = 0;
   let readTo = 0;
@@ -24,8 +28,8 @@ function scanReaderOf(blob, { readSync, stretchBytes = SCAN_READ_BYTES,
   const stretchEnd = () => stretchStart + stretch.length;
   const fetchFrom = (start) => {
     const entry = { start, bytes: null };
-    entry.arrived = blob.slice(start, Math.min(blob.size, start + stretchBytes)).arrayBuffer()
-      .then((buffer) => { entry.bytes = new Uint8Array(buffer); });
+    entry.arrived = fetchAhead(blob, start, Math.min(blob.size, start + stretchBytes))
+      .then((bytes) => { entry.bytes = bytes; });
     return entry;
   };
   return {

@@ -27,6 +27,26 @@ function readerOf(blob) {
   };
 }
 
+// The worker that reads the scan's stretches ahead (read_worker.js), started with the first scan.
+const reading = { worker: null, next: 0, waiting: new Map() };
+
+function fetchThroughReader(file, start, end) {
+  if (!reading.worker) {
+    reading.worker = new Worker('read_worker.js');
+    reading.worker.onmessage = ({ data }) => {
+      const waiting = reading.waiting.get(data.id);
+      reading.waiting.delete(data.id);
+      if (data.error !== undefined) waiting.reject(new Error(data.error));
+      else waiting.resolve(new Uint8Array(data.buffer));
+    };
+  }
+  const id = ++reading.next;
+  return new Promise((resolve, reject) => {
+    reading.waiting.set(id, { resolve, reject });
+    reading.worker.postMessage({ id, file, start, end });
+  });
+}
+
 // Progress at most a hundred times a scan.
 function progressReporter() {
   let last = -1;
@@ -76,7 +96,8 @@ async function open({ file, name, channel }) {
   const head = reader.read(0, 64 * 1024);
   if (wasm.looksLikeWave(head)) {
     recording = { kind: 'wave', reader, name };
-    post(await scanWaveFile(wasm, taperix, file, name, channel, progressReporter()), name);
+    post(await scanWaveFile(wasm, taperix, file, name, channel, progressReporter(),
+      { fetchAhead: fetchThroughReader }), name);
   } else {
     recording = null;
     postMessage({ type: 'decode', name, format: wasm.probeContainer(head) });
