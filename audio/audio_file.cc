@@ -15,6 +15,7 @@
 
 #include "audio/audio_error.h"
 #include "audio/flac_metadata.h"
+#include "audio/wave_chunks.h"
 
 namespace taperix::audio {
 
@@ -200,6 +201,12 @@ bool LogSaysCutShort(SNDFILE* handle) {
                    "the file)");
 }
 
+[[noreturn]] void ThrowNoDataChunk(const std::string& name) {
+  // libsndfile's own words for a WAVE file without samples.
+  throw AudioError(Reason::kNotAudio, name,
+                   "is damaged or not an audio file (Error in WAV file. No 'data' chunk marker.)");
+}
+
 // libsndfile's error numbers beyond its five public ones are internal; its texts are stable.
 bool SaysUnsupportedEncoding(const std::string& text) {
   for (const char* word : {"unimplemented", "not supported", "unsupported", "codec"}) {
@@ -236,6 +243,10 @@ AudioFile::AudioFile(const std::filesystem::path& file_name) : name_(file_name.s
     ::close(fd);
     ThrowFlacBlockTooLong(name_);
   }
+  if (!WaveDataChunkReachable(read_at, static_cast<std::uint64_t>(info.st_size))) {
+    ::close(fd);
+    ThrowNoDataChunk(name_);
+  }
   SF_INFO sf_info{};
   // libsndfile owns the descriptor from here on, also when opening fails.
   SNDFILE* handle = nullptr;
@@ -257,6 +268,7 @@ AudioFile::AudioFile(std::span<const std::uint8_t> bytes, std::string_view name)
     return true;
   };
   if (!FlacMetadataFits(read_at, bytes.size())) ThrowFlacBlockTooLong(name_);
+  if (!WaveDataChunkReachable(read_at, bytes.size())) ThrowNoDataChunk(name_);
   memory_->bytes = bytes;
   SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
   SF_INFO sf_info{};
