@@ -10,34 +10,14 @@
 // /usr/bin/chromium).
 'use strict';
 const fs = require('node:fs');
-const http = require('node:http');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
+const { startStaticServer } = require('../../tests/web/static_server.js');
 
 const [site, ...recordings] = process.argv.slice(2);
 if (!site || recordings.length === 0) {
   console.error('usage: page_scan.js SITE_DIR RECORDING...');
   process.exit(2);
-}
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-  '.csv': 'text/csv' };
-
-function startServer() {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = path.join(site, name === '/' ? 'index.html' : name);
-    fs.readFile(file, (error, data) => {
-      if (error) {
-        response.writeHead(404);
-        response.end();
-        return;
-      }
-      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-      response.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // The processes below root, with their command lines and the memory figures of their status.
@@ -69,7 +49,7 @@ function processTree(root) {
 }
 
 async function main() {
-  const server = await startServer();
+  const server = await startStaticServer(site);
   const profile = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'taperix-bench-'));
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',

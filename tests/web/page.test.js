@@ -7,11 +7,11 @@
 const assert = require('node:assert');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
-const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const test = require('node:test');
 const puppeteer = require('puppeteer-core');
+const { startStaticServer } = require('./static_server.js');
 
 const cli = process.env.TAPERIX_CLI;
 const convert = process.env.TAPERIX_CONVERT;
@@ -69,30 +69,6 @@ function makeRecordings() {
 
 // ---- Server and browser --------------------------------------------------------------------
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-  '.csv': 'text/csv' };
-
-// The site, and the recordings below /recordings/, as a static server serves them.
-function startServer() {
-  const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://localhost');
-    let file = decodeURIComponent(url.pathname);
-    file = file.startsWith('/recordings/')
-      ? path.join(fixtures, file.slice('/recordings/'.length))
-      : path.join(site, file === '/' ? 'index.html' : file);
-    fs.readFile(file, (error, data) => {
-      if (error) {
-        response.writeHead(404);
-        response.end();
-        return;
-      }
-      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-      response.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
 let server;
 let browser;
 let base;
@@ -100,7 +76,7 @@ let files;
 
 test.before(async () => {
   files = makeRecordings();
-  server = await startServer();
+  server = await startStaticServer(site, { '/recordings/': fixtures });
   base = `http://127.0.0.1:${server.address().port}/`;
   browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
