@@ -74,12 +74,12 @@ void Measure(double rate, double ebn0_db, long long wanted_bits, Count& count) {
     effects.white_noise = sigma;
     effects.seed = static_cast<std::uint32_t>(random());
     taperix::synth::ApplyTapeEffects(signal.samples, rate, effects);
-    const std::vector<format::DecodedProgram> programs =
+    const std::vector<DecodedProgram> programs =
         taperix::tape::ScanSamples(signal.samples, rate);
 
     const double half_bit = 4 * rate / options.high_hz;
     std::vector<bool> seen(bytes.size(), false);
-    for (const format::DecodedProgram& program : programs) {
+    for (const DecodedProgram& program : programs) {
       for (const auto& byte : program.bytes) {
         const auto index = static_cast<std::size_t>(byte.step + 7);
         if (index >= bytes.size()) continue;
@@ -107,7 +107,7 @@ void Measure(double rate, double ebn0_db, long long wanted_bits, Count& count) {
     if (verbose && lost > 0) {
       std::fprintf(stderr, "%.0f Hz %.0f dB program %lld: %d frames lost; found", rate, ebn0_db,
                    count.frames / static_cast<long long>(bytes.size()), lost);
-      for (const format::DecodedProgram& program : programs) {
+      for (const DecodedProgram& program : programs) {
         std::fprintf(stderr, " [%zu bytes from %lld, lead-in from %lld]", program.bytes.size(),
                      static_cast<long long>(program.data_first),
                      static_cast<long long>(program.lead_in_first));
