@@ -1,6 +1,5 @@
 #include "cli/merge_output.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "tokens/program_presentation.h"
@@ -11,12 +10,6 @@ namespace {
 std::string Fixed(double value, int decimals) {
   char text[48];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
-std::string Hex(std::uint8_t code) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02X", code);
   return text;
 }
 
@@ -38,9 +31,7 @@ std::string LabelText(const FileLabel& label) {
 
 std::string Heading(const merge::MergedScan& merged) {
   const format::DecodedProgram& program = merged.program.program;
-  const auto disputed = std::count_if(
-      program.bytes.begin(), program.bytes.end(),
-      [](const format::DecodedByte& byte) { return byte.status == format::ByteStatus::kDisputed; });
+  const int disputed = merge::CountDisputed(merged);
   return "Merged program: " + std::string(format::ToString(format::VerdictOf(program))) +
          ", parity " + std::string(format::ToString(program.parity)) + ", " +
          std::string(format::ToString(program.end)) + ", " + std::to_string(program.bytes.size()) +
@@ -72,10 +63,7 @@ std::string ListingLine(const merge::MergedScan& merged, std::size_t k) {
     line += "  ";
     line += format::ToString(byte.status);
   }
-  for (std::size_t c = 0; c < source.disputed_codes.size(); ++c) {
-    line += c == 0 ? ' ' : '/';
-    line += Hex(source.disputed_codes[c]);
-  }
+  if (!source.disputed_codes.empty()) line += ' ' + merge::DisputedCodesText(merged, k);
   return line;
 }
 

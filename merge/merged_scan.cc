@@ -1,5 +1,7 @@
 #include "merge/merged_scan.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 namespace taperix::merge {
@@ -25,6 +27,25 @@ MergedScan MergeScans(std::span<const NamedScan> recordings, const TokenTables& 
 double SecondsOf(const MergedScan& merged, std::size_t k) {
   const ScannedTake& take = merged.takes[merged.merged.sources[k].take];
   return static_cast<double>(merged.merged.program.bytes[k].first_sample) / take.sample_rate;
+}
+
+int CountDisputed(const MergedScan& merged) {
+  const std::vector<format::DecodedByte>& bytes = merged.program.program.bytes;
+  return static_cast<int>(
+      std::count_if(bytes.begin(), bytes.end(), [](const format::DecodedByte& byte) {
+        return byte.status == format::ByteStatus::kDisputed;
+      }));
+}
+
+std::string DisputedCodesText(const MergedScan& merged, std::size_t k) {
+  std::string text;
+  for (const std::uint8_t code : merged.merged.sources[k].disputed_codes) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X", code);
+    if (!text.empty()) text += '/';
+    text += hex;
+  }
+  return text;
 }
 
 }  // namespace taperix::merge

@@ -48,6 +48,12 @@ MergedScan MergeScans(std::span<const NamedScan> recordings, const TokenTables& 
 // The time of byte k of the merged program in the recording it came from.
 double SecondsOf(const MergedScan& merged, std::size_t k);
 
+// How many of the merged program's steps the takes read differently (status disputed).
+int CountDisputed(const MergedScan& merged);
+
+// The codes the takes read for byte k, as "0C/22"; empty where they agree.
+std::string DisputedCodesText(const MergedScan& merged, std::size_t k);
+
 }  // namespace taperix::merge
 
 #endif  // TAPERIX_MERGE_MERGED_SCAN_H_

@@ -1,7 +1,6 @@
 #include "ui/listed_merge.h"
 
 #include <QFileInfo>
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -26,18 +25,11 @@ QString TakeLine(std::size_t index, const merge::ScannedTake& take) {
          VerdictText(format::VerdictOf(program));
 }
 
-int CountDisputed(const format::DecodedProgram& program) {
-  return static_cast<int>(std::count_if(program.bytes.begin(), program.bytes.end(),
-                                        [](const format::DecodedByte& byte) {
-                                          return byte.status == format::ByteStatus::kDisputed;
-                                        }));
-}
-
 // "Programm „CALC12“ aus 2 Aufnahmen: 57 Bytes, 0 nicht ok" and, where the takes disagree,
 // ", 1 strittig", then the verdict.
 QString MergedSummary(const merge::MergedScan& merged, format::Verdict verdict) {
   const scan::ScannedProgram& program = merged.program;
-  const int disputed = CountDisputed(program.program);
+  const int disputed = merge::CountDisputed(merged);
   return QStringLiteral("Programm") + FileLabelText(program.file_label) +
          QStringLiteral(" aus %1 Aufnahmen: %2 Bytes, %3 nicht ok")
              .arg(merged.takes.size())
@@ -45,12 +37,6 @@ QString MergedSummary(const merge::MergedScan& merged, format::Verdict verdict) 
              .arg(program.not_ok) +
          (disputed > 0 ? QStringLiteral(", %1 strittig").arg(disputed) : QString()) +
          VerdictText(verdict);
-}
-
-std::string HexCode(std::uint8_t code) {
-  char text[4];
-  std::snprintf(text, sizeof text, "%02X", code);
-  return text;
 }
 
 std::string ListingLine(const merge::MergedScan& merged, std::size_t k) {
@@ -64,10 +50,7 @@ std::string ListingLine(const merge::MergedScan& merged, std::size_t k) {
   line += take;
   if (!source.disputed_codes.empty()) {
     // The codes in place of the status word: with it the line would not fit the listing's width.
-    for (std::size_t c = 0; c < source.disputed_codes.size(); ++c) {
-      line += c == 0 ? "  " : "/";
-      line += HexCode(source.disputed_codes[c]);
-    }
+    line += "  " + merge::DisputedCodesText(merged, k);
   } else if (byte.status != format::ByteStatus::kOk) {
     line += "  ";
     line += format::ToString(byte.status);
@@ -91,7 +74,7 @@ ListedProgram ListMergedProgram(const merge::MergedScan& merged, std::size_t sho
   ListedProgram listed;
   listed.summary = MergedSummary(merged, verdict);
   listed.warning = VerdictWarning(verdict);
-  if (CountDisputed(program.program) > 0) {
+  if (merge::CountDisputed(merged) > 0) {
     if (!listed.warning.isEmpty()) listed.warning += QLatin1Char(' ');
     listed.warning += QStringLiteral(
         "Strittig: die Aufnahmen lesen ein Byte verschieden; die Liste zeigt jeden gelesenen "
