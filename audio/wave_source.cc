@@ -180,47 +180,64 @@ void WaveSource::Decode(std::span<const std::uint8_t> raw, std::span<float> out)
   constexpr float k16 = 1.0f / 32768.0f;
   constexpr float k24 = 1.0f / 8388608.0f;
   constexpr float k32 = 1.0f / 2147483648.0f;
-  const std::uint8_t* p = raw.data();
-  for (float& sample : out) {
-    switch (encoding_) {
-      case Encoding::kPcmU8:
-        sample = static_cast<float>(static_cast<int>(p[0]) - 128) * k8;
-        break;
-      case Encoding::kPcm16:
-        sample = static_cast<float>(static_cast<std::int16_t>(Le16(p))) * k16;
-        break;
-      case Encoding::kPcm24: {
+  // One loop for each encoding, with nothing to decide inside it, so that the compiler turns it
+  // into vector code: reading the samples is much of a scan's work.
+  const std::size_t width = bytes_per_sample_;
+  const auto each = [&](auto sample_at) {
+    const std::uint8_t* p = raw.data();
+    for (float& sample : out) {
+      sample = sample_at(p);
+      p += width;
+    }
+  };
+  switch (encoding_) {
+    case Encoding::kPcmU8:
+      each([&](const std::uint8_t* p) {
+        return static_cast<float>(static_cast<int>(p[0]) - 128) * k8;
+      });
+      break;
+    case Encoding::kPcm16:
+      each([&](const std::uint8_t* p) {
+        return static_cast<float>(static_cast<std::int16_t>(Le16(p))) * k16;
+      });
+      break;
+    case Encoding::kPcm24:
+      each([&](const std::uint8_t* p) {
         const std::int32_t value =
             static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) << 8 |
                                       static_cast<std::uint32_t>(p[1]) << 16 |
                                       static_cast<std::uint32_t>(p[2]) << 24) >>
             8;
-        sample = static_cast<float>(value) * k24;
-        break;
-      }
-      case Encoding::kPcm32:
-        sample = static_cast<float>(static_cast<std::int32_t>(Le32(p))) * k32;
-        break;
-      case Encoding::kFloat: {
+        return static_cast<float>(value) * k24;
+      });
+      break;
+    case Encoding::kPcm32:
+      each([&](const std::uint8_t* p) {
+        return static_cast<float>(static_cast<std::int32_t>(Le32(p))) * k32;
+      });
+      break;
+    case Encoding::kFloat:
+      each([](const std::uint8_t* p) {
         const std::uint32_t word = Le32(p);
-        std::memcpy(&sample, &word, sizeof sample);
-        break;
-      }
-      case Encoding::kDouble: {
+        float value = 0;
+        std::memcpy(&value, &word, sizeof value);
+        return value;
+      });
+      break;
+    case Encoding::kDouble:
+      each([](const std::uint8_t* p) {
         const std::uint64_t word = Le32(p) | static_cast<std::uint64_t>(Le32(p + 4)) << 32;
         double value = 0;
         std::memcpy(&value, &word, sizeof value);
-        sample = static_cast<float>(value);
-        break;
-      }
-      case Encoding::kALaw:
-        sample = static_cast<float>(ALawToLinear(p[0])) * k16;
-        break;
-      case Encoding::kMuLaw:
-        sample = static_cast<float>(MuLawToLinear(p[0])) * k16;
-        break;
-    }
-    p += bytes_per_sample_;
+        return static_cast<float>(value);
+      });
+      break;
+    case Encoding::kALaw:
+      each([&](const std::uint8_t* p) { return static_cast<float>(ALawToLinear(p[0])) * k16; });
+      break;
+    case Encoding::kMuLaw:
+      each([&](const std::uint8_t* p) { return static_cast<float>(MuLawToLinear(p[0])) * k16; });
+      break;
   }
 }
 
