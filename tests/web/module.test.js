@@ -100,35 +100,62 @@ test('the scan gives the JSON line of taperix-cli scan --json', async () => {
     'x', 'auto', () => {}).json).programs.length, 2);
 });
 
-test('a WAVE file fed in stretches fetched ahead scans as when read whole', async () => {
+test('a WAVE file read ahead into buffers that go round scans as when read whole', async () => {
   const { module, taperix } = await loadModule();
-  const { scanWaveFile } = require(path.resolve(site, 'scan_reader.js'));
+  const { scanWaveFile, readHere } = require(path.resolve(site, 'scan_reader.js'));
   const bytes = fs.readFileSync(makeRecordings().stereo);
-  // A stretch holds a little more than one of the scan's blocks (64 Ki frames, 256 KiB here).
-  const stretchBytes = 320 * 1024;
-  assert.ok(bytes.length > 3 * stretchBytes, `${bytes.length} bytes span several stretches`);
-  for (const channel of ['right', 'auto']) {
-    const expected = taperix.scanWave(readerOf(bytes), 'two', channel, () => {});
-    let syncReads = 0;
-    const shares = [];
-    const result = await scanWaveFile(module, taperix, new Blob([bytes]), 'two', channel,
-      (share) => shares.push(share), {
-        stretchBytes,
-        waitBytes: 288 * 1024,
-        readSync: (blob, start, end) => {
-          syncReads += 1;
-          return bytes.subarray(start, end);
-        },
-      });
-    assert.strictEqual(result.error, null, channel);
-    assert.strictEqual(result.json, expected.json, channel);
-    assert.deepStrictEqual(result.listings, expected.listings, channel);
-    assert.strictEqual(shares.at(-1), 1, channel);
-    // Given its channel, the scan reads its first stretch at once and the rest ahead. (`auto`
-    // first listens to the start of the file, before the scan can read ahead, and reads it
-    // again.)
-    if (channel === 'right') assert.strictEqual(syncReads, 1);
+  // Buffers of half a block of the scan's (64 Ki frames, 256 KiB here), so that blocks lie across
+  // two or three of them; the scan waits for a little more than a block.
+  const bufferBytes = 128 * 1024;
+  assert.ok(bytes.length > 8 * bufferBytes, `${bytes.length} bytes fill the buffers several times`);
+  // A browser without byte streams reads slices instead.
+  const withoutByteStream = (blob) => ({
+    size: blob.size,
+    slice: (start, end) => {
+      const part = blob.slice(start, end);
+      return {
+        size: part.size,
+        stream: () => ({ getReader: () => { throw new TypeError('no byte stream'); } }),
+        arrayBuffer: () => part.arrayBuffer(),
+      };
+    },
+  });
+  const readings = {
+    'byte stream': readHere,
+    'slices': (blob, start, onFilled) => readHere(withoutByteStream(blob), start, onFilled),
+  };
+  for (const [reading, readAt] of Object.entries(readings)) {
+    for (const channel of ['right', 'auto']) {
+      const expected = taperix.scanWave(readerOf(bytes), 'two', channel, () => {});
+      let syncReads = 0;
+      const shares = [];
+      const result = await scanWaveFile(module, taperix, new Blob([bytes]), 'two', channel,
+        (share) => shares.push(share), {
+          readAt,
+          bufferBytes,
+          buffers: 6,
+          waitBytes: 288 * 1024,
+          readSync: (blob, start, end) => {
+            syncReads += 1;
+            return bytes.subarray(start, end);
+          },
+        });
+      const which = `${reading}, ${channel}`;
+      assert.strictEqual(result.error, null, which);
+      assert.strictEqual(result.json, expected.json, which);
+      assert.deepStrictEqual(result.listings, expected.listings, which);
+      assert.strictEqual(shares.at(-1), 1, which);
+      // Given its channel, the scan reads its first block at once and the rest ahead. (`auto`
+      // first listens to the start of the file, before the scan can read ahead.)
+      if (channel === 'right') assert.strictEqual(syncReads, 1, which);
+    }
   }
+
+  // Too few buffers to hold a block ahead: the scan reads on at once instead of waiting forever.
+  const starved = await scanWaveFile(module, taperix, new Blob([bytes]), 'two', 'right',
+    undefined, { bufferBytes: 64 * 1024, buffers: 2, waitBytes: 288 * 1024,
+      readSync: (blob, start, end) => bytes.subarray(start, end) });
+  assert.strictEqual(starved.json, taperix.scanWave(readerOf(bytes), 'two', 'right', () => {}).json);
 
   const broken = await scanWaveFile(module, taperix, new Blob([bytes.subarray(0, 30)]), 'cut',
     'auto', undefined, { readSync: (blob, start, end) => bytes.subarray(start, Math.min(end, 30)) });

@@ -226,8 +226,8 @@ test('files opened by drop and by the file chooser scan as by URL', async () => 
 });
 
 test('a WAVE file longer than the stretches the page reads ahead scans as the tool does', async () => {
-  // The stereo tape over and over, past 40 MiB, so that the scan's later stretches (16 MiB) come
-  // through the reading worker and are joined to the ones before.
+  // The stereo tape over and over, past 40 MiB, so that the reading worker's buffers (four of
+  // 4 MiB) go round several times and many of the scan's blocks lie across two of them.
   const long = path.join(dir, 'two-repeated.wav');
   const copies = Math.ceil((40 * 1024 * 1024) / fs.statSync(files['two.wav']).size);
   run('sox', [files['two.wav'], long, 'repeat', String(copies)]);

@@ -1,67 +1,181 @@
-// How the page's worker feeds a WAVE file to the module's scan: the browser reads a File through
-// its own process, and each read costs a round trip there. The scan reads 16 MiB at a time,
-// fetched ahead (by the worker of read_worker.js) while the module works on the stretch before,
-// so that reading and scanning overlap; the recording is never held whole. Loaded by worker.js,
-// and by the Node tests.
+// How the page's worker feeds a WAVE file to the module's scan. The file is read front to back
+// through its byte stream into a few buffers that go round: filled (in read_worker.js, beside the
+// scan), scanned, given back to be filled again. No memory is taken for each stretch of the file,
+// and the recording is never held whole. Loaded by worker.js and read_worker.js, and by the Node
+// tests.
 'use strict';
 
-const SCAN_READ_BYTES = 16 * 1024 * 1024;
-// Once the scan has read to within this of the end of what was fetched, it waits for the next
-// stretch: more than one block of the scan's (a quarter of a million samples) in any format.
+const SCAN_BUFFER_BYTES = 4 * 1024 * 1024;
+const SCAN_BUFFERS = 4;
+// Before each of its steps the scan waits until this much lies ready past what it has read: more
+// than one block of the scan's (a quarter of a million samples) in any format.
 const SCAN_WAIT_BYTES = 4 * 1024 * 1024;
+// The scan goes back to the event loop (for what has been read meanwhile, progress and the
+// page's messages) after this many milliseconds of work, not after every step.
+const SCAN_SLICE_MS = 15;
+
+// Fills the buffers nextBuffer() resolves to with blob's bytes from start on, each up to its end
+// (the last one to the end of the blob), and hands each on as deliver({start, buffer, length}).
+// Ends at the end of the blob, or when nextBuffer() resolves to null. Reads through the blob's byte
+// stream into the buffers themselves where the browser offers that, else a slice at a time.
+async function fillFromBlob(blob, start, nextBuffer, deliver) {
+  let byob = null;
+  try {
+    byob = blob.slice(start).stream().getReader({ mode: 'byob' });
+  } catch {
+    byob = null;
+  }
+  let position = start;
+  while (position < blob.size) {
+    let buffer = await nextBuffer();
+    if (!buffer) break;
+    let length = 0;
+    let ended = false;
+    if (byob) {
+      // Each read hands the buffer over and back; what comes back is the same memory.
+      while (length < buffer.byteLength && !ended) {
+        const { value, done } = await byob.read(new Uint8Array(buffer, length));
+        if (value) {
+          buffer = value.buffer;
+          length += value.byteLength;
+        }
+        ended = done;
+      }
+    } else {
+      const end = Math.min(blob.size, position + buffer.byteLength);
+      const bytes = new Uint8Array(await blob.slice(position, end).arrayBuffer());
+      new Uint8Array(buffer).set(bytes);
+      length = bytes.length;
+      ended = length === 0;
+    }
+    if (length > 0) deliver({ start: position, buffer, length });
+    position += length;
+    if (ended) break;
+  }
+  if (byob) byob.cancel().catch(() => {});
+}
+
+// Reading blob from start here, on this thread: a stand-in for read_worker.js where there is no
+// worker to read (the Node tests). onFilled({start, buffer, length}) as the buffers fill; give()
+// hands a buffer over to be filled; stop() ends the reading.
+function readHere(blob, start, onFilled) {
+  const waiting = [];
+  let wake = null;
+  let stopped = false;
+  fillFromBlob(blob, start, () => new Promise((resolve) => {
+    if (stopped) resolve(null);
+    else if (waiting.length > 0) resolve(waiting.shift());
+    else wake = resolve;
+  }), onFilled).catch((error) => onFilled({ error }));
+  return {
+    give(buffer) {
+      if (wake) {
+        const resolve = wake;
+        wake = null;
+        resolve(buffer);
+      } else {
+        waiting.push(buffer);
+      }
+    },
+    stop() {
+      stopped = true;
+      if (wake) wake(null);
+    },
+  };
+}
 
 // The module's reader interface ({size, read(offset, length)}) over blob for a scan, which reads
-// its file from start to end: slices are served from the stretch fetched last, joined to the
-// next one once it has come. ahead(), awaited between the scan's steps, starts fetching the next
-// stretch and waits for it when the scan is about to need it. A slice outside both (the channel
-// choice reads the start once more) is read at once with readSync(blob, start, end), which gives
-// a Uint8Array (FileReaderSync in a worker). fetchAhead(blob, start, end) resolves to the bytes of
-// a stretch read ahead; by default the blob is read here.
-function scanReaderOf(blob, { readSync, stretchBytes = SCAN_READ_BYTES,
-  waitBytes = SCAN_WAIT_BYTES,
-  fetchAhead = async (file, start, end) => new Uint8Array(await file.slice(start, end).arrayBuffer()),
-} = {}) {
-  let stretch = new Uint8Array(0);
-  let stretchStart = 0;
+// its file from start to end. Once the scan has begun (after its first read), ahead(), awaited
+// between its steps, has the file read on from there (readAt(blob, start, onFilled), readHere by
+// default) and waits until the next block lies ready. A slice outside what has come (the channel
+// choice and the first block, read before that) is read at once, waitBytes of it at least, with
+// readSync(blob, start, end), which gives a Uint8Array (FileReaderSync in a worker). stop() when
+// the scan is done.
+function scanReaderOf(blob, { readSync, readAt = readHere, bufferBytes = SCAN_BUFFER_BYTES,
+  buffers = SCAN_BUFFERS, waitBytes = SCAN_WAIT_BYTES } = {}) {
+  const chunks = [];  // filled buffers in the order of the file: {start, end, bytes}
+  let reading = null;
+  let arrivedTo = 0;  // where the bytes that have come end
+  let ended = false;  // the reading has come to the end of the file, or failed
+  let failure = null;
+  let lastRead = 0;
   let readTo = 0;
-  let next = null;  // {start, bytes (null until it has come), arrived: Promise}
-  const stretchEnd = () => stretchStart + stretch.length;
-  const fetchFrom = (start) => {
-    const entry = { start, bytes: null };
-    entry.arrived = fetchAhead(blob, start, Math.min(blob.size, start + stretchBytes))
-      .then((bytes) => { entry.bytes = bytes; });
-    return entry;
+  let loose = null;  // what readSync read last: {start, end, bytes}
+  let arrival = null;  // resolves when the next buffer comes
+  let arrived = () => {};
+
+  const onFilled = ({ start, buffer, length, error }) => {
+    if (error !== undefined) {
+      failure = error;
+      ended = true;
+    } else {
+      chunks.push({ start, end: start + length, bytes: new Uint8Array(buffer, 0, length) });
+      arrivedTo = start + length;
+      if (arrivedTo >= blob.size || length < buffer.byteLength) ended = true;
+    }
+    arrived();
   };
+  // Buffers the scan has read past go back to be filled again.
+  const giveBack = () => {
+    while (chunks.length > 0 && chunks[0].end <= lastRead && reading) {
+      reading.give(chunks.shift().bytes.buffer);
+    }
+  };
+  const chunkAt = (offset) => chunks.find((chunk) => offset >= chunk.start && offset < chunk.end);
+
   return {
     size: blob.size,
     read(offset, length) {
       const end = Math.min(offset + length, blob.size);
       if (end <= offset) return new Uint8Array(0);
-      readTo = end;
-      if (offset >= stretchStart && end <= stretchEnd()) {
-        return stretch.subarray(offset - stretchStart, end - stretchStart);
+      lastRead = offset;
+      readTo = Math.max(readTo, end);
+      giveBack();
+      const first = chunkAt(offset);
+      if (!first || end > arrivedTo) {
+        // Read at once, and a block's worth at least: the header's small reads and the first
+        // block come from one read.
+        if (!loose || offset < loose.start || end > loose.end) {
+          const bytes = readSync(blob, offset, Math.min(blob.size, Math.max(end, offset + waitBytes)));
+          loose = { start: offset, end: offset + bytes.length, bytes };
+          if (end > loose.end) return bytes;
+        }
+        return loose.bytes.subarray(offset - loose.start, end - loose.start);
       }
-      const joinable = next && next.bytes && next.start === stretchEnd() &&
-        offset >= stretchStart && offset <= stretchEnd() && end <= next.start + next.bytes.length;
-      if (joinable) {
-        const tail = stretch.subarray(offset - stretchStart);
-        const joined = new Uint8Array(tail.length + next.bytes.length);
-        joined.set(tail);
-        joined.set(next.bytes, tail.length);
-        stretch = joined;
-        next = null;
-      } else {
-        stretch = readSync(blob, offset, Math.max(end, Math.min(offset + stretchBytes, blob.size)));
-        next = null;
+      if (end <= first.end) return first.bytes.subarray(offset - first.start, end - first.start);
+      // A block across two buffers: joined in a copy of its own.
+      const joined = new Uint8Array(end - offset);
+      for (let at = offset; at < end;) {
+        const chunk = chunkAt(at);
+        const piece = chunk.bytes.subarray(at - chunk.start, Math.min(end, chunk.end) - chunk.start);
+        joined.set(piece, at - offset);
+        at += piece.length;
       }
-      stretchStart = offset;
-      return stretch.subarray(0, end - offset);
+      return joined;
     },
     async ahead() {
-      if (stretchEnd() < blob.size && (!next || next.start !== stretchEnd())) {
-        next = fetchFrom(stretchEnd());
+      if (!reading) {
+        if (readTo === 0 || readTo >= blob.size) return;
+        arrivedTo = readTo;
+        reading = readAt(blob, readTo, onFilled);
+        for (let k = 0; k < buffers; ++k) reading.give(new ArrayBuffer(bufferBytes));
       }
-      if (next && !next.bytes && stretchEnd() - readTo < waitBytes) await next.arrived;
+      giveBack();
+      // With every buffer here and none read past, nothing more can come: the scan reads on
+      // with readSync.
+      while (!ended && arrivedTo - readTo < waitBytes && chunks.length < buffers) {
+        arrival = arrival || new Promise((resolve) => {
+          arrived = () => {
+            arrival = null;
+            resolve();
+          };
+        });
+        await arrival;
+      }
+      if (failure !== null) throw failure;
+    },
+    stop() {
+      if (reading) reading.stop();
     },
   };
 }
@@ -81,7 +195,7 @@ function yieldToEvents() {
 
 // Scans the WAVE file in blob with the module (wasm) and its tables (taperix) a block at a time,
 // reading ahead between the blocks; resolves to the scan's result as Taperix.scanWave gives it.
-// onProgress(0..1) after each block.
+// onProgress(0..1) now and then.
 async function scanWaveFile(wasm, taperix, blob, name, channel, onProgress = () => {},
   readerOptions = {}) {
   const reader = scanReaderOf(blob, {
@@ -91,17 +205,24 @@ async function scanWaveFile(wasm, taperix, blob, name, channel, onProgress = () 
   });
   const scan = new wasm.WaveScan(taperix, reader, name, channel);
   try {
+    let sliceStart = performance.now();
     while (scan.step()) {
-      onProgress(scan.progress());
       await reader.ahead();
-      await yieldToEvents();
+      if (performance.now() - sliceStart >= SCAN_SLICE_MS) {
+        onProgress(scan.progress());
+        await yieldToEvents();
+        sliceStart = performance.now();
+      }
     }
     const result = scan.finish();
     if (result.error === null) onProgress(1);
     return result;
   } finally {
+    reader.stop();
     scan.delete();
   }
 }
 
-if (typeof module !== 'undefined') module.exports = { scanReaderOf, scanWaveFile };
+if (typeof module !== 'undefined') {
+  module.exports = { fillFromBlob, readHere, scanReaderOf, scanWaveFile };
+}

@@ -27,24 +27,18 @@ function readerOf(blob) {
   };
 }
 
-// The worker that reads the scan's stretches ahead (read_worker.js), started with the first scan.
-const reading = { worker: null, next: 0, waiting: new Map() };
-
-function fetchThroughReader(file, start, end) {
-  if (!reading.worker) {
-    reading.worker = new Worker('read_worker.js');
-    reading.worker.onmessage = ({ data }) => {
-      const waiting = reading.waiting.get(data.id);
-      reading.waiting.delete(data.id);
-      if (data.error !== undefined) waiting.reject(new Error(data.error));
-      else waiting.resolve(new Uint8Array(data.buffer));
-    };
-  }
-  const id = ++reading.next;
-  return new Promise((resolve, reject) => {
-    reading.waiting.set(id, { resolve, reject });
-    reading.worker.postMessage({ id, file, start, end });
-  });
+// The file read on from start in read_worker.js, with the interface of readHere (scan_reader.js):
+// one worker for each scan, stopped with it.
+function readInWorker(file, start, onFilled) {
+  const worker = new Worker('read_worker.js');
+  worker.onmessage = ({ data }) => {
+    onFilled(data.error !== undefined ? { error: new Error(data.error) } : data);
+  };
+  worker.postMessage({ file, start });
+  return {
+    give: (buffer) => worker.postMessage({ buffer }, [buffer]),
+    stop: () => worker.terminate(),
+  };
 }
 
 // Progress at most a hundred times a scan.
@@ -97,7 +91,7 @@ async function open({ file, name, channel }) {
   if (wasm.looksLikeWave(head)) {
     recording = { kind: 'wave', reader, name };
     post(await scanWaveFile(wasm, taperix, file, name, channel, progressReporter(),
-      { fetchAhead: fetchThroughReader }), name);
+      { readAt: readInWorker }), name);
   } else {
     recording = null;
     postMessage({ type: 'decode', name, format: wasm.probeContainer(head) });
