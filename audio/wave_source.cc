@@ -166,7 +166,10 @@ std::size_t WaveSource::ReadFrames(std::span<float> interleaved) {
     const std::size_t got = bytes_.ReadAt(data_offset_ + position_ * frame_bytes, raw_);
     frames = got / frame_bytes;
     Decode(std::span(raw_).first(frames * frame_bytes), interleaved.first(frames * channels));
-    BoundSamples(interleaved.first(frames * channels));
+    // Integer samples decode to -1..1 and are never NaN or subnormal: only floats need bounds.
+    if (encoding_ == Encoding::kFloat || encoding_ == Encoding::kDouble) {
+      BoundSamples(interleaved.first(frames * channels));
+    }
   }
   position_ += frames;
   if (frames == 0) truncated_ = data_cut_short_ || position_ < format_.frames;

@@ -6,6 +6,17 @@
 
 namespace taperix::tape {
 
+namespace {
+
+// z * step, written out: std::complex's product checks each result for infinities and NaN, which
+// cost as much as the rest of the loop below, and these unit turns never reach either.
+std::complex<double> Turned(std::complex<double> z, std::complex<double> step) {
+  return {z.real() * step.real() - z.imag() * step.imag(),
+          z.real() * step.imag() + z.imag() * step.real()};
+}
+
+}  // namespace
+
 void ToneCorrelator::Load(std::span<const float> samples, std::int64_t origin, double sample_rate,
                           const TonePair& tones) {
   origin_ = origin;
@@ -29,8 +40,8 @@ void ToneCorrelator::Load(std::span<const float> samples, std::int64_t origin, d
     high_sum += x * high_turn;
     low_sum += x * low_turn;
     sums_[i + 1] = {high_sum, low_sum};
-    high_turn *= high_step;
-    low_turn *= low_step;
+    high_turn = Turned(high_turn, high_step);
+    low_turn = Turned(low_turn, low_step);
   }
 }
 
