@@ -145,9 +145,9 @@ test('a WAVE file read ahead into buffers that go round scans as when read whole
       assert.strictEqual(result.json, expected.json, which);
       assert.deepStrictEqual(result.listings, expected.listings, which);
       assert.strictEqual(shares.at(-1), 1, which);
-      // Given its channel, the scan reads its first block at once and the rest ahead. (`auto`
-      // first listens to the start of the file, before the scan can read ahead.)
-      if (channel === 'right') assert.strictEqual(syncReads, 1, which);
+      // Everything comes through the buffers, but where `auto` listens to more of the start
+      // than they hold.
+      if (channel === 'right') assert.strictEqual(syncReads, 0, which);
     }
   }
 

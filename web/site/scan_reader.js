@@ -85,10 +85,10 @@ function readHere(blob, start, onFilled) {
 }
 
 // The module's reader interface ({size, read(offset, length)}) over blob for a scan, which reads
-// its file from start to end. Once the scan has begun (after its first read), ahead(), awaited
-// between its steps, has the file read on from there (readAt(blob, start, onFilled), readHere by
-// default) and waits until the next block lies ready. A slice outside what has come (the channel
-// choice and the first block, read before that) is read at once, waitBytes of it at least, with
+// its file from start to end. ahead(wanted), awaited before the scan and between its steps, has
+// the file read on from where the scan is (readAt(blob, start, onFilled), readHere by default)
+// and waits until wanted bytes (waitBytes: the next block) lie ready, or every buffer is full. A
+// slice outside what has come is read at once, waitBytes of it at least, with
 // readSync(blob, start, end), which gives a Uint8Array (FileReaderSync in a worker). stop() when
 // the scan is done.
 function scanReaderOf(blob, { readSync, readAt = readHere, bufferBytes = SCAN_BUFFER_BYTES,
@@ -115,7 +115,8 @@ function scanReaderOf(blob, { readSync, readAt = readHere, bufferBytes = SCAN_BU
     }
     arrived();
   };
-  // Buffers the scan has read past go back to be filled again.
+  // Buffers the scan has read past go back to be filled again: between its steps, not while it
+  // reads (the channel choice reads the start of the file twice).
   const giveBack = () => {
     while (chunks.length > 0 && chunks[0].end <= lastRead && reading) {
       reading.give(chunks.shift().bytes.buffer);
@@ -129,8 +130,7 @@ function scanReaderOf(blob, { readSync, readAt = readHere, bufferBytes = SCAN_BU
       const end = Math.min(offset + length, blob.size);
       if (end <= offset) return new Uint8Array(0);
       lastRead = offset;
-      readTo = Math.max(readTo, end);
-      giveBack();
+      readTo = end;
       const first = chunkAt(offset);
       if (!first || end > arrivedTo) {
         // Read at once, and a block's worth at least: the header's small reads and the first
@@ -153,9 +153,9 @@ function scanReaderOf(blob, { readSync, readAt = readHere, bufferBytes = SCAN_BU
       }
       return joined;
     },
-    async ahead() {
+    async ahead(wanted = waitBytes) {
       if (!reading) {
-        if (readTo === 0 || readTo >= blob.size) return;
+        if (readTo >= blob.size) return;
         arrivedTo = readTo;
         reading = readAt(blob, readTo, onFilled);
         for (let k = 0; k < buffers; ++k) reading.give(new ArrayBuffer(bufferBytes));
@@ -163,7 +163,7 @@ function scanReaderOf(blob, { readSync, readAt = readHere, bufferBytes = SCAN_BU
       giveBack();
       // With every buffer here and none read past, nothing more can come: the scan reads on
       // with readSync.
-      while (!ended && arrivedTo - readTo < waitBytes && chunks.length < buffers) {
+      while (!ended && arrivedTo - readTo < wanted && chunks.length < buffers) {
         arrival = arrival || new Promise((resolve) => {
           arrived = () => {
             arrival = null;
@@ -203,6 +203,8 @@ async function scanWaveFile(wasm, taperix, blob, name, channel, onProgress = () 
       new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.slice(start, end))),
     ...readerOptions,
   });
+  // The header and what the channel choice listens to come from the buffers, filled first.
+  await reader.ahead(Infinity);
   const scan = new wasm.WaveScan(taperix, reader, name, channel);
   try {
     let sliceStart = performance.now();
