@@ -2,14 +2,16 @@
 # Times the page's scan in headless Chromium beside `taperix-cli scan` on the same files: an hour
 # of 44.1 kHz 16-bit stereo WAV (a program in each minute among hiss) and the first ten minutes of
 # it as an MP3. Prints a table of wall time and peak memory.
-#   scripts/measure-page.sh [BUILD_DIR] [MINUTES]
+#   scripts/measure-page.sh [BUILD_DIR] [MINUTES] [RUNS]
 # BUILD_DIR holds a built taperix-cli, taperix_long_tape and taperix_convert_recording (default:
 # build); the page must have been built by scripts/build-web.sh into build-web/site, and
-# tests/web/node_modules installed (npm ci there). MINUTES of tape, default 60.
+# tests/web/node_modules installed (npm ci there). MINUTES of tape, default 60; RUNS of each tool
+# on each file, default 3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 minutes=${2:-60}
+runs=${3:-3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -26,28 +28,43 @@ figures() {
     END { printf "%.2f %.1f\n", wall, rss }' "$1"
 }
 
-declare -A cli_wall cli_rss cli_programs
-for file in tape.wav ten.mp3; do
-  /usr/bin/time -v -o "$work/$file.time" "$build/cli/taperix-cli" scan --jobs 1 --json \
-    --tables Daten "$work/$file" >"$work/$file.json" || true
-  read -r cli_wall[$file] cli_rss[$file] < <(figures "$work/$file.time")
-  cli_programs[$file]=$(node -e \
-    'console.log(JSON.parse(require("fs").readFileSync(process.argv[1], "utf8")).programs.length)' \
-    "$work/$file.json")
+# Each tool runs RUNS times on each file, taking turns; the table gives the median wall time and
+# the highest peak memory.
+declare -A cli_walls cli_rss cli_programs
+for ((run = 0; run < runs; ++run)); do
+  for file in tape.wav ten.mp3; do
+    /usr/bin/time -v -o "$work/$file.time" "$build/cli/taperix-cli" scan --jobs 1 --json \
+      --tables Daten "$work/$file" >"$work/$file.json" || true
+    read -r wall rss < <(figures "$work/$file.time")
+    cli_walls[$file]+="$wall "
+    cli_rss[$file]=$(node -e 'console.log(Math.max(...process.argv.slice(1).map(Number)))' \
+      "$rss" "${cli_rss[$file]:-0}")
+    cli_programs[$file]=$(node -e \
+      'console.log(JSON.parse(require("fs").readFileSync(process.argv[1], "utf8")).programs.length)' \
+      "$work/$file.json")
+  done
+  NODE_PATH=tests/web/node_modules node bench/web/page_scan.js build-web/site \
+    "$work/tape.wav" "$work/ten.mp3" >>"$work/page.jsonl"
 done
-
-NODE_PATH=tests/web/node_modules node bench/web/page_scan.js build-web/site \
-  "$work/tape.wav" "$work/ten.mp3" >"$work/page.jsonl"
 
 echo "| recording | taperix-cli scan --json: wall | its peak memory | programs | page: wall | tab's peak memory (private) | programs | page / CLI |"
 echo "|---|---|---|---|---|---|---|---|"
-while read -r line; do
-  file=$(node -e 'console.log(JSON.parse(process.argv[1]).recording)' "$line")
+for file in tape.wav ten.mp3; do
   node -e '
-    const r = JSON.parse(process.argv[1]);
-    const [wall, rss, programs] = process.argv.slice(2).map(Number);
-    console.log(`| ${r.recording} | ${wall.toFixed(2)} s | ${rss.toFixed(1)} MiB | ${programs} | ` +
-      `${r.seconds.toFixed(2)} s | ${r.tab_rss_mib.toFixed(1)} MiB (${r.tab_private_mib.toFixed(1)} MiB) | ` +
-      `${r.programs} | ${(r.seconds / wall).toFixed(2)}× |`);' \
-    "$line" "${cli_wall[$file]}" "${cli_rss[$file]}" "${cli_programs[$file]}"
-done <"$work/page.jsonl"
+    const [file, cliWalls, cliRss, cliPrograms, pageLines] = process.argv.slice(1);
+    const median = (values) => {
+      const sorted = [...values].sort((a, b) => a - b);
+      const middle = sorted.length >> 1;
+      return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+    };
+    const runs = pageLines.trim().split("\n").map((line) => JSON.parse(line))
+      .filter((r) => r.recording === file);
+    const cli = median(cliWalls.trim().split(" ").map(Number));
+    const page = median(runs.map((r) => r.seconds));
+    const most = (key) => Math.max(...runs.map((r) => r[key]));
+    const programs = [...new Set(runs.map((r) => r.programs))].join(", ");
+    console.log(`| ${file} | ${cli.toFixed(2)} s | ${Number(cliRss).toFixed(1)} MiB | ${cliPrograms} | ` +
+      `${page.toFixed(2)} s | ${most("tab_rss_mib").toFixed(1)} MiB (${most("tab_private_mib").toFixed(1)} MiB) | ` +
+      `${programs} | ${(page / cli).toFixed(2)}× |`);' \
+    "$file" "${cli_walls[$file]}" "${cli_rss[$file]}" "${cli_programs[$file]}" "$(cat "$work/page.jsonl")"
+done
