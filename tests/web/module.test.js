@@ -157,6 +157,18 @@ test('a WAVE file read ahead into buffers that go round scans as when read whole
       readSync: (blob, start, end) => bytes.subarray(start, end) });
   assert.strictEqual(starved.json, taperix.scanWave(readerOf(bytes), 'two', 'right', () => {}).json);
 
+  // A file that can no longer be read part way: an error naming it, and the reading stopped.
+  let stopped = false;
+  const failing = (blob, start, onFilled) => {
+    setTimeout(() => onFilled({ error: new Error('the file was changed on disk') }), 0);
+    return { give: () => {}, stop: () => { stopped = true; } };
+  };
+  const lost = await scanWaveFile(module, taperix, new Blob([bytes]), 'two', 'right', undefined,
+    { readAt: failing, readSync: (blob, start, end) => bytes.subarray(start, end) });
+  assert.strictEqual(lost.error, 'two: the file was changed on disk');
+  assert.strictEqual(lost.json, null);
+  assert.ok(stopped);
+
   const broken = await scanWaveFile(module, taperix, new Blob([bytes.subarray(0, 30)]), 'cut',
     'auto', undefined, { readSync: (blob, start, end) => bytes.subarray(start, Math.min(end, 30)) });
   assert.match(broken.error, /cut/);

@@ -194,8 +194,8 @@ function yieldToEvents() {
 }
 
 // Scans the WAVE file in blob with the module (wasm) and its tables (taperix) a block at a time,
-// reading ahead between the blocks; resolves to the scan's result as Taperix.scanWave gives it.
-// onProgress(0..1) now and then.
+// reading ahead between the blocks; resolves to the scan's result as Taperix.scanWave gives it,
+// also when the file cannot be read on (error names the file). onProgress(0..1) now and then.
 async function scanWaveFile(wasm, taperix, blob, name, channel, onProgress = () => {},
   readerOptions = {}) {
   const reader = scanReaderOf(blob, {
@@ -203,10 +203,11 @@ async function scanWaveFile(wasm, taperix, blob, name, channel, onProgress = () 
       new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.slice(start, end))),
     ...readerOptions,
   });
-  // The header and what the channel choice listens to come from the buffers, filled first.
-  await reader.ahead(Infinity);
-  const scan = new wasm.WaveScan(taperix, reader, name, channel);
+  let scan = null;
   try {
+    // The header and what the channel choice listens to come from the buffers, filled first.
+    await reader.ahead(Infinity);
+    scan = new wasm.WaveScan(taperix, reader, name, channel);
     let sliceStart = performance.now();
     while (scan.step()) {
       await reader.ahead();
@@ -219,9 +220,14 @@ async function scanWaveFile(wasm, taperix, blob, name, channel, onProgress = () 
     const result = scan.finish();
     if (result.error === null) onProgress(1);
     return result;
+  } catch (error) {
+    // The file could not be read on (taken away, or changed on disk): an error result, as the
+    // module gives for a file it cannot read.
+    return { json: null, listings: [], asciiTexts: [],
+      error: `${name}: ${error && error.message || error}` };
   } finally {
     reader.stop();
-    scan.delete();
+    if (scan) scan.delete();
   }
 }
 
