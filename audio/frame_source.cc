@@ -7,8 +7,8 @@
 namespace taperix::audio {
 
 void BoundSamples(std::span<float> samples) {
-  // Without branches, so that the compiler turns it into vector code: it runs over every sample
-  // of every recording.
+  // Without branches, so that the compiler turns it into vector code: it runs over whole
+  // recordings.
   for (float& sample : samples) {
     const float clipped = std::min(std::max(sample, -1.0f), 1.0f);
     // The negated test also catches NaN (which std::max and std::min pass on).

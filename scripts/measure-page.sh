@@ -37,8 +37,7 @@ for ((run = 0; run < runs; ++run)); do
       --tables Daten "$work/$file" >"$work/$file.json" || true
     read -r wall rss < <(figures "$work/$file.time")
     cli_walls[$file]+="$wall "
-    cli_rss[$file]=$(node -e 'console.log(Math.max(...process.argv.slice(1).map(Number)))' \
-      "$rss" "${cli_rss[$file]:-0}")
+    cli_rss[$file]=$(awk -v a="$rss" -v b="${cli_rss[$file]:-0}" 'BEGIN { print (a > b ? a : b) }')
     cli_programs[$file]=$(node -e \
       'console.log(JSON.parse(require("fs").readFileSync(process.argv[1], "utf8")).programs.length)' \
       "$work/$file.json")

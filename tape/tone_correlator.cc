@@ -15,6 +15,10 @@ std::complex<double> Turned(std::complex<double> z, std::complex<double> step) {
           z.real() * step.imag() + z.imag() * step.real()};
 }
 
+// The magnitude without std::abs: its overflow-safe hypot costs more than the rest of the
+// measurement, and these sums are far from overflowing.
+double Magnitude(std::complex<double> z) { return std::sqrt(std::norm(z)); }
+
 }  // namespace
 
 void ToneCorrelator::Load(std::span<const float> samples, std::int64_t origin, double sample_rate,
@@ -57,14 +61,6 @@ ToneCorrelator::RunningSums ToneCorrelator::At(double x) const {
   const RunningSums& b = sums_[i + 1];
   return {a.high + fraction * (b.high - a.high), a.low + fraction * (b.low - a.low)};
 }
-
-namespace {
-
-// The magnitude without std::abs: its overflow-safe hypot costs more than the rest of the
-// measurement, and these sums are far from overflowing.
-double Magnitude(std::complex<double> z) { return std::sqrt(std::norm(z)); }
-
-}  // namespace
 
 ToneLevels ToneCorrelator::Measure(double from, double to) const {
   const double length = to - from;

@@ -101,8 +101,7 @@ function scanReaderOf(blob, { readSync, readAt = readHere, bufferBytes = SCAN_BU
   let lastRead = 0;
   let readTo = 0;
   let loose = null;  // what readSync read last: {start, end, bytes}
-  let arrival = null;  // resolves when the next buffer comes
-  let arrived = () => {};
+  let wakeScan = null;  // resolves the scan's wait in ahead() when a buffer comes
 
   const onFilled = ({ start, buffer, length, error }) => {
     if (error !== undefined) {
@@ -113,7 +112,7 @@ function scanReaderOf(blob, { readSync, readAt = readHere, bufferBytes = SCAN_BU
       arrivedTo = start + length;
       if (arrivedTo >= blob.size || length < buffer.byteLength) ended = true;
     }
-    arrived();
+    if (wakeScan) wakeScan();
   };
   // Buffers the scan has read past go back to be filled again: between its steps, not while it
   // reads (the channel choice reads the start of the file twice).
@@ -133,8 +132,9 @@ function scanReaderOf(blob, { readSync, readAt = readHere, bufferBytes = SCAN_BU
       readTo = end;
       const first = chunkAt(offset);
       if (!first || end > arrivedTo) {
-        // Read at once, and a block's worth at least: the header's small reads and the first
-        // block come from one read.
+        // Outside the buffers (the channel choice listening past them, a scan that has outrun
+        // them): read at once, and a block's worth at least, so that the small reads that
+        // follow come from it.
         if (!loose || offset < loose.start || end > loose.end) {
           const bytes = readSync(blob, offset, Math.min(blob.size, Math.max(end, offset + waitBytes)));
           loose = { start: offset, end: offset + bytes.length, bytes };
@@ -164,13 +164,8 @@ function scanReaderOf(blob, { readSync, readAt = readHere, bufferBytes = SCAN_BU
       // With every buffer here and none read past, nothing more can come: the scan reads on
       // with readSync.
       while (!ended && arrivedTo - readTo < wanted && chunks.length < buffers) {
-        arrival = arrival || new Promise((resolve) => {
-          arrived = () => {
-            arrival = null;
-            resolve();
-          };
-        });
-        await arrival;
+        await new Promise((resolve) => { wakeScan = resolve; });
+        wakeScan = null;
       }
       if (failure !== null) throw failure;
     },
