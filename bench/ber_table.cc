@@ -21,7 +21,7 @@
 
 #include "synth/signal_synth.h"
 #include "synth/tape_effects.h"
-#include "tape/tape_scanner.h"
+#include "robust_decoder/tape_scanner.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void Measure(double rate, double ebn0_db, long long wanted_bits, Count& count) {
     effects.seed = static_cast<std::uint32_t>(random());
     taperix::synth::ApplyTapeEffects(signal.samples, rate, effects);
     const std::vector<DecodedProgram> programs =
-        taperix::tape::ScanSamples(signal.samples, rate);
+        taperix::robust_decoder::ScanSamples(signal.samples, rate);
 
     const double half_bit = 4 * rate / options.high_hz;
     std::vector<bool> seen(bytes.size(), false);

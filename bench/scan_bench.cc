@@ -12,14 +12,14 @@
 #include "synth/signal_synth.h"
 #include "synth/tape_builder.h"
 #include "synth/tape_effects.h"
-#include "tape/decimator.h"
-#include "tape/frame_reader.h"
-#include "tape/high_pass.h"
-#include "tape/lead_in_detector.h"
-#include "tape/tape_scanner.h"
-#include "tape/tone_correlator.h"
+#include "robust_decoder/decimator.h"
+#include "robust_decoder/frame_reader.h"
+#include "robust_decoder/high_pass.h"
+#include "robust_decoder/lead_in_detector.h"
+#include "robust_decoder/tape_scanner.h"
+#include "robust_decoder/tone_correlator.h"
 
-namespace taperix::tape {
+namespace taperix::robust_decoder {
 namespace {
 
 constexpr double kRate = 44100;
@@ -153,4 +153,4 @@ void BM_StageReadFrame(benchmark::State& state) {
 BENCHMARK(BM_StageReadFrame);
 
 }  // namespace
-}  // namespace taperix::tape
+}  // namespace taperix::robust_decoder

@@ -16,7 +16,7 @@
 #include "synth/tape_effects.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/support/golden.h"
-#include "tests/tape/tape_programs.h"
+#include "tests/core/robust_decoder/tape_programs.h"
 
 namespace taperix::testing {
 namespace {

@@ -22,7 +22,7 @@
 #include "synth/tape_synth.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
-#include "tests/tape/tape_programs.h"
+#include "tests/core/robust_decoder/tape_programs.h"
 
 namespace taperix::testing {
 namespace {

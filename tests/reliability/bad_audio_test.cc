@@ -30,7 +30,7 @@
 #include "synth/signal_synth.h"
 #include "synth/sound_file_writer.h"
 #include "synth/tape_synth.h"
-#include "tape/tape_scanner.h"
+#include "robust_decoder/tape_scanner.h"
 #include "tests/reliability/bad_audio_files.h"
 #include "tests/support/bad_recordings.h"
 #include "tests/support/temp_dir.h"
@@ -65,7 +65,7 @@ ScanOutcome Scan(const std::filesystem::path& file_name,
     AudioFile file(file_name);
     const audio::ChosenChannel channel = ChooseChannel(file, audio::ChannelChoice::Auto());
     audio::MonoReader reader(file, channel);
-    tape::TapeScanner scanner(file.format().sample_rate);
+    robust_decoder::TapeScanner scanner(file.format().sample_rate);
     for (audio::MonoBlock block = reader.Next(); !block.samples.empty(); block = reader.Next()) {
       for (const float sample : block.samples) {
         if (!(std::isfinite(sample) && sample >= -1 && sample <= 1)) {
@@ -220,7 +220,7 @@ TEST(BadAudioTest, FramesAfterABrokenFrameNeverOverlapIt) {
       options.motion.speed = speed;
       options.wrong_stop = {6, 7, 12};
       const std::vector<format::DecodedProgram> programs =
-          tape::ScanSamples(synth::SynthesizeSignal(TableProgram(), options).samples, rate);
+          robust_decoder::ScanSamples(synth::SynthesizeSignal(TableProgram(), options).samples, rate);
       for (const format::DecodedProgram& program : programs) {
         for (std::size_t i = 1; i < program.bytes.size(); ++i) {
           EXPECT_GT(program.bytes[i].first_sample, program.bytes[i - 1].last_sample)

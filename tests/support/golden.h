@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "decoder/step_table.h"
+#include "faithful_decoder/step_table.h"
 #include "tokens/token_table.h"
 
 namespace taperix::testing {

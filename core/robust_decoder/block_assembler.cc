@@ -1,0 +1,72 @@
+#include "robust_decoder/block_assembler.h"
+
+#include "format/block.h"
+
+namespace taperix::robust_decoder {
+namespace {
+
+bool AgreesWith(const BlockFrame& frame, format::ParitySense parity) {
+  return format::ParityHolds(frame.code, frame.parity_bit, parity);
+}
+
+}  // namespace
+
+format::ParitySense ChooseParity(std::span<const BlockFrame> frames) {
+  int even = 0;
+  int odd = 0;
+  for (const BlockFrame& frame : frames) {
+    if (!frame.framing_ok) continue;
+    if (AgreesWith(frame, format::ParitySense::kEven)) {
+      ++even;
+    } else {
+      ++odd;
+    }
+  }
+  return odd > even ? format::ParitySense::kOdd : format::ParitySense::kEven;
+}
+
+std::vector<format::DecodedByte> AssembleBytes(std::span<const BlockFrame> frames,
+                                               format::ParitySense parity, double weak_margin) {
+  std::vector<format::DecodedByte> bytes;
+  bytes.reserve(frames.size());
+  format::BlockSequence sequence;
+  for (const BlockFrame& frame : frames) {
+    const format::BlockSequence::Placed placed = sequence.Next(frame.code);
+    format::DecodedByte byte;
+    byte.step = placed.step;
+    byte.code = frame.code;
+    byte.table = placed.table;
+    byte.first_sample = frame.first_sample;
+    byte.last_sample = frame.last_sample;
+    byte.confidence = frame.confidence;
+    if (frame.lost) {
+      byte.status = format::ByteStatus::kLost;
+    } else if (!frame.framing_ok) {
+      byte.status = format::ByteStatus::kFrame;
+    } else if (!AgreesWith(frame, parity)) {
+      byte.status = format::ByteStatus::kParity;
+    } else if (frame.confidence < weak_margin) {
+      byte.status = format::ByteStatus::kWeak;
+    } else {
+      byte.status = format::ByteStatus::kOk;
+    }
+    bytes.push_back(byte);
+  }
+  return bytes;
+}
+
+std::vector<format::BlockBreak> FindBreaks(std::span<const BlockFrame> frames) {
+  std::vector<format::BlockBreak> breaks;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const int steps = frames[i].break_steps;
+    if (steps < 0) continue;
+    format::BlockBreak found;
+    found.first_step = format::StepOfIndex(i - static_cast<std::size_t>(steps));
+    found.steps = steps;
+    found.count_known = frames[i].break_count_known;
+    breaks.push_back(found);
+  }
+  return breaks;
+}
+
+}  // namespace taperix::robust_decoder

@@ -1,0 +1,149 @@
+// The robust tape decoder: finds every program on a recording of the cassette interface, however
+// the tape was played, and reads its bytes with a measure of how sure each one is.
+//
+// Output contract
+// - Input: float samples of one channel at any rate from 8 kHz up, fed in blocks of any size and
+//   numbered consecutively from 0 across all calls to Feed. Level, DC offset and polarity do not
+//   matter.
+// - A program is reported once its block has ended, in the order of the recording: TakePrograms
+//   hands out the programs completed so far, Finish the rest. A program is reported only after a
+//   steady lead-in (by default at least 0.5 s of one tone from 0.8 times the machines' own
+//   2340.6 Hz to 1.2 times the nominal 2400 Hz, 1872 to 2880 Hz, with 2 % to spare) and
+//   with at least 8 frames whose start and stop bits are right, half of its frames at least;
+//   speech, music, noise, hum, clicks and silence give none.
+// - Positions are sample numbers of the input (first and last sample, both inside the stretch),
+//   within a tenth of a bit for the bytes, within a few milliseconds for the lead-in's start.
+// - speed is the lead-in's frequency over 2400 Hz: the machines' own tones (2340 Hz) on a deck at
+//   the right speed read 0.975.
+// - bytes start at step -7 (the first of the eight leading bytes) and go on step by step, one per
+//   frame read, including frames that fail their checks (status kFrame) so that later steps keep
+//   their numbers. table is the token table in force for the step: 0, switched by every escape
+//   code before that code's own step is stored (format/block.h), as the Analyse command does.
+// - A block ends with kEnded right after the end marker (255, then 0, with the 0 at step 9 or
+//   later, neither of them kLost). Where its frames lose their timing (the signal is lost for bad_frames_to_end frames
+//   in a row: its level falls away, or the lead-in or trailer tone goes on; or eight frames in a
+//   row fail their checks), the frames after the break are looked for (BreakBridge): the block
+//   goes on with them, the break's steps are reported (status kLost for frames that are missing
+//   or held no signal, the break in breaks), and later steps keep their numbers. Where none
+//   follow, the block ends there with kCutOff (the frames after the last good one are not
+//   reported); also after max_block_bytes bytes, or where the recording ends. A frame that has
+//   lost the signal has status kLost wherever it is. After a block the scan looks for the next
+//   lead-in: frames without a lead-in of their own never start a program, and a block 10 dB or
+//   more fainter than the one before that starts within 2.5 s of its end is print-through (a
+//   faint copy of it from the tape's next layer), not a program.
+// - parity is the sense that more of the block's frames agree with; a byte that disagrees has
+//   status kParity. status kWeak: every check passed, but the smallest margin of its bits,
+//   confidence ((high - low) / (high + low) of the tones' amplitudes), is below weak_margin.
+// - Memory does not grow with the length of the recording, only with the bytes of a block.
+//
+// The scanner is a driver over stages with one job each: WorkingSignal (the samples at the
+// working rate), LeadInDetector (a steady tone), StartBitFinder with LeadInFollower (the first
+// frame after the lead-in), FrameTimer (where each further frame starts), SignalCheck and
+// block_check (whether the block goes on and is one), FindFramesAfterBreak (the frames after a
+// break), block_repair (its first frames),
+// AssembleBytes (its bytes) and sample_keeping (which samples are still needed).
+#ifndef TAPERIX_ROBUST_DECODER_TAPE_SCANNER_H_
+#define TAPERIX_ROBUST_DECODER_TAPE_SCANNER_H_
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "robust_decoder/block_assembler.h"
+#include "robust_decoder/block_check.h"
+#include "robust_decoder/break_bridge.h"
+#include "robust_decoder/frame_reader.h"
+#include "robust_decoder/frame_timer.h"
+#include "robust_decoder/lead_in_detector.h"
+#include "format/decoded_program.h"
+#include "robust_decoder/start_bit_finder.h"
+#include "robust_decoder/working_signal.h"
+
+namespace taperix::robust_decoder {
+
+inline constexpr double kNominalHighHz = 2400.0;
+// The machines' own high tone, a little below the nominal one.
+inline constexpr double kMachineHighHz = 32768.0 / 14.0;
+
+struct ScanOptions {
+  double min_lead_in_seconds = 0.5;
+  // Lead-in frequencies accepted: from lowest_speed times the machines' own tone to
+  // highest_speed times the nominal one.
+  double lowest_speed = 0.8;
+  double highest_speed = 1.2;
+  double weak_margin = 0.1;
+  int bad_frames_to_end = 4;
+  int min_good_frames = 8;
+  std::size_t max_block_bytes = 65536;
+};
+
+// The range of lead-in frequencies the scan accepts for these options, a little wider than the
+// speeds' range on either side: a tape played right at the end of the range measures a little
+// beyond it now and then. A program's speed times kNominalHighHz lies within it.
+double LowestLeadInHz(const ScanOptions& options);
+double HighestLeadInHz(const ScanOptions& options);
+
+class TapeScanner {
+ public:
+  explicit TapeScanner(double sample_rate, ScanOptions options = {});
+
+  void Feed(std::span<const float> samples);
+  std::vector<format::DecodedProgram> TakePrograms();
+  std::vector<format::DecodedProgram> Finish();
+
+  // The rate the stages after the first low-pass work at, and its ratio to the input's.
+  double working_rate() const { return signal_.rate(); }
+  int decimation() const { return signal_.decimation(); }
+
+ private:
+  enum class State { kSearchingLeadIn, kSearchingStartBit, kReadingFrames, kBridgingBreak };
+
+  void Advance(bool at_end);
+  bool SearchLeadIn();
+  bool SearchStartBit(bool at_end);
+  bool ReadNextFrame(bool at_end);
+  bool BridgeBreak(bool at_end);
+  // The frames read since the trouble began (never the block's first).
+  std::size_t TroubleFrames() const;
+  void Append(const BlockFrame& frame);
+  void StartBlock(const FrameReading& first);
+  void FirstFramesStand();
+  void EndBlock(format::BlockEnd end);
+  void ResumeStartBitSearch(double position);
+  void BackToLeadInSearch(double position);
+  // The samples before this are needed no more.
+  double OldestNeeded() const;
+
+  ScanOptions options_;
+  WorkingSignal signal_;
+  LeadInDetector detector_;
+  StartBitFinder start_bit_;
+  FrameTimer timer_;
+  SignalCheck check_;
+  double longest_bit_;  // at the lowest speed
+  State state_ = State::kSearchingLeadIn;
+  bool finished_ = false;
+
+  LeadInFound lead_in_;             // the lead-in being followed
+  std::vector<BlockFrame> frames_;  // the block being read
+  double first_start_ = 0;          // of its first frame
+  bool retimed_ = false;            // its first frame's start was looked for again
+  double bridged_to_ = 0;           // where the block went on after its last break
+  int pending_break_steps_ = -1;    // a break was bridged: marked on the next frame read
+  bool pending_break_known_ = true;
+  std::vector<format::DecodedProgram> done_;
+  struct LastBlock {
+    double level = 0;
+    double end = 0;  // working rate
+    bool empty() const { return level == 0; }
+  };
+  LastBlock done_before_;  // the last block reported
+};
+
+// Scans a whole recording held in memory.
+std::vector<format::DecodedProgram> ScanSamples(std::span<const float> samples, double sample_rate,
+                                     ScanOptions options = {});
+
+}  // namespace taperix::robust_decoder
+
+#endif  // TAPERIX_ROBUST_DECODER_TAPE_SCANNER_H_

@@ -1,0 +1,61 @@
+// The energy of each tone over any stretch of samples, independent of phase and polarity: the
+// samples are mixed with both tones once, and the running sums of the products give the
+// correlation over any stretch (even with fractional ends) in constant time.
+#ifndef TAPERIX_ROBUST_DECODER_TONE_CORRELATOR_H_
+#define TAPERIX_ROBUST_DECODER_TONE_CORRELATOR_H_
+
+#include <complex>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace taperix::robust_decoder {
+
+// Amplitudes of the two tones, each divided by the gain that the filters before give it, so that
+// a clean tone of amplitude 1 measures 1.
+struct ToneLevels {
+  double high = 0;
+  double low = 0;
+};
+
+struct TonePair {
+  double high_hz = 2400;
+  double low_hz = 1200;
+  double high_gain = 1;
+  double low_gain = 1;
+};
+
+class ToneCorrelator {
+ public:
+  // Mixes samples, the first of them at position origin, with both tones.
+  void Load(std::span<const float> samples, std::int64_t origin, double sample_rate,
+            const TonePair& tones);
+
+  // Both tones over [from, to), in absolute positions; the stretch lies inside the loaded samples.
+  ToneLevels Measure(double from, double to) const;
+
+  // Both tones over levels.size() bits of bit_length each, back to back from start: the same as
+  // measuring each bit on its own, but every boundary between two bits is looked up once.
+  void MeasureBits(double start, double bit_length, std::span<ToneLevels> levels) const;
+
+  double first() const { return static_cast<double>(origin_); }
+  double end() const { return static_cast<double>(origin_) + static_cast<double>(count_); }
+
+ private:
+  // Both tones' running sums up to one position: looked up together, as they are always needed.
+  struct RunningSums {
+    std::complex<double> high;
+    std::complex<double> low;
+  };
+
+  RunningSums At(double x) const;
+
+  std::int64_t origin_ = 0;
+  std::size_t count_ = 0;
+  double high_scale_ = 2, low_scale_ = 2;
+  std::vector<RunningSums> sums_;  // count_ + 1 of them
+};
+
+}  // namespace taperix::robust_decoder
+
+#endif  // TAPERIX_ROBUST_DECODER_TONE_CORRELATOR_H_
