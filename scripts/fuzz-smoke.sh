@@ -3,7 +3,8 @@
 # and find nothing. Called by `./test --sanitize`; can be run on its own after such a build.
 #   scripts/fuzz-smoke.sh BUILD_DIR
 # Environment:
-#   TAPERIX_FUZZ_SECONDS  how long each target runs (default 30: six targets, under four minutes)
+#   TAPERIX_FUZZ_SECONDS  how long each target runs (default 30; the six targets run a core each at a
+#                         time, under two minutes on two cores)
 #   TAPERIX_FUZZ_WORK     where the corpora, logs and any crashing inputs go
 #                         (default BUILD_DIR/fuzz-work; the corpora grow from run to run)
 set -euo pipefail
@@ -27,21 +28,22 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.
 rm -rf "$work/seeds"
 "$build/fuzz/taperix_fuzz_seeds" "$work/seeds" Daten
 
-failed=0
-for target in "${targets[@]}"; do
-  corpus="$work/corpus/$target"
-  findings="$work/findings/$target"
-  log="$work/$target.log"
+# One target a core at a time: each is a single process.
+run_target() {
+  local target=$1
+  local corpus="$work/corpus/$target"
+  local findings="$work/findings/$target"
+  local log="$work/$target.log"
   mkdir -p "$corpus" "$findings"
   # The decoders get recordings of up to 64 KiB; the readers keep libFuzzer's own limit, which
   # follows the largest seed.
-  length=()
+  local length=()
   if [[ $target == analyse || $target == tape_scan ]]; then length=(-max_len=65536); fi
   # libsndfile leaves a Vorbis decoder's state behind when an Ogg file breaks off (see the
   # suppressions), and libFuzzer would then search the whole heap for leaks after every such
   # input, half of the audio target's time. Leaks are still looked for once, when the run ends,
   # and any of Taperix's own fails the run there.
-  leaks=()
+  local leaks=()
   if [[ $target == audio_file ]]; then leaks=(-detect_leaks=0); fi
   # A fixed seed makes the run repeatable: a red smoke run can be replayed, a green one stays
   # green. Longer runs with other seeds are for finding things (fuzz/README.md).
@@ -49,13 +51,30 @@ for target in "${targets[@]}"; do
   if "$build/fuzz/fuzz_$target" "$corpus" "$work/seeds/$target" \
       -seed=1 -max_total_time="$seconds" "${length[@]}" "${leaks[@]}" -timeout=25 -rss_limit_mb=2048 \
       -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1; then
+    local executions rate
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
     echo "fuzz_$target: ${executions:-?} executions in ${seconds} s (${rate:-?}/s), nothing found"
   else
-    failed=1
     echo "fuzz_$target: FAILED, see $log; the input is in $findings" >&2
     tail -n 40 "$log" >&2
+    return 1
   fi
+}
+
+failed=0
+running=0
+parallel=$(nproc)
+for target in "${targets[@]}"; do
+  run_target "$target" &
+  running=$((running + 1))
+  if ((running >= parallel)); then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
+done
+while ((running > 0)); do
+  wait -n || failed=1
+  running=$((running - 1))
 done
 exit $failed
