@@ -55,6 +55,7 @@ struct OutputFormHelp {
 
 class CommandOptions {
  public:
+  // help is kept by reference: it must outlive this (the commands pass their constants).
   explicit CommandOptions(const CommandHelp& help) : help_(help) {}
   CommandOptions(const CommandOptions&) = delete;
   CommandOptions& operator=(const CommandOptions&) = delete;

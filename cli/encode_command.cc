@@ -127,7 +127,9 @@ void WriteRecording(const std::filesystem::path& out, const std::vector<std::uin
   }
 }
 
-// Declares the command's options; false when --help was given (the help is written then).
+// Declares the command's options, reads args and checks them into options; false when --help
+// was given (the help is written then). The values are bound to locals: they are read here,
+// and the command line is not read again.
 bool ReadOptions(std::span<const std::string_view> args, CommandOptions& command,
                  EncodeCommandOptions& options) {
   CommandLine& line = command.line();

@@ -59,7 +59,7 @@ int RunInfo(std::span<const std::string_view> args) {
   CommandOptions command(kInfoHelp);
   command.AddJobs("read");
   if (!command.Read(args)) return kExitOk;
-  // Here the operands are checked before --jobs.
+  // A missing FILE is told before a bad --jobs, as info has always done.
   if (command.operands().empty()) throw UsageError("no FILE given");
   command.CheckGroups();
   return RunBatch(command.operands(), command.Batch({}),
