@@ -5,16 +5,14 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "analysis/analysis.h"
 #include "cli/analyse_output.h"
 #include "cli/batch_runner.h"
-#include "cli/command_line.h"
+#include "cli/command_options.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
 #include "cli/file_problem.h"
-#include "cli/token_tables.h"
 #include "tokens/program_presentation.h"
 #include "wave/format_check.h"
 #include "wave/sample_file.h"
@@ -38,21 +36,25 @@ const CommandHelp kAnalyseHelp = {
         "(the lead-in tone was not found before its end); 2 for a usage error, a file that\n"
         "could not be read or was rejected, or a token table that could not be loaded.\n"};
 
-constexpr std::int32_t kDefaultTriggerLevel = 30;
+const OutputFormHelp kAnalyseForm = {
+    .listing = "print only the code listing: the header line, then one line per step",
+    .text =
+        "print only the program text (UTF-8), followed by one line feed\n(with neither "
+        "option: the listing, a blank line, then the text)",
+    .ascii =
+        "write the program text in pure 7-bit ASCII, in the FX-603P's spellings (Ascii.csv: "
+        "* for the multiplication sign, PI, X<>M05 ...); the encode command reads it back "
+        "to the same codes",
+    .json =
+        "print one JSON object per recording, one per line: the file, its header fields, the "
+        "trigger level and point, whether the lead-in was found, every step (step, code, "
+        "table, token) and the program text"};
 
-struct AnalyseOptions {
-  std::int32_t trigger_level = kDefaultTriggerLevel;
-  std::optional<std::filesystem::path> tables;
-  bool listing = false;
-  bool text = false;
-  bool json = false;
-  bool ascii = false;
-  int jobs = 0;  // 0: the number of cores
-};
+constexpr std::int32_t kDefaultTriggerLevel = 30;
 
 // A file that cannot be decoded gives only its message; one without a program gives its
 // output and then the message.
-FileReport AnalyseFile(std::string_view file, const AnalyseOptions& options,
+FileReport AnalyseFile(std::string_view file, std::int32_t trigger_level, const OutputForm& form,
                        const TokenTables& tokens) {
   const std::filesystem::path path(file);
   const std::string name(file);
@@ -72,27 +74,24 @@ FileReport AnalyseFile(std::string_view file, const AnalyseOptions& options,
   // Every file starts from a fresh state, so that nothing of one recording shows in the next.
   SampleFile sample_file;
   const auto state = std::make_unique<AnalyseState>();
-  const AnalyseResult result =
-      Analyse(path, header, options.trigger_level, tokens, sample_file, *state);
+  const AnalyseResult result = Analyse(path, header, trigger_level, tokens, sample_file, *state);
   if (!result.file_found) return skipped("no such file");
 
   // Without a byte at step 0 there is no new text to show: the output's text stays empty.
-  const std::optional<std::string> shown_text = options.ascii && result.program
+  const std::optional<std::string> shown_text = form.ascii && result.program
                                                     ? PresentAsciiText(*result.program, tokens)
                                                     : result.program_text;
   const std::string program_text = shown_text.value_or("");
   const DecodedRecording recording{.file = file,
                                    .header = header,
-                                   .trigger_level = options.trigger_level,
+                                   .trigger_level = trigger_level,
                                    .result = result,
                                    .program_text = program_text};
   FileReport report;
-  if (options.json) {
+  if (form.json) {
     report.body.Append(FormatJsonLine(recording));
   } else {
-    const bool both = !options.listing && !options.text;
-    report.body.Append(
-        FormatListingAndText(recording, both || options.listing, both || options.text));
+    report.body.Append(FormatListingAndText(recording, form.ShowsListing(), form.ShowsText()));
   }
   if (!result.lead_in_found) {
     report.exit_status = kExitNoProgram;
@@ -103,78 +102,30 @@ FileReport AnalyseFile(std::string_view file, const AnalyseOptions& options,
   return report;
 }
 
-// Fills help with the command's help when --help was given.
-AnalyseOptions ParseOptions(std::span<const std::string_view> args, std::string& help,
-                            std::vector<std::string>& files) {
-  AnalyseOptions options;
-  CommandLine line;
-  std::string trigger;
-  std::string tables;
-  std::string jobs;
-  line.AddFlag("--listing", options.listing,
-               "print only the code listing: the header line, then one line per step");
-  line.AddFlag("--text", options.text,
-               "print only the program text (UTF-8), followed by one line feed\n(with neither "
-               "option: the listing, a blank line, then the text)");
-  line.AddFlag("--ascii", options.ascii,
-               "write the program text in pure 7-bit ASCII, in the FX-603P's spellings "
-               "(Ascii.csv: * for the multiplication sign, PI, X<>M05 ...); the encode command "
-               "reads it back to the same codes");
-  line.AddFlag("--json", options.json,
-               "print one JSON object per recording, one per line: the file, its header fields, "
-               "the trigger level and point, whether the lead-in was found, every step (step, "
-               "code, table, token) and the program text");
-  line.AddValue("--trigger", "N", trigger,
-                "the trigger level, 1 to 100 (default 30): how far from the mid level a sample "
-                "must reach for the signal to start");
-  line.AddValue("--tables", "DIR", tables,
-                "read the token tables code.csv, Alpha.csv and Ascii.csv from DIR (default: "
-                "Daten below the current directory, else the installed tables)");
-  line.AddValue("--jobs", "N", jobs,
-                "decode up to N files at once (default: the number of cores); the output is the "
-                "same as with --jobs 1, each file whole and in order");
-  line.Parse(args);
-  if (line.help()) {
-    // Help wins over every other check of the command line.
-    help = line.Help(kAnalyseHelp);
-    return options;
-  }
-  files = line.operands();
-  if (line.Given("--trigger")) {
-    options.trigger_level = static_cast<std::int32_t>(ParseInteger("--trigger", trigger, 1, 100));
-  }
-  if (line.Given("--jobs")) options.jobs = static_cast<int>(ParseInteger("--jobs", jobs, 1, 256));
-  if (line.Given("--tables")) {
-    if (tables.empty()) throw UsageError("--tables needs a folder");
-    options.tables = std::filesystem::path(tables);
-  }
-  if (options.json && (options.listing || options.text)) {
-    throw UsageError("--json cannot be combined with --listing or --text");
-  }
-  return options;
-}
-
 }  // namespace
 
 int RunAnalyse(std::span<const std::string_view> args) {
-  std::string help;
-  std::vector<std::string> files;
-  const AnalyseOptions options = ParseOptions(args, help, files);
-  if (!help.empty()) {
-    WriteOut(help);
-    return kExitOk;
-  }
-  if (files.empty()) throw UsageError("no FILE given");
+  CommandOptions command(kAnalyseHelp);
+  std::string trigger;
+  command.AddOutputForm(kAnalyseForm);
+  command.line().AddValue("--trigger", "N", trigger,
+                          "the trigger level, 1 to 100 (default 30): how far from the mid level "
+                          "a sample must reach for the signal to start");
+  command.AddTables();
+  command.AddJobs("decode");
+  std::int32_t trigger_level = kDefaultTriggerLevel;
+  const auto read_trigger = [&] {
+    if (command.line().Given("--trigger")) {
+      trigger_level = static_cast<std::int32_t>(ParseInteger("--trigger", trigger, 1, 100));
+    }
+  };
+  if (const std::optional<int> ended = command.Start(args, "FILE", read_trigger)) return *ended;
 
-  const std::optional<TokenTables> tokens = LoadTables(options.tables);
-  if (!tokens) return kExitFailure;
-
-  const BatchOptions batch{.jobs = options.jobs,
-                           .headed = files.size() > 1 && !options.json,
-                           .progress_verb = "decoding"};
-  return RunBatch(files, batch, [&](std::string_view file, const FileProgress&) {
-    return AnalyseFile(file, options, *tokens);
-  });
+  const OutputForm& form = command.shared().form;
+  return RunBatch(command.operands(), command.Batch("decoding"),
+                  [&](std::string_view file, const FileProgress&) {
+                    return AnalyseFile(file, trigger_level, form, command.tokens());
+                  });
 }
 
 }  // namespace taperix::cli

@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "audio/audio_error.h"
-#include "cli/command_line.h"
+#include "cli/command_options.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
 #include "cli/file_io.h"
-#include "cli/token_tables.h"
 #include "scan/scan_file.h"
 #include "synth/program_encoder.h"
 #include "synth/signal_synth.h"
@@ -53,7 +52,6 @@ struct EncodeCommandOptions {
   bool leading_given = false;  // --leading-bytes: the name and number are not written
   std::string name;
   std::optional<int> number;
-  std::optional<std::filesystem::path> tables;
 };
 
 std::string HexLines(const std::vector<std::uint8_t>& bytes) {
@@ -129,13 +127,14 @@ void WriteRecording(const std::filesystem::path& out, const std::vector<std::uin
   }
 }
 
-// Fills help with the command's help when --help was given.
-EncodeCommandOptions ParseOptions(std::span<const std::string_view> args, std::string& help,
-                                  std::vector<std::string>& operands) {
-  EncodeCommandOptions options;
-  CommandLine line;
+// Declares the command's options, reads args and checks them into options; false when --help
+// was given (the help is written then). The values are bound to locals: they are read here,
+// and the command line is not read again.
+bool ReadOptions(std::span<const std::string_view> args, CommandOptions& command,
+                 EncodeCommandOptions& options) {
+  CommandLine& line = command.line();
   bool nominal = false;
-  std::string lead_in, level, rate, bits, parity, leading, leading_from, tables, name, number;
+  std::string lead_in, level, rate, bits, parity, leading, leading_from, name, number;
   line.AddFlag("--nominal", nominal,
                "use the nominal tones 2400/1200 Hz (default: the machines' own 2340/1170 Hz)");
   line.AddValue("--lead-in", "S", lead_in, "length of the lead-in tone in seconds (default 2)");
@@ -152,17 +151,9 @@ EncodeCommandOptions ParseOptions(std::span<const std::string_view> args, std::s
                 "--number (default: file type 04 E0, then the name)");
   line.AddValue("--leading-bytes-from", "R", leading_from,
                 "copy the leading bytes of the first program the scan finds in recording R");
-  line.AddValue("--tables", "DIR", tables,
-                "read the token tables code.csv, Alpha.csv and Ascii.csv from DIR (default: "
-                "Daten below the current directory, else the installed tables)");
+  command.AddTables();
   line.AddFlag("--codes", options.codes, "print the bytes instead of writing a recording");
-  line.Parse(args);
-  if (line.help()) {
-    // Help wins over every other check of the command line.
-    help = line.Help(kEncodeHelp);
-    return options;
-  }
-  operands = line.operands();
+  if (!command.Read(args)) return false;
 
   if (nominal) options.encode.tones = synth::Tones::kNominal;
   if (line.Given("--lead-in")) {
@@ -216,23 +207,17 @@ EncodeCommandOptions ParseOptions(std::span<const std::string_view> args, std::s
     if (leading_from.empty()) throw UsageError("--leading-bytes-from needs a recording");
     options.leading_from = leading_from;
   }
-  if (line.Given("--tables")) {
-    if (tables.empty()) throw UsageError("--tables needs a folder");
-    options.tables = std::filesystem::path(tables);
-  }
-  return options;
+  command.CheckGroups();
+  return true;
 }
 
 }  // namespace
 
 int RunEncode(std::span<const std::string_view> args) {
-  std::string help;
-  std::vector<std::string> operands;
-  EncodeCommandOptions options = ParseOptions(args, help, operands);
-  if (!help.empty()) {
-    WriteOut(help);
-    return kExitOk;
-  }
+  CommandOptions command(kEncodeHelp);
+  EncodeCommandOptions options;
+  if (!ReadOptions(args, command, options)) return kExitOk;
+  const std::vector<std::string>& operands = command.operands();
   const std::size_t wanted = options.codes ? 1 : 2;
   if (operands.size() != wanted) {
     throw UsageError(options.codes ? "encode --codes needs one file: TEXT_FILE"
@@ -240,7 +225,7 @@ int RunEncode(std::span<const std::string_view> args) {
   }
   if (!options.codes && operands[1] == "-") throw UsageError("OUT.wav must be a file name");
 
-  const std::optional<TokenTables> tokens = LoadTables(options.tables);
+  const std::optional<TokenTables> tokens = command.LoadTables();
   if (!tokens) return kExitFailure;
 
   const std::string_view in = operands[0];

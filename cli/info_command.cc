@@ -3,8 +3,7 @@
 #include <string>
 
 #include "cli/batch_runner.h"
-#include "cli/command_line.h"
-#include "cli/console.h"
+#include "cli/command_options.h"
 #include "cli/exit_status.h"
 #include "cli/file_problem.h"
 #include "cli/header_fields.h"
@@ -57,23 +56,13 @@ FileReport InfoOf(std::string_view file) {
 }  // namespace
 
 int RunInfo(std::span<const std::string_view> args) {
-  CommandLine line;
-  std::string jobs;
-  line.AddValue("--jobs", "N", jobs,
-                "read up to N files at once (default: the number of cores); the output is the "
-                "same as with --jobs 1, each file whole and in order");
-  line.Parse(args);
-  if (line.help()) {
-    WriteOut(line.Help(kInfoHelp));
-    return kExitOk;
-  }
-  const auto& files = line.operands();
-  if (files.empty()) throw UsageError("no FILE given");
-  const int job_count =
-      line.Given("--jobs") ? static_cast<int>(ParseInteger("--jobs", jobs, 1, 256)) : 0;
-
-  const BatchOptions batch{.jobs = job_count, .headed = files.size() > 1, .progress_verb = {}};
-  return RunBatch(files, batch,
+  CommandOptions command(kInfoHelp);
+  command.AddJobs("read");
+  if (!command.Read(args)) return kExitOk;
+  // A missing FILE is told before a bad --jobs, as info has always done.
+  if (command.operands().empty()) throw UsageError("no FILE given");
+  command.CheckGroups();
+  return RunBatch(command.operands(), command.Batch({}),
                   [](std::string_view file, const FileProgress&) { return InfoOf(file); });
 }
 

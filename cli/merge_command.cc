@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "audio/audio_error.h"
-#include "cli/command_line.h"
+#include "cli/command_options.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
 #include "cli/merge_output.h"
 #include "cli/progress_line.h"
-#include "cli/token_tables.h"
 #include "json/merge_json.h"
 #include "merge/merged_scan.h"
 #include "scan/scan_file.h"
@@ -48,61 +47,17 @@ const CommandHelp kMergeHelp = {
         "be read, takes of different programs, or a token table that could not be loaded.\n"
         "Progress is shown on standard error when it is a terminal.\n"};
 
-struct MergeOptions {
-  audio::ChannelChoice channel = audio::ChannelChoice::Auto();
-  std::optional<std::filesystem::path> tables;
-  bool listing = false;
-  bool text = false;
-  bool json = false;
-  bool ascii = false;
-};
-
-// Fills help with the command's help when --help was given.
-MergeOptions ParseOptions(std::span<const std::string_view> args, std::string& help,
-                          std::vector<std::string>& files) {
-  MergeOptions options;
-  CommandLine line;
-  std::string channel, tables;
-  line.AddValue("--channel", "C", channel,
-                "the channel carrying the signal in every recording: auto (default: the one "
-                "with the most energy in the tones' band), left, right, mix, or a number from 1");
-  line.AddFlag("--listing", options.listing, "print the headings and listing only");
-  line.AddFlag("--text", options.text, "print the headings and program text only");
-  line.AddFlag("--ascii", options.ascii,
-               "write the program text (also in --json) in pure 7-bit ASCII, in the FX-603P's "
-               "spellings (Ascii.csv); encode reads it back");
-  line.AddFlag("--json", options.json,
-               "print one JSON object on one line: takes (take, recording, channel, program, "
-               "rate, start_sample, start_seconds, speed, verdict, bytes, not_ok), main_take "
-               "(the take the program's positions and speed are from), and program as scan "
-               "--json writes one, each byte with take and take_step and, when disputed, codes");
-  line.AddValue("--tables", "DIR", tables,
-                "read the token tables code.csv, Alpha.csv and Ascii.csv from DIR (default: "
-                "Daten below the current directory, else the installed tables)");
-  line.Parse(args);
-  if (line.help()) {
-    // Help wins over every other check of the command line.
-    help = line.Help(kMergeHelp);
-    return options;
-  }
-  files = line.operands();
-  if (line.Given("--channel")) {
-    const auto choice = audio::ParseChannelChoice(channel);
-    if (!choice) {
-      throw UsageError("--channel expects auto, left, right, mix or a channel number, not '" +
-                       channel + "'");
-    }
-    options.channel = *choice;
-  }
-  if (line.Given("--tables")) {
-    if (tables.empty()) throw UsageError("--tables needs a folder");
-    options.tables = std::filesystem::path(tables);
-  }
-  if (options.json && (options.listing || options.text)) {
-    throw UsageError("--json cannot be combined with --listing or --text");
-  }
-  return options;
-}
+const OutputFormHelp kMergeForm = {
+    .listing = "print the headings and listing only",
+    .text = "print the headings and program text only",
+    .ascii =
+        "write the program text (also in --json) in pure 7-bit ASCII, in the FX-603P's "
+        "spellings (Ascii.csv); encode reads it back",
+    .json =
+        "print one JSON object on one line: takes (take, recording, channel, program, rate, "
+        "start_sample, start_seconds, speed, verdict, bytes, not_ok), main_take (the take "
+        "the program's positions and speed are from), and program as scan --json writes "
+        "one, each byte with take and take_step and, when disputed, codes"};
 
 // "b.wav, program 2": a take as the user knows it.
 std::string TakeName(const merge::ScannedTake& take) {
@@ -112,17 +67,15 @@ std::string TakeName(const merge::ScannedTake& take) {
 }  // namespace
 
 int RunMerge(std::span<const std::string_view> args) {
-  std::string help;
-  std::vector<std::string> files;
-  const MergeOptions options = ParseOptions(args, help, files);
-  if (!help.empty()) {
-    WriteOut(help);
-    return kExitOk;
-  }
-  if (files.empty()) throw UsageError("no TAKE given");
-
-  const std::optional<TokenTables> tokens = LoadTables(options.tables);
-  if (!tokens) return kExitFailure;
+  CommandOptions command(kMergeHelp);
+  command.AddChannel(" in every recording");
+  command.AddOutputForm(kMergeForm);
+  command.AddTables();
+  if (const std::optional<int> ended = command.Start(args, "TAKE")) return *ended;
+  const std::vector<std::string>& files = command.operands();
+  const audio::ChannelChoice channel = command.shared().channel;
+  const OutputForm& form = command.shared().form;
+  const TokenTables& tokens = command.tokens();
 
   // Every recording is read before anything is merged: a merge that silently left out a take
   // would look better founded than it is.
@@ -134,7 +87,7 @@ int RunMerge(std::span<const std::string_view> args) {
     progress.Start(file);
     try {
       recordings.push_back(
-          {file, scan::ScanFile(std::filesystem::path(file), options.channel, *tokens,
+          {file, scan::ScanFile(std::filesystem::path(file), channel, tokens,
                                 [&](double share) { progress.Show(file, share); })});
       progress.Clear();
     } catch (const audio::AudioError& error) {
@@ -157,7 +110,7 @@ int RunMerge(std::span<const std::string_view> args) {
 
   merge::MergedScan merged;
   try {
-    merged = merge::MergeScans(recordings, *tokens);
+    merged = merge::MergeScans(recordings, tokens);
   } catch (const merge::DifferentPrograms& refused) {
     // The takes are numbered as MergeScans numbers them; name them as the user knows them.
     std::vector<std::string> names;
@@ -176,12 +129,11 @@ int RunMerge(std::span<const std::string_view> args) {
     return kExitNoProgram;  // no take at all; each recording has said so
   }
 
-  if (options.ascii) merged.program.text = scan::AsciiTextOf(merged.program, *tokens);
-  if (options.json) {
+  if (form.ascii) merged.program.text = scan::AsciiTextOf(merged.program, tokens);
+  if (form.json) {
     WriteOut(json::FormatMergeJsonLine(merged));
   } else {
-    const bool both = !options.listing && !options.text;
-    WriteOut(FormatMergeText(merged, both || options.listing, both || options.text));
+    WriteOut(FormatMergeText(merged, form.ShowsListing(), form.ShowsText()));
   }
   if (merged.takes.size() < 2) {
     exit_status = kExitNoProgram;

@@ -2,16 +2,11 @@
 
 #include <cstdio>
 
+#include "cli/heading_text.h"
 #include "tokens/program_presentation.h"
 
 namespace taperix::cli {
 namespace {
-
-std::string Fixed(double value, int decimals) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
 
 std::string TakeLine(std::size_t number, const merge::ScannedTake& take) {
   const format::DecodedProgram& program = take.scanned.program;
@@ -21,12 +16,6 @@ std::string TakeLine(std::size_t number, const merge::ScannedTake& take) {
          FormatSeconds(take.scanned.start_seconds) + " s, speed " + Fixed(program.speed, 3) + ", " +
          std::to_string(program.bytes.size()) + " bytes, " + std::to_string(take.scanned.not_ok) +
          " not ok\n";
-}
-
-std::string LabelText(const FileLabel& label) {
-  if (label.number) return ", file number " + std::to_string(*label.number);
-  if (label.name) return ", file name \"" + *label.name + "\"";
-  return "";
 }
 
 std::string Heading(const merge::MergedScan& merged) {

@@ -7,12 +7,10 @@
 
 #include "audio/audio_error.h"
 #include "cli/batch_runner.h"
-#include "cli/command_line.h"
-#include "cli/console.h"
+#include "cli/command_options.h"
 #include "cli/exit_status.h"
 #include "cli/output_spool.h"
 #include "cli/scan_output.h"
-#include "cli/token_tables.h"
 #include "json/scan_json.h"
 #include "scan/scan_file.h"
 
@@ -43,34 +41,36 @@ const CommandHelp kScanHelp = {
         "2 for a usage error, a file that could not be read, or a token table that could not be\n"
         "loaded.\n"};
 
-struct ScanOptions {
-  audio::ChannelChoice channel = audio::ChannelChoice::Auto();
-  std::optional<std::filesystem::path> tables;
-  bool listing = false;
-  bool text = false;
-  bool json = false;
-  bool ascii = false;
-  int jobs = 0;  // 0: the number of cores
-};
+const OutputFormHelp kScanForm = {
+    .listing = "print the headings and listings only",
+    .text = "print the headings and program texts only",
+    .ascii =
+        "write the program texts (also in --json) in pure 7-bit ASCII, in the FX-603P's "
+        "spellings (Ascii.csv); encode reads them back",
+    .json =
+        "print one JSON object per file, one per line: file, format, channel, truncated, and "
+        "programs with start_sample, end_sample, speed, parity, status, verdict, breaks "
+        "(first_step, steps, count_known), text and bytes (step, code, first_sample, "
+        "last_sample, confidence, status, token)"};
 
 // Writes each program's output as soon as the scan finds it and keeps nothing else of it, so
 // that the memory a file needs does not grow with the number of its programs.
-FileReport ScanOne(std::string_view file, const ScanOptions& options, const TokenTables& tokens,
+FileReport ScanOne(std::string_view file, const SharedOptions& options, const TokenTables& tokens,
                    const FileProgress& progress) {
   FileReport report;
   const std::string name(file);
-  const bool both = !options.listing && !options.text;
+  const OutputForm& form = options.form;
   std::size_t count = 0;
   std::vector<std::string> program_problems;
   const auto take = [&](scan::ScannedProgram scanned) {
     ++count;
-    if (options.ascii) scanned.text = scan::AsciiTextOf(scanned, tokens);
-    if (options.json) {
+    if (form.ascii) scanned.text = scan::AsciiTextOf(scanned, tokens);
+    if (form.json) {
       if (count > 1) report.body.Append(",");
       report.body.Append(json::FormatScanProgramJson(scanned));
     } else {
       report.body.Append(
-          FormatScanProgramText(count, scanned, both || options.listing, both || options.text));
+          FormatScanProgramText(count, scanned, form.ShowsListing(), form.ShowsText()));
     }
     const format::Verdict verdict = format::VerdictOf(scanned.program);
     if (verdict != format::Verdict::kOk) {
@@ -83,7 +83,7 @@ FileReport ScanOne(std::string_view file, const ScanOptions& options, const Toke
   try {
     result =
         scan::ScanFileInto(std::filesystem::path(file), options.channel, tokens, take, progress);
-    if (options.json) {
+    if (form.json) {
       report.head = json::FormatScanJsonHead(file, result);
       report.body.Append(json::kScanJsonTail);
     }
@@ -106,78 +106,20 @@ FileReport ScanOne(std::string_view file, const ScanOptions& options, const Toke
   return report;
 }
 
-// Fills help with the command's help when --help was given.
-ScanOptions ParseOptions(std::span<const std::string_view> args, std::string& help,
-                         std::vector<std::string>& files) {
-  ScanOptions options;
-  CommandLine line;
-  std::string channel, jobs, tables;
-  line.AddValue("--channel", "C", channel,
-                "the channel carrying the signal: auto (default: the one with the most energy in "
-                "the tones' band), left, right, mix, or a number from 1");
-  line.AddFlag("--listing", options.listing, "print the headings and listings only");
-  line.AddFlag("--text", options.text, "print the headings and program texts only");
-  line.AddFlag("--ascii", options.ascii,
-               "write the program texts (also in --json) in pure 7-bit ASCII, in the FX-603P's "
-               "spellings (Ascii.csv); encode reads them back");
-  line.AddFlag("--json", options.json,
-               "print one JSON object per file, one per line: file, format, channel, truncated, "
-               "and programs with start_sample, end_sample, speed, parity, status, verdict, "
-               "breaks (first_step, steps, count_known), text and bytes (step, code, "
-               "first_sample, last_sample, confidence, status, token)");
-  line.AddValue("--tables", "DIR", tables,
-                "read the token tables code.csv, Alpha.csv and Ascii.csv from DIR (default: "
-                "Daten below the current directory, else the installed tables)");
-  line.AddValue("--jobs", "N", jobs,
-                "scan up to N files at once (default: the number of cores); the output is the "
-                "same as with --jobs 1, each file whole and in order");
-  line.Parse(args);
-  if (line.help()) {
-    // Help wins over every other check of the command line.
-    help = line.Help(kScanHelp);
-    return options;
-  }
-  files = line.operands();
-  if (line.Given("--channel")) {
-    const auto choice = audio::ParseChannelChoice(channel);
-    if (!choice) {
-      throw UsageError("--channel expects auto, left, right, mix or a channel number, not '" +
-                       channel + "'");
-    }
-    options.channel = *choice;
-  }
-  if (line.Given("--jobs")) options.jobs = static_cast<int>(ParseInteger("--jobs", jobs, 1, 256));
-  if (line.Given("--tables")) {
-    if (tables.empty()) throw UsageError("--tables needs a folder");
-    options.tables = std::filesystem::path(tables);
-  }
-  if (options.json && (options.listing || options.text)) {
-    throw UsageError("--json cannot be combined with --listing or --text");
-  }
-  return options;
-}
-
 }  // namespace
 
 int RunScan(std::span<const std::string_view> args) {
-  std::string help;
-  std::vector<std::string> files;
-  const ScanOptions options = ParseOptions(args, help, files);
-  if (!help.empty()) {
-    WriteOut(help);
-    return kExitOk;
-  }
-  if (files.empty()) throw UsageError("no FILE given");
+  CommandOptions command(kScanHelp);
+  command.AddChannel("");
+  command.AddOutputForm(kScanForm);
+  command.AddTables();
+  command.AddJobs("scan");
+  if (const std::optional<int> ended = command.Start(args, "FILE")) return *ended;
 
-  const std::optional<TokenTables> tokens = LoadTables(options.tables);
-  if (!tokens) return kExitFailure;
-
-  const BatchOptions batch{.jobs = options.jobs,
-                           .headed = files.size() > 1 && !options.json,
-                           .progress_verb = "scanning"};
-  return RunBatch(files, batch, [&](std::string_view file, const FileProgress& progress) {
-    return ScanOne(file, options, *tokens, progress);
-  });
+  return RunBatch(command.operands(), command.Batch("scanning"),
+                  [&](std::string_view file, const FileProgress& progress) {
+                    return ScanOne(file, command.shared(), command.tokens(), progress);
+                  });
 }
 
 }  // namespace taperix::cli

@@ -1,24 +1,10 @@
 #include "cli/scan_output.h"
 
-#include <cstdio>
-
+#include "cli/heading_text.h"
 #include "tokens/program_presentation.h"
 
 namespace taperix::cli {
 namespace {
-
-std::string Fixed(double value, int decimals) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
-// ", file name ABab12" or ", file number 123"; nothing when the leading bytes tell neither.
-std::string LabelText(const FileLabel& label) {
-  if (label.number) return ", file number " + std::to_string(*label.number);
-  if (label.name) return ", file name \"" + *label.name + "\"";
-  return "";
-}
 
 std::string Heading(std::size_t number, const scan::ScannedProgram& scanned) {
   const format::DecodedProgram& program = scanned.program;
