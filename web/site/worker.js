@@ -92,7 +92,14 @@ const handlers = {
   frames({ first, count }) {
     let channels = [];
     if (recording && recording.kind === 'wave') {
-      channels = resultOf(wasm.readWaveFrames(recording.reader, recording.name, first, count));
+      let outcome;
+      try {
+        outcome = wasm.readWaveFrames(recording.reader, recording.name, first, count);
+      } catch (error) {
+        // The browser could not read the file (taken away, or changed on disk).
+        throw new RequestError(errorOf('readFailed', recording.name, messageOf(error)));
+      }
+      channels = resultOf(outcome);
     } else if (recording) {
       channels = recording.channels.map((channel) => channel.slice(first, first + count));
     }

@@ -55,8 +55,7 @@ std::string_view WithoutPrefix(std::string_view message, std::string_view prefix
 
 }  // namespace
 
-val ResultOf(const std::string& name, const scan::ScanFileResult& scan,
-             const TokenTables& tokens) {
+val ResultOf(const std::string& name, const scan::ScanFileResult& scan, const TokenTables& tokens) {
   val listings = val::array();
   val ascii_texts = val::array();
   for (const scan::ScannedProgram& program : scan.programs) {
@@ -91,10 +90,10 @@ val ErrorOf(const audio::AudioError& error) {
 }
 
 val ErrorOf(const ProgramTextError& error) {
-  const std::string place = error.line() > 0 ? "line " + std::to_string(error.line()) +
-                                                   ", column " + std::to_string(error.column()) +
-                                                   ": "
-                                             : std::string();
+  const std::string place = error.line() > 0
+                                ? "line " + std::to_string(error.line()) + ", column " +
+                                      std::to_string(error.column()) + ": "
+                                : std::string();
   return ErrorOf("programText", "", WithoutPrefix(error.what(), place), error.line(),
                  error.column(), error.token());
 }
@@ -134,7 +133,7 @@ double DecodingRate(val format) {
   if (format.isNull() || format.isUndefined()) return kCommonDecodingRate;
   const double rate = format["rate"].as<double>();
   return rate >= audio::kMinSampleRate && rate <= audio::kMaxSampleRate ? rate
-                                                                       : kCommonDecodingRate;
+                                                                        : kCommonDecodingRate;
 }
 
 }  // namespace taperix::web
