@@ -1,6 +1,7 @@
 // The page's WebAssembly module under Node, against taperix-cli on the same recordings: the scan
 // gives the very JSON line of `taperix-cli scan --json`, the encoder a recording whose scan holds
-// the codes `taperix-cli encode --codes` prints, and errors come back as messages.
+// the codes `taperix-cli encode --codes` prints, and errors come back as values (kind, file,
+// line, column, token, message) that hold no place of their own in the message.
 // Environment: TAPERIX_CLI (the tool), TAPERIX_SITE (build-web/site), TAPERIX_SOURCE (the repo).
 'use strict';
 const assert = require('node:assert');
@@ -9,6 +10,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const test = require('node:test');
+const { pathToFileURL } = require('node:url');
 
 const cli = process.env.TAPERIX_CLI;
 const site = process.env.TAPERIX_SITE;
@@ -41,8 +43,11 @@ function assertSameScan(actual, expected, what) {
     assert.ok(Math.abs(confidence - e.confidences[k]) < 1e-9, `${what}: confidence ${k}`));
 }
 
+// The site's ES modules, as the page's worker imports them.
+const importSite = (file) => import(pathToFileURL(path.resolve(site, file)).href);
+
 async function loadModule() {
-  const createTaperix = require(path.resolve(site, 'taperix.js'));
+  const { default: createTaperix } = await importSite('taperix.js');
   const module = await createTaperix();
   const table = (name) => fs.readFileSync(path.join(site, 'Daten', name));
   return { module, taperix: new module.Taperix(table('code.csv'), table('Alpha.csv'),
@@ -84,9 +89,9 @@ test('the scan gives the JSON line of taperix-cli scan --json', async () => {
     for (const channel of ['auto', 'mix']) {
       const expected = run(cli, ['scan', '--json', '--channel', channel, file]);
       const shares = [];
-      const result = taperix.scanWave(readerOf(fs.readFileSync(file)), file, channel,
+      const { result, error } = taperix.scanWave(readerOf(fs.readFileSync(file)), file, channel,
         (share) => shares.push(share));
-      assert.strictEqual(result.error, null, name);
+      assert.strictEqual(error, null, name);
       assertSameScan(result.json, expected, `${name}, channel ${channel}`);
       assert.ok(JSON.parse(result.json).programs.length >= 1, name);
       assert.strictEqual(shares.at(-1), 1, 'progress ends at 1');
@@ -97,12 +102,12 @@ test('the scan gives the JSON line of taperix-cli scan --json', async () => {
     }
   }
   assert.strictEqual(JSON.parse(taperix.scanWave(readerOf(fs.readFileSync(files.stereo)),
-    'x', 'auto', () => {}).json).programs.length, 2);
+    'x', 'auto', () => {}).result.json).programs.length, 2);
 });
 
 test('a WAVE file read ahead into buffers that go round scans as when read whole', async () => {
   const { module, taperix } = await loadModule();
-  const { scanWaveFile, readHere } = require(path.resolve(site, 'scan_reader.js'));
+  const { scanWaveFile, readHere } = await importSite('scan_reader.js');
   const bytes = fs.readFileSync(makeRecordings().stereo);
   // Buffers of half a block of the scan's (64 Ki frames, 256 KiB here), so that blocks lie across
   // two or three of them; the scan waits for a little more than a block.
@@ -126,10 +131,10 @@ test('a WAVE file read ahead into buffers that go round scans as when read whole
   };
   for (const [reading, readAt] of Object.entries(readings)) {
     for (const channel of ['right', 'auto']) {
-      const expected = taperix.scanWave(readerOf(bytes), 'two', channel, () => {});
+      const expected = taperix.scanWave(readerOf(bytes), 'two', channel, () => {}).result;
       let syncReads = 0;
       const shares = [];
-      const result = await scanWaveFile(module, taperix, new Blob([bytes]), 'two', channel,
+      const outcome = await scanWaveFile(module, taperix, new Blob([bytes]), 'two', channel,
         (share) => shares.push(share), {
           readAt,
           bufferBytes,
@@ -141,9 +146,9 @@ test('a WAVE file read ahead into buffers that go round scans as when read whole
           },
         });
       const which = `${reading}, ${channel}`;
-      assert.strictEqual(result.error, null, which);
-      assert.strictEqual(result.json, expected.json, which);
-      assert.deepStrictEqual(result.listings, expected.listings, which);
+      assert.strictEqual(outcome.error, null, which);
+      assert.strictEqual(outcome.result.json, expected.json, which);
+      assert.deepStrictEqual(outcome.result.listings, expected.listings, which);
       assert.strictEqual(shares.at(-1), 1, which);
       // Everything comes through the buffers, but where `auto` listens to more of the start
       // than they hold.
@@ -155,7 +160,8 @@ test('a WAVE file read ahead into buffers that go round scans as when read whole
   const starved = await scanWaveFile(module, taperix, new Blob([bytes]), 'two', 'right',
     undefined, { bufferBytes: 64 * 1024, buffers: 2, waitBytes: 288 * 1024,
       readSync: (blob, start, end) => bytes.subarray(start, end) });
-  assert.strictEqual(starved.json, taperix.scanWave(readerOf(bytes), 'two', 'right', () => {}).json);
+  assert.strictEqual(starved.result.json,
+    taperix.scanWave(readerOf(bytes), 'two', 'right', () => {}).result.json);
 
   // A file that can no longer be read part way: an error naming it, and the reading stopped.
   let stopped = false;
@@ -165,28 +171,30 @@ test('a WAVE file read ahead into buffers that go round scans as when read whole
   };
   const lost = await scanWaveFile(module, taperix, new Blob([bytes]), 'two', 'right', undefined,
     { readAt: failing, readSync: (blob, start, end) => bytes.subarray(start, end) });
-  assert.strictEqual(lost.error, 'two: the file was changed on disk');
-  assert.strictEqual(lost.json, null);
+  assert.deepStrictEqual(lost.error, { kind: 'readFailed', file: 'two', line: 0, column: 0,
+    token: '', message: 'the file was changed on disk' });
+  assert.strictEqual(lost.result, null);
   assert.ok(stopped);
 
   const broken = await scanWaveFile(module, taperix, new Blob([bytes.subarray(0, 30)]), 'cut',
     'auto', undefined, { readSync: (blob, start, end) => bytes.subarray(start, Math.min(end, 30)) });
-  assert.match(broken.error, /cut/);
+  assert.strictEqual(broken.error.file, 'cut');
+  assert.strictEqual(broken.result, null);
 });
 
 test('ASCII: the scan writes each text as scan --ascii does, and encode reads the spellings', async () => {
   const { taperix } = await loadModule();
   const signs = 'P1\n"AREA" LBL1 MR00 × MR01 ÷ 2 − 1 = HLT X↔M05 x≥0 π GOTO1\n';
   const ascii = 'P1\n"AREA" LBL1 MR00 * MR01 / 2 - 1 = HLT X<>M05 X>=0 PI GOTO1\n';
-  const fromSigns = taperix.encode(signs, {});
+  const fromSigns = taperix.encode(signs, {}).result;
   const fromAscii = taperix.encode(ascii, {});
-  assert.strictEqual(fromAscii.error, undefined);
-  assert.deepStrictEqual(fromAscii.wav, fromSigns.wav);
+  assert.strictEqual(fromAscii.error, null);
+  assert.deepStrictEqual(fromAscii.result.wav, fromSigns.wav);
 
   const file = path.join(dir, 'signs.wav');
   fs.writeFileSync(file, fromSigns.wav);
   const expected = JSON.parse(run(cli, ['scan', '--ascii', '--json', file]));
-  const result = taperix.scanWave(readerOf(fs.readFileSync(file)), file, 'auto', () => {});
+  const { result } = taperix.scanWave(readerOf(fs.readFileSync(file)), file, 'auto', () => {});
   assert.deepStrictEqual(result.asciiTexts, expected.programs.map((program) => program.text));
   assert.match(result.asciiTexts[0], /^[\x00-\x7f]*X<>M05[\x00-\x7f]*$/);
 });
@@ -202,8 +210,8 @@ test('the float channels of a decoded file scan as the WAVE file does', async ()
   const dataAt = bytes.indexOf('data') + 8;
   const samples = new Float32Array(bytes.buffer.slice(bytes.byteOffset + dataAt,
     bytes.byteOffset + bytes.length));
-  const result = taperix.scanSamples([samples], 48000, {}, file, 'auto', () => {});
-  assert.strictEqual(result.error, null);
+  const { result, error } = taperix.scanSamples([samples], 48000, {}, file, 'auto', () => {});
+  assert.strictEqual(error, null);
   // The same programs; the format says what the caller told (nothing here), not WAV FLOAT.
   const programsOf = (line) => JSON.stringify({ ...JSON.parse(line), format: null });
   assertSameScan(programsOf(result.json), programsOf(expected), 'float channels');
@@ -218,8 +226,8 @@ test('the encoder writes what the calculator loads, with the encode command\'s o
     .map((hex) => parseInt(hex, 16));
   for (const options of [{}, { rate: 44100, bits: '16', nominal: true }, { rate: 22050, bits: '24',
     parity: 'odd', level: 60 }, { rate: 8000, bits: 'float', leadIn: 1 }]) {
-    const result = taperix.encode(text, options);
-    assert.strictEqual(result.error, undefined, JSON.stringify(options));
+    const { result, error } = taperix.encode(text, options);
+    assert.strictEqual(error, null, JSON.stringify(options));
     const file = path.join(dir, 'encoded.wav');
     fs.writeFileSync(file, result.wav);
     const scanned = JSON.parse(run(cli, ['scan', '--json', file]));
@@ -230,24 +238,59 @@ test('the encoder writes what the calculator loads, with the encode command\'s o
     assert.strictEqual(program.parity, options.parity ?? 'even');
   }
   const bad = taperix.encode('P1\n1 + 2\n"AB" @@ HLT\n', {});
-  assert.deepStrictEqual([bad.line, bad.column, bad.wav], [3, 6, undefined]);
-  assert.match(bad.error, /@@/);
+  assert.strictEqual(bad.result, null);
+  assert.deepStrictEqual({ ...bad.error, message: undefined }, { kind: 'programText', file: '',
+    line: 3, column: 6, token: '@@', message: undefined });
+  assert.match(bad.error.message, /^unknown token .*@@/);
+  // Not in the text: no place, and the encoder's own words.
+  const empty = taperix.encode('\n', {}).error;
+  assert.deepStrictEqual([empty.kind, empty.line, empty.column], ['programText', 0, 0]);
+  assert.strictEqual(taperix.encode(text, { level: 500 }).error.kind, 'encodeFailed');
 });
 
-test('what is not a readable recording gives a message naming the file', async () => {
+test('what is not a readable recording gives an error naming the file and what is wrong', async () => {
   const { module, taperix } = await loadModule();
-  const cases = [
-    ['empty.wav', new Uint8Array(0), /empty\.wav: is empty/],
-    ['notes.txt', new TextEncoder().encode('not a recording'), /notes\.txt: is not an audio file/],
-  ];
-  for (const [name, bytes, message] of cases) {
-    const result = taperix.scanWave(readerOf(bytes), name, 'auto', () => {});
-    assert.strictEqual(result.json, null);
-    assert.match(result.error, message);
-  }
   const mono = fs.readFileSync(path.join(source, 'wav', 'hello.wav'));
-  assert.match(taperix.scanWave(readerOf(mono), 'hello.wav', '2', () => {}).error,
-    /has no channel/);
+  const cases = [
+    ['empty.wav', new Uint8Array(0), 'auto', 'empty', /^is empty$/],
+    ['notes.txt', new TextEncoder().encode('not a recording'), 'auto', 'notAudio',
+      /^is not an audio file/],
+    ['hello.wav', mono, '2', 'noSuchChannel', /has no channel/],
+  ];
+  for (const [name, bytes, channel, kind, message] of cases) {
+    const { result, error } = taperix.scanWave(readerOf(bytes), name, channel, () => {});
+    assert.strictEqual(result, null);
+    assert.deepStrictEqual([error.kind, error.file, error.line], [kind, name, 0]);
+    assert.match(error.message, message);
+  }
   assert.strictEqual(module.looksLikeWave(mono.subarray(0, 12)), true);
   assert.strictEqual(module.looksLikeWave(new TextEncoder().encode('OggS and more text')), false);
+  // A stretch of a file that is no recording: an error, not an exception.
+  const frames = module.readWaveFrames(readerOf(new TextEncoder().encode('text')), 'notes.txt', 0, 10);
+  assert.deepStrictEqual([frames.result, frames.error.kind, frames.error.file],
+    [null, 'notAudio', 'notes.txt']);
+});
+
+test('the constants the page takes from the module fit what the scan finds', async () => {
+  const { module, taperix } = await loadModule();
+  const constants = module.constants();
+  // Each byte spans its frame's bits, at 300 baud over the program's speed.
+  const file = path.join(dir, 'constants.wav');
+  fs.writeFileSync(path.join(dir, 'c.txt'), 'P1\n"AB" 7 HLT\n');
+  run(cli, ['encode', '--rate', '44100', '--nominal', path.join(dir, 'c.txt'), file]);
+  const scan = JSON.parse(taperix.scanWave(readerOf(fs.readFileSync(file)), file, 'auto',
+    () => {}).result.json);
+  const program = scan.programs[0];
+  const byte = program.bytes[3];
+  const bits = (byte.last_sample + 1 - byte.first_sample) / (44100 / 300 / program.speed);
+  assert.ok(Math.abs(bits - constants.bitsPerFrame) < 0.5, `${bits} bits`);
+  // The browser decodes at the file's rate where it may be a recording's, else at another.
+  for (const rate of [constants.minSampleRate, 44100, constants.maxSampleRate]) {
+    assert.strictEqual(module.decodingRate({ rate }), rate);
+  }
+  for (const format of [null, { rate: constants.minSampleRate - 1 },
+    { rate: constants.maxSampleRate + 1 }]) {
+    const rate = module.decodingRate(format);
+    assert.ok(rate >= constants.minSampleRate && rate <= constants.maxSampleRate, `${rate}`);
+  }
 });

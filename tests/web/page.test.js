@@ -1,6 +1,7 @@
 // The page in headless Chromium, driven by puppeteer-core: recordings of every format opened by
 // drop, by the file chooser and by ?recording=, compared with `taperix-cli scan --json` on the
-// same files; the encode round trip; files that are not recordings; Cancel.
+// same files; the encode round trip; files that are not recordings; a request the worker cannot
+// answer with a result; Cancel.
 // Environment: TAPERIX_CLI, TAPERIX_CONVERT (tests/web/convert_recording.cc), TAPERIX_SITE,
 // TAPERIX_SOURCE; CHROMIUM (default /usr/bin/chromium).
 'use strict';
@@ -113,14 +114,14 @@ async function settled(page) {
   await page.waitForFunction(() => !document.body.classList.contains('busy') &&
     (document.querySelector('#programs tbody tr') ||
      /error|warning/.test(document.getElementById('status').className)), { timeout: 60000 });
-  return page.evaluate(() => ({
+  return page.evaluate(async () => ({
     status: document.getElementById('status').textContent,
     rows: [...document.querySelectorAll('#programs tbody tr')]
       .map((row) => [...row.cells].map((cell) => cell.textContent)),
     listing: [...document.querySelectorAll('#listing .line')].map((line) => ({
       text: line.textContent, bad: line.classList.contains('bad') })),
     text: document.getElementById('program-text').value,
-    line: state.line,
+    line: (await import(new URL('shown.js', location.href))).shown.line,
   }));
 }
 
@@ -246,20 +247,25 @@ test('listing and waveform select each other\'s byte', async () => {
   await settled(page);
   await page.click('#programs tbody tr:nth-child(2)');
   await page.click('#byte-9');
-  const selected = await page.evaluate(() => ({ view: view.selected, time: document.getElementById('time-label').textContent }));
+  // The page's modules are its own: importing one here gives the page's instance.
+  const selected = await page.evaluate(async () => ({
+    view: (await import(new URL('waveform_panel.js', location.href))).view.selected,
+    time: document.getElementById('time-label').textContent }));
   assert.strictEqual(selected.view, 9);
   const expected = JSON.parse(run(cli, ['scan', '--json', files['two.wav']])).programs[1].bytes[9];
   assert.match(selected.time, new RegExp(expected.seconds.toFixed(3).replace('.', '\\.')));
   // A click in the middle of the waveform, where the view has put byte 9, selects its line.
   await page.click('#byte-3');
-  await page.evaluate(() => view.select(9));
+  await page.evaluate(async () =>
+    (await import(new URL('waveform_panel.js', location.href))).view.select(9));
   const box = await (await page.$('#waveform')).boundingBox();
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
   assert.strictEqual(await page.$eval('#listing [aria-selected="true"]', (line) => line.id), 'byte-9');
   // Keyboard: down in the listing selects the next byte.
   await page.focus('#listing');
   await page.keyboard.press('ArrowDown');
-  assert.strictEqual(await page.evaluate(() => view.selected), 10);
+  assert.strictEqual(await page.evaluate(async () =>
+    (await import(new URL('waveform_panel.js', location.href))).view.selected), 10);
   await page.close();
 });
 
@@ -318,6 +324,29 @@ test('a file that is not audio and an empty file give a message and leave the pa
     await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('one.wav'));
     assertSameAsTool(await settled(page), files['one.wav'], false);
   }
+  await page.close();
+});
+
+test('a request the worker cannot answer with a result gets an error and the scan stays', async () => {
+  // A recording taken away after its scan: the waveform's next stretch cannot be read.
+  const gone = path.join(dir, 'gone.wav');
+  fs.copyFileSync(files['two.wav'], gone);
+  const page = await openPage();
+  await openByChooser(page, gone);
+  const before = await settled(page);
+  assertSameAsTool(before, gone, false);
+  fs.rmSync(gone);
+  await page.click('#zoom-in');
+  await page.waitForFunction(() => document.getElementById('status').className.includes('error'),
+    { timeout: 10000 });
+  const after = await settled(page);
+  assert.match(after.status, /^gone\.wav: could not be read \(.+\)$/);
+  assert.deepStrictEqual({ ...after, status: null }, { ...before, status: null });
+  // And the page goes on: the next recording scans.
+  await openByDrop(page, files['one.wav']);
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('one.wav'));
+  assertSameAsTool(await settled(page), files['one.wav'], false);
+  assert.deepStrictEqual(page.errors, []);
   await page.close();
 });
 

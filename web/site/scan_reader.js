@@ -1,15 +1,16 @@
 // How the page's worker feeds a WAVE file to the module's scan. The file is read front to back
 // through its byte stream into a few buffers that go round: filled (in read_worker.js, beside the
 // scan), scanned, given back to be filled again. No memory is taken for each stretch of the file,
-// and the recording is never held whole. Loaded by worker.js and read_worker.js, and by the Node
-// tests.
-'use strict';
+// and the recording is never held whole. Imported by worker.js and read_worker.js, and by the
+// Node tests.
+import { errorOf, messageOf } from './protocol.js';
 
-const SCAN_BUFFER_BYTES = 4 * 1024 * 1024;
+// Each buffer holds this many of the scan's blocks (the module's blockBytes: the most a block
+// reads in any format), and before each of its steps the scan waits until as many lie ready past
+// what it has read.
+const BLOCKS_A_BUFFER = 2;
+const BLOCKS_AHEAD = 2;
 const SCAN_BUFFERS = 4;
-// Before each of its steps the scan waits until this much lies ready past what it has read: more
-// than one block of the scan's (a quarter of a million samples) in any format.
-const SCAN_WAIT_BYTES = 4 * 1024 * 1024;
 // The scan goes back to the event loop (for what has been read meanwhile, progress and the
 // page's messages) after this many milliseconds of work, not after every step.
 const SCAN_SLICE_MS = 15;
@@ -18,7 +19,7 @@ const SCAN_SLICE_MS = 15;
 // (the last one to the end of the blob), and hands each on as deliver({start, buffer, length}).
 // Ends at the end of the blob, or when nextBuffer() resolves to null. Reads through the blob's byte
 // stream into the buffers themselves where the browser offers that, else a slice at a time.
-async function fillFromBlob(blob, start, nextBuffer, deliver) {
+export async function fillFromBlob(blob, start, nextBuffer, deliver) {
   let byob = null;
   try {
     byob = blob.slice(start).stream().getReader({ mode: 'byob' });
@@ -58,7 +59,7 @@ async function fillFromBlob(blob, start, nextBuffer, deliver) {
 // Reading blob from start here, on this thread: a stand-in for read_worker.js where there is no
 // worker to read (the Node tests). onFilled({start, buffer, length}) as the buffers fill; give()
 // hands a buffer over to be filled; stop() ends the reading.
-function readHere(blob, start, onFilled) {
+export function readHere(blob, start, onFilled) {
   const waiting = [];
   let wake = null;
   let stopped = false;
@@ -87,12 +88,13 @@ function readHere(blob, start, onFilled) {
 // The module's reader interface ({size, read(offset, length)}) over blob for a scan, which reads
 // its file from start to end. ahead(wanted), awaited before the scan and between its steps, has
 // the file read on from where the scan is (readAt(blob, start, onFilled), readHere by default)
-// and waits until wanted bytes (waitBytes: the next block) lie ready, or every buffer is full. A
+// and waits until wanted bytes (waitBytes: the next blocks) lie ready, or every buffer is full. A
 // slice outside what has come is read at once, waitBytes of it at least, with
 // readSync(blob, start, end), which gives a Uint8Array (FileReaderSync in a worker). stop() when
-// the scan is done.
-function scanReaderOf(blob, { readSync, readAt = readHere, bufferBytes = SCAN_BUFFER_BYTES,
-  buffers = SCAN_BUFFERS, waitBytes = SCAN_WAIT_BYTES } = {}) {
+// the scan is done. blockBytes: the module's; bufferBytes and waitBytes follow from it.
+export function scanReaderOf(blob, { readSync, readAt = readHere, blockBytes,
+  bufferBytes = BLOCKS_A_BUFFER * blockBytes, buffers = SCAN_BUFFERS,
+  waitBytes = BLOCKS_AHEAD * blockBytes } = {}) {
   const chunks = [];  // filled buffers in the order of the file: {start, end, bytes}
   let reading = null;
   let arrivedTo = 0;  // where the bytes that have come end
@@ -189,13 +191,15 @@ function yieldToEvents() {
 }
 
 // Scans the WAVE file in blob with the module (wasm) and its tables (taperix) a block at a time,
-// reading ahead between the blocks; resolves to the scan's result as Taperix.scanWave gives it,
-// also when the file cannot be read on (error names the file). onProgress(0..1) now and then.
-async function scanWaveFile(wasm, taperix, blob, name, channel, onProgress = () => {},
+// reading ahead between the blocks; resolves to the scan's outcome as Taperix.scanWave gives it,
+// also when the file cannot be read on (an error of kind readFailed naming the file).
+// onProgress(0..1) now and then.
+export async function scanWaveFile(wasm, taperix, blob, name, channel, onProgress = () => {},
   readerOptions = {}) {
   const reader = scanReaderOf(blob, {
     readSync: (file, start, end) =>
       new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.slice(start, end))),
+    blockBytes: wasm.constants().blockBytes,
     ...readerOptions,
   });
   let scan = null;
@@ -212,20 +216,15 @@ async function scanWaveFile(wasm, taperix, blob, name, channel, onProgress = () 
         sliceStart = performance.now();
       }
     }
-    const result = scan.finish();
-    if (result.error === null) onProgress(1);
-    return result;
+    const outcome = scan.finish();
+    if (outcome.error === null) onProgress(1);
+    return outcome;
   } catch (error) {
-    // The file could not be read on (taken away, or changed on disk): an error result, as the
-    // module gives for a file it cannot read.
-    return { json: null, listings: [], asciiTexts: [],
-      error: `${name}: ${error && error.message || error}` };
+    // The file could not be read on (taken away, or changed on disk): an error, as the module
+    // gives for a file it cannot read.
+    return { result: null, error: errorOf('readFailed', name, messageOf(error)) };
   } finally {
     reader.stop();
     if (scan) scan.delete();
   }
-}
-
-if (typeof module !== 'undefined') {
-  module.exports = { fillFromBlob, readHere, scanReaderOf, scanWaveFile };
 }

@@ -1,6 +1,6 @@
 // The page's texts in English and German, chosen by the browser's language (?lang=de or
-// ?lang=en overrides). The German ones are the window's wording where the window has one.
-'use strict';
+// ?lang=en overrides). The German ones are the window's wording where the window has one. Errors
+// come from the module and the workers as values (protocol.js); they are worded here.
 
 const TEXTS = {
   en: {
@@ -41,7 +41,7 @@ const TEXTS = {
     fileName: 'File name',
     leadIn: 'Lead-in (s)',
     level: 'Level',
-    nominal: 'nominal tones 2400/1200 Hz',
+    nominal: 'nominal tones {high}/{low} Hz',
     saveRecording: 'Save as recording',
     footer: 'Taperix runs entirely in this page: the recording is read on your computer and sent nowhere.',
     loading: 'Loading…',
@@ -56,6 +56,7 @@ const TEXTS = {
     programHeading: 'Program {n}: {start} s, speed {speed}, {bytes} bytes, {notOk} not ok',
     notAudio: '{name}: is not a recording this page can read ({detail})',
     empty: '{name}: is empty',
+    readFailed: '{name}: could not be read ({detail})',
     fetchFailed: '{name}: could not be loaded ({detail})',
     encodeError: 'Line {line}, column {column}: {message}',
     time: 'Time: {seconds} s',
@@ -100,7 +101,7 @@ const TEXTS = {
     fileName: 'Dateiname',
     leadIn: 'Vorlauf (s)',
     level: 'Pegel',
-    nominal: 'Nenntöne 2400/1200 Hz',
+    nominal: 'Nenntöne {high}/{low} Hz',
     saveRecording: 'Als Aufnahme speichern',
     footer: 'Taperix läuft ganz in dieser Seite: die Aufnahme wird auf Ihrem Computer gelesen und nirgendwohin gesendet.',
     loading: 'Lädt…',
@@ -115,6 +116,7 @@ const TEXTS = {
     programHeading: 'Programm {n}: {start} s, Tempo {speed}, {bytes} Bytes, {notOk} nicht ok',
     notAudio: '{name}: ist keine Aufnahme, die diese Seite lesen kann ({detail})',
     empty: '{name}: ist leer',
+    readFailed: '{name}: konnte nicht gelesen werden ({detail})',
     fetchFailed: '{name}: konnte nicht geladen werden ({detail})',
     encodeError: 'Zeile {line}, Spalte {column}: {message}',
     time: 'Zeit: {seconds} s',
@@ -135,17 +137,17 @@ function chooseLanguage() {
   return 'en';
 }
 
-const LANGUAGE = chooseLanguage();
+export const LANGUAGE = chooseLanguage();
 
 // The text for key with {name} placeholders filled from values.
-function text(key, values = {}) {
+export function text(key, values = {}) {
   const template = TEXTS[LANGUAGE][key] ?? TEXTS.en[key] ?? key;
   return template.replace(/\{(\w+)\}/g, (whole, name) => (name in values ? values[name] : whole));
 }
 
 // Writes the texts into every element with data-text: its aria-label when it has one (icons,
 // the canvas), else its content.
-function applyTexts(root = document) {
+export function applyTexts(root = document) {
   document.documentElement.lang = LANGUAGE;
   for (const element of root.querySelectorAll('[data-text]')) {
     const value = text(element.dataset.text);
@@ -156,4 +158,23 @@ function applyTexts(root = document) {
       element.textContent = value;
     }
   }
+}
+
+// A scan that could not be made: an empty file, or one that is no recording the page reads.
+export function scanFailureText(error) {
+  if (error.kind === 'empty') return text('empty', { name: error.file });
+  return text('notAudio', { name: error.file, detail: error.message });
+}
+
+// A stretch of the open recording that could not be read (the waveform's, playback's).
+export function readFailureText(error) {
+  return text('readFailed', { name: error.file, detail: error.message });
+}
+
+// Program text that could not be encoded: where the fault lies when it lies in the text.
+export function encodeFailureText(error) {
+  if (error.line > 0) {
+    return text('encodeError', { line: error.line, column: error.column, message: error.message });
+  }
+  return error.message;
 }

@@ -1,13 +1,12 @@
 // The waveform view: a canvas showing a stretch of the decoded channel, with each byte of the
-// chosen program as a band (not-ok bytes red), the selected byte marked with its twelve bit
-// boundaries, zoom and scroll. The samples come from the worker, a stretch at a time, so that a
-// long recording is never held whole.
-'use strict';
+// chosen program as a band (not-ok bytes red), the selected byte marked with its bit boundaries,
+// zoom and scroll. The samples come from the worker, a stretch at a time, so that a long
+// recording is never held whole.
 
 // A view never asks for more frames than this at once.
 const MAX_VIEW_FRAMES = 1 << 22;
 
-class WaveformView {
+export class WaveformView {
   // requestFrames(first, count) resolves to one Float32Array a channel; onPick(index) is called
   // with the byte under a click.
   constructor(canvas, requestFrames, onPick, onMove) {
@@ -24,6 +23,7 @@ class WaveformView {
     this.selected = -1;
     this.columns = null;  // min/max a pixel column for the current view
     this.sequence = 0;
+    this.bitsPerFrame = 0;  // the module's; the selected byte's bit marks wait for it
     canvas.addEventListener('click', (event) => this.click(event));
     canvas.addEventListener('wheel', (event) => this.wheel(event), { passive: false });
     canvas.addEventListener('keydown', (event) => this.key(event));
@@ -195,11 +195,12 @@ class WaveformView {
       context.strokeStyle = color('--wave-tick', '#1d4ed8');
       context.lineWidth = 1;
       context.beginPath();
-      const bit = (chosen.last_sample + 1 - chosen.first_sample) / 12;
-      for (let k = 0; k <= 12; ++k) {
+      const bits = this.bitsPerFrame;
+      const bit = (chosen.last_sample + 1 - chosen.first_sample) / bits;
+      for (let k = 0; bits > 0 && k <= bits; ++k) {
         const x = Math.round(this.xOf(chosen.first_sample + k * bit)) + 0.5;
         context.moveTo(x, top);
-        context.lineTo(x, top + (k % 12 === 0 ? height : 10));
+        context.lineTo(x, top + (k % bits === 0 ? height : 10));
         context.moveTo(x, height - 10);
         context.lineTo(x, height);
       }

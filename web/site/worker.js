@@ -1,15 +1,9 @@
-// The page's worker: holds the WebAssembly module and the recording that is open, and does all
-// the decoding, so that the page stays responsive. Messages in (from app.js):
-//   {type: 'open', file, name, channel}   a File or Blob: a WAVE file is scanned here, read in
-//                                         slices; for anything else the page is asked to decode
-//                                         it ({type: 'decode', format})
-//   {type: 'samples', channels, rate, format, name, channel}  what the browser decoded
-//   {type: 'frames', id, first, count}    a stretch of the open recording, every channel
-//   {type: 'encode', id, text, options}   program text to a WAVE file
-// Messages out: ready, fatal, progress, decode, result, failed, frames, encoded.
-'use strict';
-
-importScripts('taperix.js', 'scan_reader.js');
+// The page's scan worker (a module worker): holds the WebAssembly module and the recording that
+// is open, and does all the decoding, so that the page stays responsive. It answers the requests
+// of protocol.js.
+import createTaperix from './taperix.js';
+import { RequestError, errorOf, messageOf, notices, reading, resultOf, serve } from './protocol.js';
+import { scanWaveFile } from './scan_reader.js';
 
 let taperix = null;
 let wasm = null;
@@ -30,25 +24,24 @@ function readerOf(blob) {
 // The file read on from start in read_worker.js, with the interface of readHere (scan_reader.js):
 // one worker for each scan, stopped with it.
 function readInWorker(file, start, onFilled) {
-  const worker = new Worker('read_worker.js');
-  worker.onmessage = ({ data }) => {
-    onFilled(data.error !== undefined ? { error: new Error(data.error) } : data);
-  };
-  worker.postMessage({ file, start });
+  const worker = new Worker(new URL('./read_worker.js', import.meta.url), { type: 'module' });
+  worker.onmessage = ({ data }) =>
+    onFilled(data.type === 'readFailed' ? { error: new Error(data.error) } : data);
+  worker.postMessage(reading.readFrom(file, start));
   return {
-    give: (buffer) => worker.postMessage({ buffer }, [buffer]),
+    give: (buffer) => worker.postMessage(reading.fill(buffer), [buffer]),
     stop: () => worker.terminate(),
   };
 }
 
-// Progress at most a hundred times a scan.
-function progressReporter() {
+// Progress of request id at most a hundred times a scan.
+function progressReporter(id) {
   let last = -1;
   return (share) => {
     const percent = Math.floor(share * 100);
     if (percent !== last) {
       last = percent;
-      postMessage({ type: 'progress', share });
+      postMessage(notices.progress(id, share));
     }
   };
 }
@@ -65,66 +58,58 @@ async function start() {
     };
     taperix = new wasm.Taperix(await table('code.csv'), await table('Alpha.csv'),
       await table('Ascii.csv', true));
-    postMessage({ type: 'ready' });
+    postMessage(notices.ready(wasm.constants()));
   } catch (error) {
-    postMessage({ type: 'fatal', message: String(error && error.message || error) });
+    postMessage(notices.fatal(errorOf('moduleFailed', '', messageOf(error))));
   }
 }
 
-function post(result, name) {
-  if (result.error !== null) {
-    postMessage({ type: 'failed', name, message: result.error });
-  } else {
-    postMessage({ type: 'result', name, json: result.json, listings: result.listings,
-      asciiTexts: result.asciiTexts });
-  }
-}
-
-async function open({ file, name, channel }) {
-  if (file.size === 0) {
+const handlers = {
+  async open({ file, name, channel }, id) {
     recording = null;
-    postMessage({ type: 'failed', name, reason: 'empty', message: `${name}: is empty` });
-    return;
-  }
-  const reader = readerOf(file);
-  const head = reader.read(0, 64 * 1024);
-  if (wasm.looksLikeWave(head)) {
-    recording = { kind: 'wave', reader, name };
-    post(await scanWaveFile(wasm, taperix, file, name, channel, progressReporter(),
-      { readAt: readInWorker }), name);
-  } else {
-    recording = null;
-    postMessage({ type: 'decode', name, format: wasm.probeContainer(head) });
-  }
-}
+    let head;
+    try {
+      head = readerOf(file).read(0, wasm.constants().probeBytes);
+    } catch (error) {
+      throw new RequestError(errorOf('readFailed', name, messageOf(error)));
+    }
+    if (file.size > 0 && !wasm.looksLikeWave(head)) {
+      const format = wasm.probeContainer(head);
+      return { result: { decode: { format, rate: wasm.decodingRate(format) } } };
+    }
+    // A WAVE file, or an empty one, which the module names as such.
+    recording = { kind: 'wave', reader: readerOf(file), name };
+    return { result: { scan: resultOf(await scanWaveFile(wasm, taperix, file, name, channel,
+      progressReporter(id), { readAt: readInWorker })) } };
+  },
 
-function samples({ channels, rate, format, name, channel }) {
-  recording = { kind: 'samples', channels, name };
-  post(taperix.scanSamples(channels, rate, format || {}, name, channel, progressReporter()), name);
-}
+  samples({ channels, rate, format, name, channel }, id) {
+    recording = { kind: 'samples', channels, name };
+    return { result: { scan: resultOf(taperix.scanSamples(channels, rate, format || {}, name,
+      channel, progressReporter(id))) } };
+  },
 
-function frames({ id, first, count }) {
-  let channels = [];
-  if (recording && recording.kind === 'wave') {
-    channels = wasm.readWaveFrames(recording.reader, recording.name, first, count);
-  } else if (recording) {
-    channels = recording.channels.map((channel) => channel.slice(first, first + count));
-  }
-  postMessage({ type: 'frames', id, first, channels }, channels.map((channel) => channel.buffer));
-}
+  frames({ first, count }) {
+    let channels = [];
+    if (recording && recording.kind === 'wave') {
+      let outcome;
+      try {
+        outcome = wasm.readWaveFrames(recording.reader, recording.name, first, count);
+      } catch (error) {
+        // The browser could not read the file (taken away, or changed on disk).
+        throw new RequestError(errorOf('readFailed', recording.name, messageOf(error)));
+      }
+      channels = resultOf(outcome);
+    } else if (recording) {
+      channels = recording.channels.map((channel) => channel.slice(first, first + count));
+    }
+    return { result: { channels }, transfer: channels.map((channel) => channel.buffer) };
+  },
 
-function encode({ id, text, options }) {
-  const result = taperix.encode(text, options);
-  postMessage({ type: 'encoded', id, ...result }, result.wav ? [result.wav.buffer] : []);
-}
-
-const handlers = { open, samples, frames, encode };
-const started = start();
-onmessage = async (event) => {
-  await started;
-  try {
-    await handlers[event.data.type](event.data);
-  } catch (error) {
-    postMessage({ type: 'failed', name: event.data.name, message: String(error && error.message || error) });
-  }
+  encode({ text, options }) {
+    const result = resultOf(taperix.encode(text, options));
+    return { result, transfer: [result.wav.buffer] };
+  },
 };
+
+serve(handlers, start());

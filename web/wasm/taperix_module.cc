@@ -1,33 +1,33 @@
 // The web page's WebAssembly module: a thin layer of bindings over the core. Everything the page
 // shows is computed here, by the same code as the command-line tool: the scan (robust_decoder/, scan/),
 // the channel choice (audio/), the listing, token texts and program text (tokens/), the JSON
-// line of `taperix-cli scan --json` (json/) and the encoder (synth/).
+// line of `taperix-cli scan --json` (json/) and the encoder (synth/). Built as an ES module
+// whose default export is createTaperix().
 //
-// Interface (JavaScript), all results plain objects:
+// Interface (JavaScript), all results plain objects; outcome, result and error as
+// web/wasm/js_values.h describes them:
 //   new Taperix(codeCsv, alphaCsv, asciiCsv) token tables from the bytes (Uint8Array) of
 //                                           Daten/*.csv, asciiCsv (the ASCII spellings) null
 //                                           where there is none; throws an Error when one cannot
 //                                           be read
-//   .scanWave(reader, name, channel, onProgress)
+//   .scanWave(reader, name, channel, onProgress) -> outcome with a scan's result
 //        reader: {size: number, read(offset, length): Uint8Array}, called with slices as the
 //        scan goes; channel: "auto", "left", "right", "mix" or a number; onProgress(0..1).
 //   new WaveScan(taperix, reader, name, channel)   the same scan of a WAVE file a block at a time:
 //        .step() scans the next block and returns false at the end (or on an error);
-//        .progress() 0..1; .finish() the result as scanWave's; .delete() when done with it.
-//   .scanSamples(channels, rate, format, name, channel, onProgress)
+//        .progress() 0..1; .finish() the outcome as scanWave's; .delete() when done with it.
+//   .scanSamples(channels, rate, format, name, channel, onProgress) -> outcome as scanWave's
 //        channels: Float32Array per channel, as the browser decoded them; format: the
 //        probeContainer() result or {} (container, sampleFormat, bits).
-//     Both give {json, listings, asciiTexts, error}: json is the scan --json line, listings[k]
-//     the listing lines of program k, asciiTexts[k] its program text in pure 7-bit ASCII (as
-//     scan --ascii writes it; null where the program has no text); error a message (and json
-//     null) when the recording cannot be read.
 //   .encode reads program text in the tables' signs and in the ASCII spellings alike.
-//   .encode(text, options) gives {wav: Uint8Array} or {error, line, column}; options as the
-//     encode command's: nominal, leadIn, level, rate, bits ("8", "16", "24", "float"), parity
-//     ("even", "odd"), name (FX-602P/603P file name) or number (FX-502P file
-//     number) or leadingBytes ("00 00 ...").
+//   .encode(text, options) -> outcome with {wav: Uint8Array}; options as the encode command's:
+//     nominal, leadIn, level, rate, bits ("8", "16", "24", "float"), parity ("even", "odd"),
+//     name (FX-602P/603P file name) or number (FX-502P file number) or leadingBytes
+//     ("00 00 ..."); leadIn and level undefined for the encoder's defaults.
 //   looksLikeWave(head: Uint8Array), probeContainer(head: Uint8Array) -> format or null.
+//   decodingRate(format or null) -> the rate the browser decodes a compressed file at.
 //   readWaveFrames(reader, name, first, count) -> one Float32Array a channel.
+//   constants() -> the format's and the reading's constants the page needs (js_values.h).
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -57,6 +57,7 @@
 #include "tokens/token_file.h"
 #include "tokens/token_table.h"
 #include "web/wasm/js_sources.h"
+#include "web/wasm/js_values.h"
 
 namespace taperix::web {
 namespace {
@@ -74,33 +75,8 @@ val Uint8ArrayOf(const std::vector<std::uint8_t>& bytes) {
       .call<val>("slice");
 }
 
-val ErrorResult(const std::string& message) {
-  val result = val::object();
-  result.set("json", val::null());
-  result.set("listings", val::array());
-  result.set("error", message);
-  return result;
-}
-
-// What a finished scan gives the page: the JSON line, each program's listing lines and its text
-// in pure ASCII.
-val ResultOf(const std::string& name, const scan::ScanFileResult& result,
-             const TokenTables& tokens) {
-  val listings = val::array();
-  val ascii_texts = val::array();
-  for (const scan::ScannedProgram& program : result.programs) {
-    val lines = val::array();
-    for (const std::string& line : program.listing) lines.call<void>("push", line);
-    listings.call<void>("push", lines);
-    const std::optional<std::string> ascii = scan::AsciiTextOf(program, tokens);
-    ascii_texts.call<void>("push", ascii ? val(*ascii) : val::null());
-  }
-  val out = val::object();
-  out.set("json", json::FormatScanJsonLine(name, result));
-  out.set("listings", listings);
-  out.set("asciiTexts", ascii_texts);
-  out.set("error", val::null());
-  return out;
+val UnknownChannel(const std::string& name, const std::string& channel) {
+  return ErrorOf("unknownChannel", name, "unknown channel choice: " + channel);
 }
 
 class Taperix {
@@ -134,7 +110,6 @@ class Taperix {
   }
 
   val Encode(const std::string& text, val options) const {
-    val result = val::object();
     try {
       synth::EncodeOptions encode;
       if (options["nominal"].as<bool>()) encode.tones = synth::Tones::kNominal;
@@ -165,15 +140,14 @@ class Taperix {
                                                               : synth::SampleBits::k8;
       const std::vector<std::uint8_t> bytes =
           synth::EncodeProgramBytes(text, tokens_, encode.leading);
+      val result = val::object();
       result.set("wav", Uint8ArrayOf(synth::RecordingWave(bytes, encode, rate, sample_bits)));
+      return SuccessOf(result);
     } catch (const ProgramTextError& error) {
-      result.set("error", std::string(error.what()));
-      result.set("line", error.line());
-      result.set("column", error.column());
+      return FailureOf(ErrorOf(error));
     } catch (const std::exception& error) {
-      result.set("error", std::string(error.what()));
+      return FailureOf(ErrorOf("encodeFailed", "", error.what()));
     }
-    return result;
   }
 
   const TokenTables& tokens() const { return tokens_; }
@@ -195,17 +169,18 @@ class Taperix {
   template <typename Open>
   val Scan(const std::string& name, const std::string& channel, val on_progress, Open open) const {
     const std::optional<audio::ChannelChoice> choice = audio::ParseChannelChoice(channel);
-    if (!choice) return ErrorResult("unknown channel choice: " + channel);
+    if (!choice) return FailureOf(UnknownChannel(name, channel));
     try {
       const std::unique_ptr<audio::FrameSource> source = open();
       const scan::ScanProgress progress = [&](double share) {
         if (!on_progress.isUndefined()) on_progress(share);
       };
-      return ResultOf(name, scan::ScanSource(*source, *choice, tokens_, progress), tokens_);
+      return SuccessOf(
+          ResultOf(name, scan::ScanSource(*source, *choice, tokens_, progress), tokens_));
     } catch (const audio::AudioError& error) {
-      return ErrorResult(error.what());
+      return FailureOf(ErrorOf(error));
     } catch (const std::exception& error) {
-      return ErrorResult(name + ": " + error.what());
+      return FailureOf(ErrorOf("scanFailed", name, error.what()));
     }
   }
 
@@ -217,12 +192,11 @@ class Taperix {
 // step() then returns false and finish() gives the error result. The tables must outlive it.
 class WaveScan {
  public:
-  WaveScan(const Taperix& taperix, val reader, const std::string& name,
-           const std::string& channel)
+  WaveScan(const Taperix& taperix, val reader, const std::string& name, const std::string& channel)
       : tokens_(taperix.tokens()), bytes_(std::move(reader)), name_(name) {
     const std::optional<audio::ChannelChoice> choice = audio::ParseChannelChoice(channel);
     if (!choice) {
-      error_ = "unknown channel choice: " + channel;
+      error_ = UnknownChannel(name, channel);
       return;
     }
     Guarded([&] {
@@ -249,8 +223,9 @@ class WaveScan {
         finished_ = std::move(result);
       });
     }
-    if (error_ || !finished_) return ErrorResult(error_.value_or(name_ + ": no scan"));
-    return ResultOf(name_, *finished_, tokens_);
+    if (error_) return FailureOf(*error_);
+    if (!finished_) return FailureOf(ErrorOf("scanFailed", name_, "no scan"));
+    return SuccessOf(ResultOf(name_, *finished_, tokens_));
   }
 
  private:
@@ -259,9 +234,9 @@ class WaveScan {
     try {
       work();
     } catch (const audio::AudioError& error) {
-      error_ = error.what();
+      error_ = ErrorOf(error);
     } catch (const std::exception& error) {
-      error_ = name_ + ": " + error.what();
+      error_ = ErrorOf("scanFailed", name_, error.what());
     }
   }
 
@@ -272,7 +247,7 @@ class WaveScan {
   std::unique_ptr<scan::SourceScan> scan_;
   std::vector<scan::ScannedProgram> programs_;
   std::optional<scan::ScanFileResult> finished_;
-  std::optional<std::string> error_;
+  std::optional<val> error_;
 };
 
 val Taperix::ScanWave(val reader, const std::string& name, const std::string& channel,
@@ -282,13 +257,13 @@ val Taperix::ScanWave(val reader, const std::string& name, const std::string& ch
   while (scan.Step()) {
     if (call) on_progress(scan.Progress());
   }
-  val result = scan.Finish();
-  if (call && result["error"].isNull()) on_progress(1.0);
-  return result;
+  val outcome = scan.Finish();
+  if (call && outcome["error"].isNull()) on_progress(1.0);
+  return outcome;
 }
 
 // Frames first to first + count of a WAVE file, one Float32Array a channel: what the page draws
-// and plays. Throws an Error when the file cannot be read.
+// and plays. An outcome: an error when the file cannot be read.
 val ReadWaveFrames(val reader, const std::string& name, double first, double count) {
   JsByteSource bytes(reader);
   val channels = val::array();
@@ -305,10 +280,12 @@ val ReadWaveFrames(val reader, const std::string& name, double first, double cou
                                       .new_(emscripten::typed_memory_view(frames, one.data()))
                                       .call<val>("slice"));
     }
+  } catch (const audio::AudioError& error) {
+    return FailureOf(ErrorOf(error));
   } catch (const std::exception& error) {
-    val::global("Error").new_(std::string(error.what())).throw_();
+    return FailureOf(ErrorOf("readFailed", name, error.what()));
   }
-  return channels;
+  return SuccessOf(channels);
 }
 
 bool LooksLikeWave(val head) {
@@ -349,4 +326,6 @@ EMSCRIPTEN_BINDINGS(taperix) {
   emscripten::function("readWaveFrames", &taperix::web::ReadWaveFrames);
   emscripten::function("looksLikeWave", &taperix::web::LooksLikeWave);
   emscripten::function("probeContainer", &taperix::web::ProbeContainer);
+  emscripten::function("decodingRate", &taperix::web::DecodingRate);
+  emscripten::function("constants", &taperix::web::Constants);
 }

@@ -1,0 +1,55 @@
+// The page: wires its parts together and starts the scan worker. Every decision about the tape
+// format is the module's (in the worker, scanner.js); the page only shows what it returns.
+//   opening.js        opening recordings and having them scanned
+//   scan_view.js      the scan's results and the status line
+//   program_list.js   the program list
+//   listing.js        the chosen program's listing
+//   waveform_panel.js the waveform (waveform.js) and playback
+//   text_panel.js     the program text and encoding it
+//   texts.js          the page's texts in its languages
+//   protocol.js       every message between the page and its workers
+import { cancelScan, chooseFile, isScanning, openFromUrl, wireOpening } from './opening.js';
+import { clearResults } from './scan_view.js';
+import { onScannerCrash, startScanner } from './scanner.js';
+import { shown } from './shown.js';
+import { setStatus } from './status.js';
+import { saveRecording, setEncoderConstants, wireText } from './text_panel.js';
+import { applyTexts, text } from './texts.js';
+import { view, wireWaveform } from './waveform_panel.js';
+import { wireListing, wireListingDownloads } from './listing.js';
+
+function wireKeys() {
+  document.addEventListener('keydown', (event) => {
+    if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'o') {
+      event.preventDefault();
+      chooseFile();
+    } else if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 's') {
+      event.preventDefault();
+      saveRecording();
+    } else if (event.key === 'Escape' && isScanning()) {
+      cancelScan();
+    }
+  });
+}
+
+function start() {
+  applyTexts();
+  wireOpening();
+  wireListing();
+  wireListingDownloads();
+  wireWaveform();
+  wireText();
+  wireKeys();
+  onScannerCrash((detail) => setStatus(text('moduleFailed', { detail }), 'error'));
+  setStatus(text('loading'));
+  startScanner().then((constants) => {
+    view.bitsPerFrame = constants.bitsPerFrame;
+    setEncoderConstants(constants);
+    if (!isScanning() && !shown.scan) setStatus(text('ready'));
+  }, (error) => setStatus(text('moduleFailed', { detail: error.message }), 'error'));
+  const recording = new URLSearchParams(location.search).get('recording');
+  if (recording) openFromUrl(recording);
+  clearResults();
+}
+
+start();

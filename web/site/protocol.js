@@ -1,0 +1,153 @@
+// Every message between the page and its workers, and the rules they follow.
+//
+// The page and the scan worker (worker.js): the page sends requests, each with an id of its own;
+// the worker answers each exactly once, by that id, with a result or an error:
+//   open(file, name, channel)   a File or Blob. A WAVE file is scanned in the worker: the result
+//                               is {scan}. Anything else is for the browser to decode: the result
+//                               is {decode: {format, rate}} (format: what the header told, or
+//                               null; rate: the rate to decode at), and the page sends samples.
+//   samples(channels, rate, format, name, channel)   what the browser decoded; result {scan}.
+//   frames(first, count)        a stretch of the open recording; result {channels}, one
+//                               Float32Array a channel (none when no recording is open).
+//   encode(text, options)       program text to a WAVE file; result {wav}.
+// scan: {json, listings, asciiTexts} as the module gives it (web/wasm/js_values.h).
+// Besides the answers the worker tells, without an id: ready(constants) once the module is
+// loaded (the module's constants(): the format's and the reading's figures), fatal(error) when
+// it cannot be, and progress(id, share) of the scan a request started.
+//
+// An error is {kind, file, line, column, token, message} (web/wasm/js_values.h); the module
+// makes most of them, errorOf() the page's and the workers' own.
+//
+// The scan worker and its reading worker (read_worker.js): readFrom(file, start) once, then
+// fill(buffer) for each buffer to fill (transferred); the reading worker answers each with
+// filled(start, buffer, length) (transferred back), or with readFailed(error) once and stops.
+
+// ---- Errors --------------------------------------------------------------------------------
+
+export function errorOf(kind, file, message, { line = 0, column = 0, token = '' } = {}) {
+  return { kind, file, line, column, token, message: String(message) };
+}
+
+// What a thrown value says, for errorOf.
+export function messageOf(thrown) {
+  return String((thrown && thrown.message) || thrown);
+}
+
+// An error value, thrown as an Error, so that a request handler can end with it and the page
+// can catch it.
+export class RequestError extends Error {
+  constructor(error) {
+    super(error.message);
+    this.error = error;
+  }
+}
+
+// An outcome of the module ({result, error}) as its result, or thrown as a RequestError.
+export function resultOf(outcome) {
+  if (outcome.error) throw new RequestError(outcome.error);
+  return outcome.result;
+}
+
+// ---- Requests, from the page to the scan worker --------------------------------------------
+
+export const requests = {
+  open: (file, name, channel) => ({ type: 'open', file, name, channel }),
+  samples: (channels, rate, format, name, channel) =>
+    ({ type: 'samples', channels, rate, format, name, channel }),
+  frames: (first, count) => ({ type: 'frames', first, count }),
+  encode: (text, options) => ({ type: 'encode', text, options }),
+};
+
+// ---- What the scan worker sends ------------------------------------------------------------
+
+export const notices = {
+  ready: (constants) => ({ type: 'ready', constants }),
+  fatal: (error) => ({ type: 'fatal', error }),
+  progress: (id, share) => ({ type: 'progress', id, share }),
+};
+
+const answered = (id, result) => ({ type: 'answer', id, result });
+const failed = (id, error) => ({ type: 'answer', id, error });
+
+// ---- Between the scan worker and its reading worker ----------------------------------------
+
+export const reading = {
+  readFrom: (file, start) => ({ type: 'readFrom', file, start }),
+  fill: (buffer) => ({ type: 'fill', buffer }),
+  filled: (start, buffer, length) => ({ type: 'filled', start, buffer, length }),
+  readFailed: (error) => ({ type: 'readFailed', error }),
+};
+
+// ---- The page's side -----------------------------------------------------------------------
+
+// A scan worker for the page. ready resolves to the module's constants (rejects with an
+// Error carrying the error value when it cannot be loaded); request() resolves to the answer's
+// result or rejects with a RequestError; onProgress(id, share) as scans go. stop() ends the
+// worker and rejects what is still open.
+export class WorkerLink {
+  constructor(url, { onProgress = () => {}, onCrash = () => {} } = {}) {
+    this.worker = new Worker(url, { type: 'module' });
+    this.pending = new Map();
+    this.nextId = 1;
+    this.ready = new Promise((resolve, reject) => {
+      this.readyResolve = resolve;
+      this.readyReject = reject;
+    });
+    this.worker.addEventListener('message', ({ data }) => {
+      if (data.type === 'ready') this.readyResolve(data.constants);
+      else if (data.type === 'fatal') this.readyReject(new RequestError(data.error));
+      else if (data.type === 'progress') onProgress(data.id, data.share);
+      else if (data.type === 'answer') this.answer(data);
+    });
+    this.worker.addEventListener('error', (event) => onCrash(event.message || 'worker'));
+  }
+
+  // Resolves to the id's result. message: one of requests; transfer: what to hand over.
+  request(message, transfer = [], onSent = () => {}) {
+    const id = this.nextId++;
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject });
+      this.worker.postMessage({ ...message, id }, transfer);
+      onSent(id);
+    });
+  }
+
+  answer({ id, result, error }) {
+    const pending = this.pending.get(id);
+    if (!pending) return;
+    this.pending.delete(id);
+    if (error) pending.reject(new RequestError(error));
+    else pending.resolve(result);
+  }
+
+  stop() {
+    this.worker.terminate();
+    for (const pending of this.pending.values()) {
+      pending.reject(new RequestError(errorOf('cancelled', '', 'cancelled')));
+    }
+    this.pending.clear();
+  }
+}
+
+// ---- The worker's side ---------------------------------------------------------------------
+
+// Answers the page's requests with handlers[type](request, id), which returns (or resolves to)
+// {result, transfer} or throws. Each request is answered once, by its id: a RequestError with
+// its error, anything else thrown as an error of kind `failed`, naming the request's file.
+// started: resolves once the handlers can run.
+export function serve(handlers, started) {
+  self.onmessage = async ({ data }) => {
+    await started;
+    const { id } = data;
+    try {
+      const handler = handlers[data.type];
+      if (!handler) throw new Error(`no such request: ${data.type}`);
+      const { result, transfer = [] } = await handler(data, id);
+      self.postMessage(answered(id, result), transfer);
+    } catch (thrown) {
+      const error = thrown instanceof RequestError
+        ? thrown.error : errorOf('failed', data.name || '', messageOf(thrown));
+      self.postMessage(failed(id, error));
+    }
+  };
+}

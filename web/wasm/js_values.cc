@@ -1,0 +1,139 @@
+#include "web/wasm/js_values.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "audio/audio_format.h"
+#include "audio/container_probe.h"
+#include "audio/mono_reader.h"
+#include "format/frame.h"
+#include "json/scan_json.h"
+#include "synth/program_encoder.h"
+#include "synth/signal_synth.h"
+#include "tape/tape_scanner.h"
+#include "tokens/file_name.h"
+
+namespace taperix::web {
+namespace {
+
+using emscripten::val;
+
+// A WAVE file's widest samples are 64-bit floats.
+constexpr std::size_t kWidestSampleBytes = sizeof(double);
+// What the browser decodes at when the file's header does not tell its rate.
+constexpr double kCommonDecodingRate = 48000;
+
+std::string_view KindOf(audio::AudioError::Reason reason) {
+  using Reason = audio::AudioError::Reason;
+  switch (reason) {
+    case Reason::kMissing:
+      return "missing";
+    case Reason::kNotRegularFile:
+      return "notRegularFile";
+    case Reason::kEmpty:
+      return "empty";
+    case Reason::kNotAudio:
+      return "notAudio";
+    case Reason::kUnsupportedEncoding:
+      return "unsupportedEncoding";
+    case Reason::kImpossibleFormat:
+      return "impossibleFormat";
+    case Reason::kNoSuchChannel:
+      return "noSuchChannel";
+    case Reason::kReadFailed:
+      return "readFailed";
+  }
+  return "notAudio";
+}
+
+// The core's messages carry their place in front ("<file>: ", "line L, column C: "), as the
+// command-line tool prints them; the page words the place itself, so it is left off here.
+std::string_view WithoutPrefix(std::string_view message, std::string_view prefix) {
+  return message.starts_with(prefix) ? message.substr(prefix.size()) : message;
+}
+
+}  // namespace
+
+val ResultOf(const std::string& name, const scan::ScanFileResult& scan, const TokenTables& tokens) {
+  val listings = val::array();
+  val ascii_texts = val::array();
+  for (const scan::ScannedProgram& program : scan.programs) {
+    val lines = val::array();
+    for (const std::string& line : program.listing) lines.call<void>("push", line);
+    listings.call<void>("push", lines);
+    const std::optional<std::string> ascii = scan::AsciiTextOf(program, tokens);
+    ascii_texts.call<void>("push", ascii ? val(*ascii) : val::null());
+  }
+  val result = val::object();
+  result.set("json", json::FormatScanJsonLine(name, scan));
+  result.set("listings", listings);
+  result.set("asciiTexts", ascii_texts);
+  return result;
+}
+
+val ErrorOf(std::string_view kind, std::string_view file, std::string_view message, int line,
+            int column, std::string_view token) {
+  val error = val::object();
+  error.set("kind", std::string(kind));
+  error.set("file", std::string(file));
+  error.set("line", line);
+  error.set("column", column);
+  error.set("token", std::string(token));
+  error.set("message", std::string(message));
+  return error;
+}
+
+val ErrorOf(const audio::AudioError& error) {
+  return ErrorOf(KindOf(error.reason()), error.file_name(),
+                 WithoutPrefix(error.what(), error.file_name() + ": "));
+}
+
+val ErrorOf(const ProgramTextError& error) {
+  const std::string place = error.line() > 0
+                                ? "line " + std::to_string(error.line()) + ", column " +
+                                      std::to_string(error.column()) + ": "
+                                : std::string();
+  return ErrorOf("programText", "", WithoutPrefix(error.what(), place), error.line(),
+                 error.column(), error.token());
+}
+
+val SuccessOf(val result) {
+  val outcome = val::object();
+  outcome.set("result", std::move(result));
+  outcome.set("error", val::null());
+  return outcome;
+}
+
+val FailureOf(val error) {
+  val outcome = val::object();
+  outcome.set("result", val::null());
+  outcome.set("error", std::move(error));
+  return outcome;
+}
+
+val Constants() {
+  const synth::SignalOptions signal;
+  const synth::EncodeOptions encode;
+  val constants = val::object();
+  constants.set("bitsPerFrame", format::kFrameBits);
+  constants.set("minSampleRate", audio::kMinSampleRate);
+  constants.set("maxSampleRate", audio::kMaxSampleRate);
+  constants.set("blockBytes", static_cast<double>(audio::kMaxBlockSamples * kWidestSampleBytes));
+  constants.set("probeBytes", static_cast<double>(audio::kProbeBytes));
+  constants.set("fileNameLength", kFileNameLength);
+  constants.set("nominalHighHz", tape::kNominalHighHz);
+  constants.set("nominalLowHz", signal.low_hz);
+  constants.set("defaultLeadInSeconds", encode.lead_in_seconds);
+  constants.set("defaultLevel", encode.level);
+  return constants;
+}
+
+double DecodingRate(val format) {
+  if (format.isNull() || format.isUndefined()) return kCommonDecodingRate;
+  const double rate = format["rate"].as<double>();
+  return rate >= audio::kMinSampleRate && rate <= audio::kMaxSampleRate ? rate
+                                                                        : kCommonDecodingRate;
+}
+
+}  // namespace taperix::web
