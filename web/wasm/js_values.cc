@@ -11,7 +11,7 @@
 #include "json/scan_json.h"
 #include "synth/program_encoder.h"
 #include "synth/signal_synth.h"
-#include "tape/tape_scanner.h"
+#include "robust_decoder/tape_scanner.h"
 #include "tokens/file_name.h"
 
 namespace taperix::web {
@@ -122,7 +122,7 @@ val Constants() {
   constants.set("blockBytes", static_cast<double>(audio::kMaxBlockSamples * kWidestSampleBytes));
   constants.set("probeBytes", static_cast<double>(audio::kProbeBytes));
   constants.set("fileNameLength", kFileNameLength);
-  constants.set("nominalHighHz", tape::kNominalHighHz);
+  constants.set("nominalHighHz", robust_decoder::kNominalHighHz);
   constants.set("nominalLowHz", signal.low_hz);
   constants.set("defaultLeadInSeconds", encode.lead_in_seconds);
   constants.set("defaultLevel", encode.level);
