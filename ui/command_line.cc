@@ -1,5 +1,6 @@
 #include "ui/command_line.h"
 
+#include "ui/commands/commands.h"
 #include "ui/main_window.h"
 
 namespace taperix::ui {
@@ -7,7 +8,7 @@ namespace taperix::ui {
 void OpenCommandLineFile(MainWindow& window, const QStringList& arguments) {
   if (arguments.size() < 2) return;
   const QString file_name = arguments.at(1);
-  window.Guard([&window, &file_name] { window.OpenFile(file_name); });
+  window.Guard([&window, &file_name] { window.commands().OpenFile(file_name); });
 }
 
 }  // namespace taperix::ui

@@ -9,7 +9,7 @@ namespace taperix::ui {
 class MainWindow;
 
 // arguments as QCoreApplication::arguments() gives them (the program first). Opens the first
-// argument through MainWindow::OpenFile; errors go to the window's error box. Does nothing
+// argument through Commands::OpenFile; errors go to the window's error box. Does nothing
 // without an argument.
 void OpenCommandLineFile(MainWindow& window, const QStringList& arguments);
 

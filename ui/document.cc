@@ -1,5 +1,6 @@
 #include "ui/document.h"
 
+#include "tokens/table_loader.h"
 #include "ui/app_title.h"
 #include "wave/memory_sample_reader.h"
 
@@ -28,6 +29,20 @@ std::unique_ptr<SampleReader> Document::OpenSamples() const {
   auto file = std::make_unique<SampleFile>();
   file->Open(recording_file());
   return file;
+}
+
+void Document::LoadTokenTables(const std::filesystem::path& folder) {
+  analysis_.table = kAlphaTable;
+  try {
+    taperix::LoadTokenTables(folder, token_tables_);
+  } catch (const TableLoadError& error) {
+    if (error.file().filename() == kCodeTableFile) analysis_.table = kCodeTable;
+    throw;
+  }
+}
+
+bool Document::AcceptsAnotherTake() const {
+  return source_ == ProgramSource::kScan && !programs_.empty() && !takes_.recordings.empty();
 }
 
 void Document::ReplacePrograms(ProgramSource source, std::vector<ListedProgram> programs,

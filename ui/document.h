@@ -119,6 +119,10 @@ class Document final : public QObject {
   std::unique_ptr<SampleReader> OpenSamples() const;
 
   // --- What the decoders read and keep.
+  // Start-up: the code and the alpha token table from folder, and the ASCII spellings when the
+  // folder has them. Throws TableLoadError with the loader's own words; the analysis then starts
+  // in the table that failed (the code table when code.csv failed), else in the alpha table.
+  void LoadTokenTables(const std::filesystem::path& folder);
   const TokenTables& token_tables() const { return token_tables_; }
   TokenTables& token_tables() { return token_tables_; }
   const AnalyseState& analysis() const { return analysis_; }
@@ -136,6 +140,8 @@ class Document final : public QObject {
   // The recordings the programs were scanned from, and their merge once there are several; no
   // recordings after Open, Import and Analyse.
   const ScanTakes& takes() const { return takes_; }
+  // Whether another recording can join the takes: a scan has shown programs.
+  bool AcceptsAnotherTake() const;
 
   // The program the listing and the text show (-1: none), and a pointer to it.
   int current_program() const { return current_program_; }

@@ -15,6 +15,8 @@
 #include "ui/widgets/status_bar.h"
 #include "wave/wave_header.h"
 
+using taperix::testing::AnalyseRecording;
+using taperix::testing::ListingLines;
 using taperix::testing::MainWindowFixture;
 using taperix::testing::WindowControls;
 using taperix::ui::MainWindow;
@@ -38,8 +40,9 @@ const QString kProgramText = QStringLiteral("PRINT \nGOTO PRINT \nA GOTO PRINT \
 // player's, on a machine without an audio output) are no concern of the Analyse command.
 void ChooseRecording(MainWindowFixture& fixture, const std::filesystem::path& file_name) {
   const QString chosen = QString::fromStdString(file_name.string());
-  fixture.window().SetFileChooser([chosen](const auto&) { return std::optional<QString>(chosen); });
-  fixture.window().OpenRecording();
+  fixture.window().commands().SetFileChooser(
+      [chosen](const auto&) { return std::optional<QString>(chosen); });
+  fixture.window().commands().OpenRecording();
   fixture.presenter().boxes.clear();
 }
 
@@ -64,7 +67,7 @@ class MainWindowAnalyseTest : public QObject {
     QTest::mouseClick(controls.analyse_button, Qt::LeftButton);
     QVERIFY(fixture.WaitIdle());
 
-    const QStringList lines = window.ListingLines();
+    const QStringList lines = ListingLines(window);
     QCOMPARE(lines.size(), 1 + 18);
     QCOMPARE(lines.front(), kHeaderLine);
     QCOMPARE(lines[1], QStringLiteral(" -7 : 00010000  10 "));
@@ -94,14 +97,15 @@ class MainWindowAnalyseTest : public QObject {
     const auto file_name = fixture.folder() / "program.wav";
     taperix::synth::WriteRecording(file_name, kBytes);
     const QString chosen = QString::fromStdString(file_name.string());
-    window.SetFileChooser([chosen](const auto&) { return std::optional<QString>(chosen); });
+    window.commands().SetFileChooser(
+        [chosen](const auto&) { return std::optional<QString>(chosen); });
     QVERIFY(!controls.analyse_button->isEnabled());
     QTest::mouseClick(controls.open_button, Qt::LeftButton);
     QVERIFY(controls.analyse_button->isEnabled());
     QCOMPARE(window.windowTitle(), QStringLiteral("Taperix ") + chosen);
     QTest::mouseClick(controls.analyse_button, Qt::LeftButton);
     QVERIFY(fixture.WaitIdle());
-    QCOMPARE(window.ListingLines().size(), 1 + 18);
+    QCOMPARE(ListingLines(window).size(), 1 + 18);
     QCOMPARE(controls.program_text_view->toPlainText(), kProgramText);
   }
 
@@ -116,7 +120,7 @@ class MainWindowAnalyseTest : public QObject {
     taperix::synth::WriteRecording(file_name, kBytes, quiet);
     ChooseRecording(fixture, file_name);
     controls.trigger_slider->setValue(100);
-    window.AnalyseRecording();
+    AnalyseRecording(window);
     QVERIFY(fixture.WaitIdle());
     QCOMPARE(controls.status_bar->PanelText(PanelIndex(StatusPanel::kTriggerStart)),
              QStringLiteral("TriggerStartPos : -1"));
@@ -132,9 +136,9 @@ class MainWindowAnalyseTest : public QObject {
                        std::vector<std::uint8_t>(4000, static_cast<std::uint8_t>(128))));
     ChooseRecording(fixture, file_name);
     controls.program_text_view->setPlainText(QStringLiteral("an earlier program"));
-    window.AnalyseRecording();
+    AnalyseRecording(window);
     QVERIFY(fixture.WaitIdle());
-    QCOMPARE(window.ListingLines(), QStringList{kHeaderLine});
+    QCOMPARE(ListingLines(window), QStringList{kHeaderLine});
     QVERIFY(controls.program_text_view->toPlainText().isEmpty());
     QVERIFY(controls.status_bar->PanelText(PanelIndex(StatusPanel::kTriggerStart))
                 .startsWith(QStringLiteral("TriggerStartPos : ")));
@@ -155,7 +159,7 @@ class MainWindowAnalyseTest : public QObject {
       const auto file_name = fixture.folder() / "gone.wav";
       taperix::synth::WriteRecording(file_name, kBytes);
       ChooseRecording(fixture, file_name);
-      window.AnalyseRecording();
+      AnalyseRecording(window);
       QVERIFY(fixture.WaitIdle());
       std::filesystem::remove(file_name);
     }
@@ -166,10 +170,10 @@ class MainWindowAnalyseTest : public QObject {
     const taperix::AnalyseState before = window.document().analysis();
     QCOMPARE(before.steps[1].code, vanished ? 65 : 0);
 
-    window.AnalyseRecording();
+    AnalyseRecording(window);
     QVERIFY(fixture.WaitIdle());
 
-    QCOMPARE(window.ListingLines(), QStringList{kHeaderLine});
+    QCOMPARE(ListingLines(window), QStringList{kHeaderLine});
     QCOMPARE(controls.program_text_view->toPlainText(), QStringLiteral("old text"));
     QCOMPARE(controls.status_bar->PanelText(PanelIndex(StatusPanel::kTriggerStart)),
              QStringLiteral("TriggerStartPos : 77"));
@@ -192,9 +196,9 @@ class MainWindowAnalyseTest : public QObject {
     taperix::synth::WriteRecording(file_name, bytes);
     ChooseRecording(fixture, file_name);
     controls.program_text_view->setPlainText(QStringLiteral("kept"));
-    window.AnalyseRecording();
+    AnalyseRecording(window);
     QVERIFY(fixture.WaitIdle());
-    QCOMPARE(window.ListingLines().size(), 1 + 18);
+    QCOMPARE(ListingLines(window).size(), 1 + 18);
     QCOMPARE(controls.program_text_view->toPlainText(), QStringLiteral("kept"));
   }
 };

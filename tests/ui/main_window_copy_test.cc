@@ -44,14 +44,14 @@ class MainWindowCopyTest : public QObject {
     QVERIFY(copy != nullptr);
     QVERIFY(!copy->isEnabled());  // no program yet
     // The entry stands in the program text's own menu, after the view's copy entries.
-    const auto menu = f.window().ProgramTextMenu(QPoint(1, 1));
+    const auto menu = f.controls().program_text_view->Menu(QPoint(1, 1));
     QVERIFY(menu->actions().size() > 2);
     QCOMPARE(menu->actions().back(), copy);
     QCOMPARE(copy->text(), QStringLiteral("Als ASCII kopieren"));
 
     const auto file = f.folder() / "signs.wav";
     taperix::synth::WriteProgramRecording(file, kSignsText, tokens);
-    f.window().OpenFile(ToQString(file));
+    f.window().commands().OpenFile(ToQString(file));
     f.controls().analyse_button->click();
     QVERIFY(f.WaitIdle());
     QVERIFY(copy->isEnabled());
@@ -68,7 +68,7 @@ class MainWindowCopyTest : public QObject {
     QVERIFY(f.controls().program_text_view->toPlainText().contains(QStringLiteral("×")));
 
     // A new recording has no program until it is decoded.
-    f.window().OpenFile(ToQString(file));
+    f.window().commands().OpenFile(ToQString(file));
     QVERIFY(!copy->isEnabled());
   }
 };

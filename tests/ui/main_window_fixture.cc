@@ -24,6 +24,7 @@ WindowControls::WindowControls(const ui::MainWindow& window)
       status_bar(Find<ui::StatusBar>(window, "status_bar")),
       waveform_scroll(Find<ui::ScrollBar>(window, "waveform_scroll")),
       waveform_panel(Find<ui::Panel>(window, "waveform_panel")),
+      waveform_view(Find<ui::WaveformView>(window, "waveform_panel")),
       trigger_panel(Find<ui::Panel>(window, "trigger_panel")),
       trigger_slider(Find<QSlider>(window, "trigger_slider")),
       trigger_label(Find<QLabel>(window, "trigger_label")),
@@ -32,10 +33,43 @@ WindowControls::WindowControls(const ui::MainWindow& window)
       zoom_slider(Find<QSlider>(window, "zoom_slider")),
       zoom_label(Find<QLabel>(window, "zoom_label")),
       waveform_splitter(Find<ui::Splitter>(window, "waveform_splitter")),
-      listing_view(Find<QPlainTextEdit>(window, "listing_view")),
+      listing_view(Find<ui::ListingView>(window, "listing_view")),
       listing_splitter(Find<ui::Splitter>(window, "listing_splitter")),
       program_text_panel(Find<ui::Panel>(window, "program_text_panel")),
-      program_text_view(Find<QTextEdit>(window, "program_text_view")) {}
+      program_text_view(Find<ui::ProgramTextView>(window, "program_text_view")) {}
+
+QStringList ListingLines(const ui::MainWindow& window) {
+  return Find<ui::ListingView>(window, "listing_view")->Lines();
+}
+
+void SelectListingLine(const ui::MainWindow& window, int line) {
+  Find<ui::ListingView>(window, "listing_view")->SelectLine(line);
+}
+
+std::optional<ui::ByteSpan> SelectedByte(const ui::MainWindow& window) {
+  return Find<ui::WaveformView>(window, "waveform_panel")->SelectedByte();
+}
+
+std::int64_t ViewStart(const ui::MainWindow& window) {
+  return Find<ui::WaveformView>(window, "waveform_panel")->ViewStart();
+}
+
+int ProgramCount(const ui::MainWindow& window) {
+  const ui::Document& document = window.document();
+  return document.source() == ui::ProgramSource::kScan
+             ? static_cast<int>(document.programs().size())
+             : 0;
+}
+
+void AnalyseRecording(ui::MainWindow& window) {
+  window.commands().AnalyseRecording(
+      Find<ui::WaveformView>(window, "waveform_panel")->trigger_level());
+}
+
+void SaveAsRecording(ui::MainWindow& window) {
+  window.commands().SaveAsRecording(
+      Find<ui::ProgramTextView>(window, "program_text_view")->toPlainText());
+}
 
 MainWindowFixture::MainWindowFixture(Tables tables) : previous_dir_(QDir::currentPath()) {
   std::filesystem::create_directory(folder_ / "Daten");
@@ -63,7 +97,7 @@ bool IsOpenHere(const std::filesystem::path& file) {
 }
 
 bool MainWindowFixture::WaitIdle() {
-  return QTest::qWaitFor([this] { return !window_->Busy(); }, 60000);
+  return QTest::qWaitFor([this] { return !window_->commands().Busy(); }, 60000);
 }
 
 MainWindowFixture::~MainWindowFixture() {

@@ -9,12 +9,18 @@
 #include <QString>
 #include <QTextEdit>
 #include <QToolButton>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "ui/commands/commands.h"
 #include "ui/main_window.h"
+#include "ui/views/listing_view.h"
+#include "ui/views/program_text_view.h"
+#include "ui/views/waveform_view.h"
 #include "ui/widgets/boxes.h"
 #include "ui/widgets/media_player.h"
 #include "ui/widgets/panels.h"
@@ -55,6 +61,7 @@ struct WindowControls {
   ui::StatusBar* status_bar;
   ui::ScrollBar* waveform_scroll;
   ui::Panel* waveform_panel;
+  ui::WaveformView* waveform_view;  // the same panel, as the view it is
   ui::Panel* trigger_panel;
   QSlider* trigger_slider;
   QLabel* trigger_label;
@@ -63,11 +70,27 @@ struct WindowControls {
   QSlider* zoom_slider;
   QLabel* zoom_label;
   ui::Splitter* waveform_splitter;
-  QPlainTextEdit* listing_view;
+  ui::ListingView* listing_view;
   ui::Splitter* listing_splitter;
   ui::Panel* program_text_panel;
-  QTextEdit* program_text_view;
+  ui::ProgramTextView* program_text_view;
 };
+
+// What the window shows and does, as its views and commands give it.
+// The code listing's lines, in order.
+QStringList ListingLines(const ui::MainWindow& window);
+// A click on listing line `line` (0 is the header).
+void SelectListingLine(const ui::MainWindow& window, int line);
+// The selected byte's samples in the waveform view, if any, and where the view's last drawing
+// started.
+std::optional<ui::ByteSpan> SelectedByte(const ui::MainWindow& window);
+std::int64_t ViewStart(const ui::MainWindow& window);
+// How many programs the scan put into the document (0 when the programs are not a scan's).
+int ProgramCount(const ui::MainWindow& window);
+// The Analyse button's command, at the trigger level the waveform view shows.
+void AnalyseRecording(ui::MainWindow& window);
+// The Save button's command, over the program text as it stands.
+void SaveAsRecording(ui::MainWindow& window);
 
 // Which token tables the scratch folder's Daten folder holds: the small ones below, or copies of
 // the shipped Daten folder (code.csv, Alpha.csv and Ascii.csv).

@@ -18,6 +18,7 @@
 using taperix::synth::SoundContainer;
 using taperix::synth::SoundEncoding;
 using taperix::testing::kProgramText;
+using taperix::testing::ListingLines;
 using taperix::testing::MainWindowFixture;
 using taperix::testing::ProgramSignal;
 using taperix::testing::ToQString;
@@ -77,7 +78,7 @@ class MainWindowImportTest : public QObject {
                 static_cast<std::uint32_t>(rate),
                 {static_cast<SoundContainer>(container), static_cast<SoundEncoding>(encoding)});
 
-    QVERIFY(Run(f, [&] { QVERIFY(f.window().ImportFile(ToQString(file))); }));
+    QVERIFY(Run(f, [&] { QVERIFY(f.window().commands().ImportFile(ToQString(file))); }));
     QVERIFY(f.WaitIdle());
     QCOMPARE(Panel(f, StatusPanel::kChannels), QStringLiteral("Kanäle: %1").arg(channels));
     QCOMPARE(Panel(f, StatusPanel::kSampleRate), QStringLiteral("Abtastrate: %1").arg(rate));
@@ -96,19 +97,19 @@ class MainWindowImportTest : public QObject {
     f.controls().analyse_button->click();
     QVERIFY(f.WaitIdle());
     QCOMPARE(f.controls().program_text_view->toPlainText(), kProgramText);
-    QCOMPARE(f.window().ListingLines().size(), 19);  // header and steps -7..10
+    QCOMPARE(ListingLines(f.window()).size(), 19);  // header and steps -7..10
   }
 
   void aDeadChannelIsNeverPickedByAuto() {
     MainWindowFixture f;
     const auto file = f.folder() / "right.wav";
     WriteSignal(file, ProgramSignal(44100), 2, 1, 44100, {});
-    QVERIFY(Run(f, [&] { f.window().ImportFile(ToQString(file)); }));
+    QVERIFY(Run(f, [&] { f.window().commands().ImportFile(ToQString(file)); }));
     QVERIFY(f.WaitIdle());
     QCOMPARE(f.window().document().imported()->channel, std::string("2"));
     // Asked for the left one, the user gets the silent left one, and nothing decodes.
     ChannelChoice(f)->setCurrentIndex(1);
-    QVERIFY(Run(f, [&] { f.window().ImportFile(ToQString(file)); }));
+    QVERIFY(Run(f, [&] { f.window().commands().ImportFile(ToQString(file)); }));
     QVERIFY(f.WaitIdle());
     QCOMPARE(f.window().document().imported()->channel, std::string("1"));
     f.controls().analyse_button->click();
@@ -120,21 +121,21 @@ class MainWindowImportTest : public QObject {
     MainWindowFixture f;
     const auto good = f.folder() / "good.wav";
     WriteSignal(good, ProgramSignal(44100), 1, 0, 44100, {});
-    QVERIFY(Run(f, [&] { f.window().ImportFile(ToQString(good)); }));
+    QVERIFY(Run(f, [&] { f.window().commands().ImportFile(ToQString(good)); }));
     QVERIFY(f.WaitIdle());
     f.controls().analyse_button->click();
     QVERIFY(f.WaitIdle());
     const QString title = f.window().windowTitle();
-    const QStringList listing = f.window().ListingLines();
+    const QStringList listing = ListingLines(f.window());
     f.presenter().boxes.clear();
 
     const auto bad = f.folder().Write("notes.wav", std::string_view("no sound in here"));
-    QVERIFY(!Run(f, [&] { f.window().ImportFile(ToQString(bad)); }));
+    QVERIFY(!Run(f, [&] { f.window().commands().ImportFile(ToQString(bad)); }));
     QCOMPARE(f.presenter().boxes.size(), std::size_t{1});
     QVERIFY(f.presenter().boxes[0].text.contains(QStringLiteral("notes.wav")));
     QCOMPARE(f.window().windowTitle(), title);
     QCOMPARE(f.window().document().recording_path(), ToQString(good));
-    QCOMPARE(f.window().ListingLines(), listing);
+    QCOMPARE(ListingLines(f.window()), listing);
     QCOMPARE(f.controls().program_text_view->toPlainText(), kProgramText);
   }
 
@@ -145,10 +146,10 @@ class MainWindowImportTest : public QObject {
     signal.resize(signal.size() * 60, 0.0f);
     WriteSignal(file, signal, 1, 0, 44100, {});
     // The conversion runs in the background; the window takes keys meanwhile, and Esc stops it.
-    QVERIFY(f.window().ImportFile(ToQString(file)));
-    QVERIFY(f.window().Busy());
+    QVERIFY(f.window().commands().ImportFile(ToQString(file)));
+    QVERIFY(f.window().commands().Busy());
     QVERIFY(Panel(f, StatusPanel::kSelection).startsWith(QStringLiteral("Import: ")));
-    QVERIFY(!f.window().ImportFile(ToQString(file)));  // one job at a time
+    QVERIFY(!f.window().commands().ImportFile(ToQString(file)));  // one job at a time
     QTest::keyClick(&f.window(), Qt::Key_Escape);
     QVERIFY(f.WaitIdle());
     QVERIFY(f.window().document().imported() == nullptr);

@@ -72,7 +72,7 @@ void MainWindowPlaybackTest::init() {
 void MainWindowPlaybackTest::cleanup() { fixture_.reset(); }
 
 void MainWindowPlaybackTest::RunOpenCommand(std::optional<QString> name) {
-  fixture_->window().SetFileChooser([name](const OpenDialog&) { return name; });
+  fixture_->window().commands().SetFileChooser([name](const OpenDialog&) { return name; });
   QTest::mouseClick(fixture_->controls().open_button, Qt::LeftButton);
 }
 

@@ -14,6 +14,7 @@
 
 using taperix::TokenizeProgramText;
 using taperix::testing::MainWindowFixture;
+using taperix::testing::SaveAsRecording;
 using taperix::testing::Tables;
 using taperix::testing::ToQString;
 using taperix::ui::FileNameDialog;
@@ -42,17 +43,17 @@ class MainWindowSaveTest : public QObject {
     f.controls().program_text_view->setPlainText(text);
     const auto file = f.folder() / "saved.wav";
     int asked = 0;
-    f.window().SetNameChooser(AcceptAsItStands);
-    f.window().SetSaveChooser([&] {
+    f.window().commands().SetNameChooser(AcceptAsItStands);
+    f.window().commands().SetSaveChooser([&] {
       ++asked;
       return std::optional<QString>(ToQString(file));
     });
-    QVERIFY(f.window().Guard([&] { f.window().SaveAsRecording(); }));
+    QVERIFY(f.window().Guard([&] { SaveAsRecording(f.window()); }));
     QCOMPARE(asked, 1);
     QVERIFY(std::filesystem::exists(file));
 
     f.controls().program_text_view->clear();
-    f.window().OpenFile(ToQString(file));
+    f.window().commands().OpenFile(ToQString(file));
     QVERIFY(f.window().document().imported() == nullptr);  // written in the native form
     f.controls().analyse_button->click();
     QVERIFY(f.WaitIdle());
@@ -67,7 +68,7 @@ class MainWindowSaveTest : public QObject {
     f.controls().program_text_view->setPlainText(QString::fromUtf8(kAsciiText));
     const auto file = f.folder() / "named.wav";
     QStringList problems;
-    f.window().SetNameChooser([&](FileNameDialog& dialog) {
+    f.window().commands().SetNameChooser([&](FileNameDialog& dialog) {
       for (const QString& name :
            {QStringLiteral("CLEAR"), QStringLiteral("A*B"), QStringLiteral("CALC12")}) {
         dialog.SetName(name);
@@ -76,16 +77,16 @@ class MainWindowSaveTest : public QObject {
       }
       return dialog.result() == QDialog::Accepted;
     });
-    f.window().SetSaveChooser([&] { return std::optional<QString>(ToQString(file)); });
-    QVERIFY(f.window().Guard([&] { f.window().SaveAsRecording(); }));
+    f.window().commands().SetSaveChooser([&] { return std::optional<QString>(ToQString(file)); });
+    QVERIFY(f.window().Guard([&] { SaveAsRecording(f.window()); }));
     QCOMPARE(problems.size(), 3);
     QVERIFY2(problems[0].contains(QStringLiteral("Umschaltcode 2B")), qPrintable(problems[0]));
     QVERIFY2(problems[1].startsWith(QStringLiteral("„*“ kann nicht")), qPrintable(problems[1]));
     QVERIFY(problems[2].isEmpty());
     QVERIFY(f.presenter().boxes.empty());
 
-    f.window().OpenFile(ToQString(file));
-    f.window().ScanRecording();
+    f.window().commands().OpenFile(ToQString(file));
+    f.window().commands().ScanRecording();
     QVERIFY(f.WaitIdle());
     auto* list = f.window().findChild<QListWidget*>(QStringLiteral("program_list"));
     QCOMPARE(list->count(), 1);
@@ -100,15 +101,15 @@ class MainWindowSaveTest : public QObject {
     MainWindowFixture f;
     f.controls().program_text_view->setPlainText(QStringLiteral("GOTO PRINT \n"));
     bool file_asked = false;
-    f.window().SetNameChooser([](FileNameDialog& dialog) {
+    f.window().commands().SetNameChooser([](FileNameDialog& dialog) {
       dialog.reject();
       return false;
     });
-    f.window().SetSaveChooser([&] {
+    f.window().commands().SetSaveChooser([&] {
       file_asked = true;
       return std::optional<QString>();
     });
-    QVERIFY(f.window().Guard([&] { f.window().SaveAsRecording(); }));
+    QVERIFY(f.window().Guard([&] { SaveAsRecording(f.window()); }));
     QVERIFY(!file_asked);
   }
 
@@ -127,8 +128,8 @@ class MainWindowSaveTest : public QObject {
     MainWindowFixture f;
     f.controls().program_text_view->setPlainText(text);
     const auto file = f.folder() / "never.wav";
-    f.window().SetSaveChooser([&] { return std::optional<QString>(ToQString(file)); });
-    f.window().SaveAsRecording();
+    f.window().commands().SetSaveChooser([&] { return std::optional<QString>(ToQString(file)); });
+    SaveAsRecording(f.window());
     QVERIFY(!std::filesystem::exists(file));
     QCOMPARE(f.presenter().boxes.size(), std::size_t{1});
     QVERIFY2(f.presenter().boxes[0].text.startsWith(

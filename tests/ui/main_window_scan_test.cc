@@ -22,11 +22,17 @@ using taperix::TokenTables;
 using taperix::synth::EncodeProgramBytes;
 using taperix::synth::SignalOptions;
 using taperix::synth::TapeBuilder;
+using taperix::testing::AnalyseRecording;
 using taperix::testing::kProgramBytes;
 using taperix::testing::kProgramText;
+using taperix::testing::ListingLines;
 using taperix::testing::MainWindowFixture;
+using taperix::testing::ProgramCount;
+using taperix::testing::SelectedByte;
+using taperix::testing::SelectListingLine;
 using taperix::testing::Tables;
 using taperix::testing::ToQString;
+using taperix::testing::ViewStart;
 using taperix::testing::WriteSignal;
 using taperix::ui::ByteColumns;
 using taperix::ui::PanelIndex;
@@ -75,8 +81,8 @@ QString Panel(MainWindowFixture& f, StatusPanel panel) {
 }
 
 bool ScanToTheEnd(MainWindowFixture& f) {
-  f.window().ScanRecording();
-  return QTest::qWaitFor([&] { return !f.window().Busy(); }, kScanTimeoutMs);
+  f.window().commands().ScanRecording();
+  return QTest::qWaitFor([&] { return !f.window().commands().Busy(); }, kScanTimeoutMs);
 }
 
 // How many pixels of the view's columns [left, right) are tinted towards red (red above blue)
@@ -108,11 +114,11 @@ class MainWindowScanTest : public QObject {
   void threeProgramsEachWithItsListingAndText() {
     MainWindowFixture f;
     f.window().show();  // the view gets its design width
-    QVERIFY(f.window().ImportFile(ToQString(WriteThreePrograms(f))));
+    QVERIFY(f.window().commands().ImportFile(ToQString(WriteThreePrograms(f))));
     QVERIFY(f.WaitIdle());
     QVERIFY(ScanToTheEnd(f));
     QListWidget* list = ProgramList(f);
-    QCOMPARE(f.window().ProgramCount(), 3);
+    QCOMPARE(ProgramCount(f.window()), 3);
     QCOMPARE(list->count(), 3);
     QVERIFY(!list->isHidden());
     // The leading bytes 10 00 00 00 00 01 hold no letters: the name shows as its codes.
@@ -134,7 +140,7 @@ class MainWindowScanTest : public QObject {
     for (int k = 0; k < 3; ++k) {
       list->setCurrentRow(k);
       QCOMPARE(f.controls().program_text_view->toPlainText(), texts[k]);
-      const QStringList listing = f.window().ListingLines();
+      const QStringList listing = ListingLines(f.window());
       QCOMPARE(listing.size(), lines[k]);
       QVERIFY(listing[0].startsWith(QStringLiteral("Step: Bin      Hex Code")));
       QVERIFY(listing[1].startsWith(QStringLiteral(" -7 : 00010000  10")));
@@ -146,11 +152,11 @@ class MainWindowScanTest : public QObject {
   void aDamagedByteIsNotOkInTheListingAndInTheView() {
     MainWindowFixture f;
     f.window().show();  // the view gets its design width
-    QVERIFY(f.window().ImportFile(ToQString(WriteThreePrograms(f))));
+    QVERIFY(f.window().commands().ImportFile(ToQString(WriteThreePrograms(f))));
     QVERIFY(f.WaitIdle());
     QVERIFY(ScanToTheEnd(f));
     ProgramList(f)->setCurrentRow(2);
-    const QStringList listing = f.window().ListingLines();
+    const QStringList listing = ListingLines(f.window());
     QVERIFY2(listing[kDamagedLine].contains(QStringLiteral("parity")),
              qPrintable(listing[kDamagedLine]));
     QVERIFY(!listing[kDamagedLine - 1].contains(QStringLiteral("parity")));
@@ -164,11 +170,11 @@ class MainWindowScanTest : public QObject {
     // selected one blue. At zoom 1 a frame (about 441 samples at 11025 Hz) leaves room for the
     // next.
     f.controls().zoom_slider->setValue(1);
-    f.window().SelectListingLine(kDamagedLine - 1);
-    const auto selected = f.window().SelectedByte();
+    SelectListingLine(f.window(), kDamagedLine - 1);
+    const auto selected = SelectedByte(f.window());
     QVERIFY(selected.has_value());
     QCOMPARE(static_cast<std::int64_t>(f.controls().waveform_scroll->Position()), selected->first);
-    QCOMPARE(f.window().ViewStart(), selected->first);
+    QCOMPARE(ViewStart(f.window()), selected->first);
     const QImage& picture = f.controls().waveform->Picture();
     const int zoom = f.controls().zoom_slider->value();
     const auto own = ByteColumns(*selected, selected->first, zoom, picture.width());
@@ -210,7 +216,7 @@ class MainWindowScanTest : public QObject {
     tape.AddGap(1.0, 0.002, 0, 0, 4);
     const auto file = f.folder() / "named.wav";
     WriteSignal(file, tape.samples(), 1, 0, static_cast<std::uint32_t>(kRate), {});
-    QVERIFY(f.window().ImportFile(ToQString(file)));
+    QVERIFY(f.window().commands().ImportFile(ToQString(file)));
     QVERIFY(f.WaitIdle());
     QVERIFY(ScanToTheEnd(f));
 
@@ -242,44 +248,44 @@ class MainWindowScanTest : public QObject {
     const auto file = f.folder() / "one.wav";
     WriteSignal(file, taperix::testing::ProgramSignal(kRate), 1, 0,
                 static_cast<std::uint32_t>(kRate), {});
-    QVERIFY(f.window().ImportFile(ToQString(file)));
+    QVERIFY(f.window().commands().ImportFile(ToQString(file)));
     QVERIFY(f.WaitIdle());
     f.controls().analyse_button->click();
     QVERIFY(f.WaitIdle());
     const int line = 5;  // step -3
     const std::int32_t first = f.window().document().analysis().steps[-3].first_sample;
     QVERIFY(first > 0);
-    f.window().SelectListingLine(line);
+    SelectListingLine(f.window(), line);
     QCOMPARE(f.controls().waveform_scroll->Position(), first);
-    QCOMPARE(f.window().SelectedByte()->first, first);
+    QCOMPARE(SelectedByte(f.window())->first, first);
     const Tints blue = TintsIn(f.controls().waveform->Picture(), 1, 20);
     QVERIFY(blue.blue > blue.all / 2);
     // The header line clears the mark.
-    f.window().SelectListingLine(0);
-    QVERIFY(!f.window().SelectedByte().has_value());
+    SelectListingLine(f.window(), 0);
+    QVERIFY(!SelectedByte(f.window()).has_value());
   }
 
   void noProgramSaysSoAndEmptiesTheViews() {
     MainWindowFixture f;
     f.window().show();  // the view gets its design width
-    QVERIFY(f.window().ImportFile(ToQString(WriteThreePrograms(f))));
+    QVERIFY(f.window().commands().ImportFile(ToQString(WriteThreePrograms(f))));
     QVERIFY(f.WaitIdle());
     QVERIFY(ScanToTheEnd(f));
-    QCOMPARE(f.window().ProgramCount(), 3);
+    QCOMPARE(ProgramCount(f.window()), 3);
 
     TapeBuilder noise(kRate);
     noise.AddGap(3.0, 0.05, 3, 0.5, 9);
     const auto file = f.folder() / "noise.wav";
     WriteSignal(file, noise.samples(), 1, 0, static_cast<std::uint32_t>(kRate), {});
-    QVERIFY(f.window().ImportFile(ToQString(file)));
+    QVERIFY(f.window().commands().ImportFile(ToQString(file)));
     QVERIFY(f.WaitIdle());
     QVERIFY(ScanToTheEnd(f));
-    QCOMPARE(f.window().ProgramCount(), 0);
+    QCOMPARE(ProgramCount(f.window()), 0);
     QCOMPARE(ProgramList(f)->count(), 1);
     QCOMPARE(ProgramList(f)->item(0)->text(), QStringLiteral("Kein Programm gefunden"));
     QVERIFY(f.controls().listing_view->toPlainText().isEmpty());
     QVERIFY(f.controls().program_text_view->toPlainText().isEmpty());
-    QVERIFY(!f.window().SelectedByte().has_value());
+    QVERIFY(!SelectedByte(f.window()).has_value());
   }
 
   void escapeCancelsAScanAndOneRunsAtATime() {
@@ -289,16 +295,16 @@ class MainWindowScanTest : public QObject {
     tape.AddGap(120.0, 0.01, 0, 0, 5);
     const auto file = f.folder() / "long.wav";
     WriteSignal(file, tape.samples(), 2, 1, static_cast<std::uint32_t>(kRate), {});
-    QVERIFY(f.window().ImportFile(ToQString(file)));
+    QVERIFY(f.window().commands().ImportFile(ToQString(file)));
     QVERIFY(f.WaitIdle());
     auto* scan_button = f.window().findChild<QToolButton*>(QStringLiteral("scan_button"));
 
-    f.window().ScanRecording();
-    QVERIFY(f.window().Busy());
+    f.window().commands().ScanRecording();
+    QVERIFY(f.window().commands().Busy());
     QVERIFY(!scan_button->isEnabled());
-    f.window().ScanRecording();  // ignored while the first runs
+    f.window().commands().ScanRecording();  // ignored while the first runs
     QTest::keyClick(&f.window(), Qt::Key_Escape);
-    QVERIFY(QTest::qWaitFor([&] { return !f.window().Busy(); }, kScanTimeoutMs));
+    QVERIFY(QTest::qWaitFor([&] { return !f.window().commands().Busy(); }, kScanTimeoutMs));
     QCOMPARE(Panel(f, StatusPanel::kSelection), QStringLiteral("Scan abgebrochen"));
     QVERIFY(ProgramList(f)->isHidden());
     QVERIFY(scan_button->isEnabled());
@@ -321,38 +327,38 @@ class MainWindowScanTest : public QObject {
     const QString three = ToQString(WriteThreePrograms(f));
     const auto native = f.folder() / "goto.wav";
     taperix::synth::WriteRecording(native, kGotoBytes);
-    QVERIFY(f.window().ImportFile(three));
+    QVERIFY(f.window().commands().ImportFile(three));
     QVERIFY(f.WaitIdle());
     // Before: Analyse's program for Scan, else the scan's third program; a byte selected.
     if (command == QStringLiteral("Scan")) {
-      f.window().AnalyseRecording();
+      AnalyseRecording(f.window());
       QVERIFY(f.WaitIdle());
       QVERIFY(ProgramList(f)->isHidden());
     } else {
       QVERIFY(ScanToTheEnd(f));
       ProgramList(f)->setCurrentRow(2);
     }
-    f.window().SelectListingLine(3);
-    QVERIFY(f.window().SelectedByte().has_value());
-    const QStringList before = f.window().ListingLines();
+    SelectListingLine(f.window(), 3);
+    QVERIFY(SelectedByte(f.window()).has_value());
+    const QStringList before = ListingLines(f.window());
 
     if (command == QStringLiteral("Open")) {
-      f.window().SetFileChooser(
+      f.window().commands().SetFileChooser(
           [native](const auto&) { return std::optional<QString>(ToQString(native)); });
-      f.window().OpenRecording();
+      f.window().commands().OpenRecording();
     } else if (command == QStringLiteral("Import")) {
-      QVERIFY(f.window().ImportFile(ToQString(native)));
+      QVERIFY(f.window().commands().ImportFile(ToQString(native)));
       QVERIFY(f.WaitIdle());
     } else if (command == QStringLiteral("Analyse")) {
-      f.window().AnalyseRecording();
+      AnalyseRecording(f.window());
       QVERIFY(f.WaitIdle());
     } else {
       QVERIFY(ScanToTheEnd(f));
     }
 
-    QVERIFY(!f.window().SelectedByte().has_value());
+    QVERIFY(!SelectedByte(f.window()).has_value());
     QVERIFY(f.controls().listing_view->extraSelections().isEmpty());
-    const QStringList after = f.window().ListingLines();
+    const QStringList after = ListingLines(f.window());
     QVERIFY(after != before);
     if (command == QStringLiteral("Scan")) {
       QCOMPARE(ProgramList(f)->count(), 3);
@@ -364,7 +370,7 @@ class MainWindowScanTest : public QObject {
     }
     QVERIFY(ProgramList(f)->isHidden());
     QCOMPARE(ProgramList(f)->count(), 0);
-    QCOMPARE(f.window().ProgramCount(), 0);
+    QCOMPARE(ProgramCount(f.window()), 0);
     if (command == QStringLiteral("Analyse")) {
       // Analyse decodes the first program of the tape, in its own listing without the scan's
       // columns.
@@ -383,19 +389,19 @@ class MainWindowScanTest : public QObject {
     tape.AddGap(120.0, 0.01, 0, 0, 5);
     const auto file = f.folder() / "long.wav";
     WriteSignal(file, tape.samples(), 1, 0, static_cast<std::uint32_t>(kRate), {});
-    QVERIFY(f.window().ImportFile(ToQString(file)));
+    QVERIFY(f.window().commands().ImportFile(ToQString(file)));
     QVERIFY(f.WaitIdle());
     const auto native = f.folder() / "goto.wav";
     taperix::synth::WriteRecording(native, kGotoBytes);
-    f.window().SetFileChooser(
+    f.window().commands().SetFileChooser(
         [native](const auto&) { return std::optional<QString>(ToQString(native)); });
 
-    f.window().ScanRecording();
-    QVERIFY(f.window().Busy());
-    f.window().OpenRecording();
+    f.window().commands().ScanRecording();
+    QVERIFY(f.window().commands().Busy());
+    f.window().commands().OpenRecording();
     QVERIFY(f.WaitIdle());
     QVERIFY(ProgramList(f)->isHidden());
-    QCOMPARE(f.window().ProgramCount(), 0);
+    QCOMPARE(ProgramCount(f.window()), 0);
     QCOMPARE(f.window().document().recording_path(), ToQString(native));
     QVERIFY(!Panel(f, StatusPanel::kSelection).startsWith(QStringLiteral("Scan")));
   }

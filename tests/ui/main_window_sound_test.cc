@@ -12,7 +12,9 @@
 #include "tests/ui/widgets/player_test_support.h"
 #include "ui/status_panel.h"
 
+using taperix::testing::AnalyseRecording;
 using taperix::testing::MainWindowFixture;
+using taperix::testing::ProgramCount;
 using taperix::testing::ToQString;
 using taperix::testing::Usable;
 using taperix::ui::MediaPlayer;
@@ -41,10 +43,10 @@ class MainWindowSoundTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&f.window()));  // Space is the window's shortcut
     const auto file = f.folder() / "program.wav";
     taperix::synth::WriteRecording(file, taperix::testing::kProgramBytes);
-    f.window().SetFileChooser(
+    f.window().commands().SetFileChooser(
         [&file](const auto&) { return std::optional<QString>(ToQString(file)); });
 
-    QVERIFY(f.window().Guard([&] { f.window().OpenRecording(); }));
+    QVERIFY(f.window().Guard([&] { f.window().commands().OpenRecording(); }));
     QVERIFY(f.presenter().boxes.empty());
     QVERIFY(f.controls().waveform->HasPicture());
     MediaPlayer& player = *f.controls().player;
@@ -59,21 +61,21 @@ class MainWindowSoundTest : public QObject {
       QCOMPARE(player.toolTip(), kNoOutput);
     }
 
-    f.window().AnalyseRecording();
+    AnalyseRecording(f.window());
     QVERIFY(f.WaitIdle());
     QCOMPARE(f.controls().program_text_view->toPlainText(), taperix::testing::kProgramText);
-    f.window().ScanRecording();
+    f.window().commands().ScanRecording();
     QVERIFY(f.WaitIdle());
-    QCOMPARE(f.window().ProgramCount(), 1);
+    QCOMPARE(ProgramCount(f.window()), 1);
 
     // A second recording: imported, and the status bar does not repeat itself.
     const auto stereo = f.folder() / "stereo.wav";
     taperix::testing::WriteSignal(stereo, taperix::testing::ProgramSignal(44100), 2, 1, 44100, {});
-    QVERIFY(f.window().Guard([&] { f.window().ImportFile(ToQString(stereo)); }));
+    QVERIFY(f.window().Guard([&] { f.window().commands().ImportFile(ToQString(stereo)); }));
     QVERIFY(f.WaitIdle());
     QVERIFY(f.presenter().boxes.empty());
     QCOMPARE(SelectionPanel(f), QStringLiteral("Kanal: 2"));
-    f.window().AnalyseRecording();
+    AnalyseRecording(f.window());
     QVERIFY(f.WaitIdle());
     QCOMPARE(f.controls().program_text_view->toPlainText(), taperix::testing::kProgramText);
 

@@ -22,7 +22,11 @@
 
 using taperix::NamedLeadingBytes;
 using taperix::TokenTables;
+using taperix::testing::ListingLines;
 using taperix::testing::MainWindowFixture;
+using taperix::testing::ProgramCount;
+using taperix::testing::SelectedByte;
+using taperix::testing::SelectListingLine;
 using taperix::testing::Tables;
 using taperix::testing::ToQString;
 using taperix::ui::BoxKind;
@@ -81,13 +85,13 @@ QString Selection(MainWindowFixture& f) {
 
 // Imports file and scans it to the end.
 bool ImportAndScan(MainWindowFixture& f, const std::filesystem::path& file) {
-  if (!f.window().ImportFile(ToQString(file)) || !f.WaitIdle()) return false;
-  f.window().ScanRecording();
+  if (!f.window().commands().ImportFile(ToQString(file)) || !f.WaitIdle()) return false;
+  f.window().commands().ScanRecording();
   return f.WaitIdle();
 }
 
 bool AddTake(MainWindowFixture& f, const std::filesystem::path& file) {
-  return f.window().AddTakeFile(ToQString(file)) && f.WaitIdle();
+  return f.window().commands().AddTakeFile(ToQString(file)) && f.WaitIdle();
 }
 
 // A listing line's code (its fourth column, in hexadecimal) and take (the number that ends where
@@ -124,7 +128,7 @@ Shown WhatIsShown(MainWindowFixture& f) {
   for (int row = 0; row < ProgramList(f)->count(); ++row) {
     shown.list.append(ProgramList(f)->item(row)->text());
   }
-  shown.listing = f.window().ListingLines();
+  shown.listing = ListingLines(f.window());
   shown.text = f.controls().program_text_view->toPlainText();
   shown.recordings = f.window().document().takes().recordings.size();
   shown.merged = f.window().document().takes().merged.has_value();
@@ -148,10 +152,10 @@ class MainWindowTakesTest : public QObject {
     const auto slow = WriteTake(f, "slow.wav", bytes, 0.97, 0.3, 0.05, 1);
     const auto fast = WriteTake(f, "fast.wav", bytes, 1.03, 0.7, 0.06, 2);
     QVERIFY(!AddTakeButton(f)->isEnabled());
-    QVERIFY(!f.window().AddTakeFile(ToQString(fast)));  // no scan to add it to
+    QVERIFY(!f.window().commands().AddTakeFile(ToQString(fast)));  // no scan to add it to
 
     QVERIFY(ImportAndScan(f, slow));
-    QCOMPARE(f.window().ProgramCount(), 1);
+    QCOMPARE(ProgramCount(f.window()), 1);
     QVERIFY(AddTakeButton(f)->isEnabled());
     QCOMPARE(AddTakeButton(f)->toolTip(),
              QStringLiteral("Weitere Aufnahme hinzufügen … (Shift+F6)"));
@@ -164,7 +168,7 @@ class MainWindowTakesTest : public QObject {
     const taperix::ui::Document& document = f.window().document();
     QCOMPARE(document.takes().recordings.size(), 2u);
     QVERIFY(document.takes().merged.has_value());
-    QCOMPARE(f.window().ProgramCount(), 1);
+    QCOMPARE(ProgramCount(f.window()), 1);
 
     // The list: the merged program, then its takes, which cannot be chosen.
     QListWidget* list = ProgramList(f);
@@ -184,7 +188,7 @@ class MainWindowTakesTest : public QObject {
     for (int row : {1, 2}) QCOMPARE(list->item(row)->flags(), Qt::NoItemFlags);
 
     // Every byte is the program's, ok, with its take in the listing and in the status bar.
-    const QStringList listing = f.window().ListingLines();
+    const QStringList listing = ListingLines(f.window());
     const taperix::ui::ListedProgram& merged = document.programs()[0];
     QVERIFY(listing[0].endsWith(QStringLiteral("Code        Aufn.  Status")));
     QCOMPARE(listing.size(), static_cast<qsizetype>(bytes.size()) + 1);
@@ -206,19 +210,19 @@ class MainWindowTakesTest : public QObject {
     QVERIFY(f.controls().program_text_view->toPlainText().contains(QStringLiteral("AREA")));
 
     // A byte of the second recording has no place in the view: it is selected, nothing marked.
-    f.window().SelectListingLine(static_cast<int>(*from_second) + 1);
-    QVERIFY(!f.window().SelectedByte());
+    SelectListingLine(f.window(), static_cast<int>(*from_second) + 1);
+    QVERIFY(!SelectedByte(f.window()));
     QVERIFY2(Selection(f).contains(QStringLiteral("Aufn. 2: ")), qPrintable(Selection(f)));
     // One of the first is marked where the first scan had it.
-    f.window().SelectListingLine(static_cast<int>(*from_first) + 1);
+    SelectListingLine(f.window(), static_cast<int>(*from_first) + 1);
     QVERIFY2(Selection(f).contains(QStringLiteral("Aufn. 1: ")), qPrintable(Selection(f)));
     const int take_step = document.takes().merged->merged.sources[*from_first].take_step;
-    const auto selected = f.window().SelectedByte();
+    const auto selected = SelectedByte(f.window());
     QVERIFY(selected.has_value());
     QCOMPARE(*selected, first.bytes[static_cast<std::size_t>(take_step + 7)].span);
 
     // A new scan starts again from the recording's own take.
-    f.window().ScanRecording();
+    f.window().commands().ScanRecording();
     QVERIFY(f.WaitIdle());
     QCOMPARE(document.takes().recordings.size(), 1u);
     QVERIFY(!document.takes().merged);
@@ -240,7 +244,7 @@ class MainWindowTakesTest : public QObject {
     QVERIFY(f.presenter().boxes.empty());
 
     const taperix::ui::ListedProgram& merged = f.window().document().programs()[0];
-    const QString line = f.window().ListingLines()[static_cast<qsizetype>(kChanged) + 1];
+    const QString line = ListingLines(f.window())[static_cast<qsizetype>(kChanged) + 1];
     const QString codes = QString::asprintf("  %02X/%02X", bytes[kChanged], changed[kChanged]);
     QVERIFY2(line.endsWith(codes), qPrintable(line));
     QVERIFY(!merged.bytes[kChanged].ok);
@@ -295,8 +299,8 @@ class MainWindowTakesTest : public QObject {
     taperix::testing::WriteSignal(hum, taperix::synth::WhiteNoise(120 * 44100, 0.01, 4), 1, 0,
                                   static_cast<std::uint32_t>(kRate), {});
     f.presenter().boxes.clear();
-    QVERIFY(f.window().AddTakeFile(ToQString(hum)));
-    QVERIFY(f.window().Busy());
+    QVERIFY(f.window().commands().AddTakeFile(ToQString(hum)));
+    QVERIFY(f.window().commands().Busy());
     QVERIFY(!AddTakeButton(f)->isEnabled());
     QTest::keyClick(&f.window(), Qt::Key_Escape);
     QVERIFY(f.WaitIdle());
@@ -316,26 +320,27 @@ class MainWindowTakesTest : public QObject {
     // The command's dialog asks for a recording of any format, as Import's does.
     const auto second = WriteTake(f, "b.wav", bytes, 1.03, 0.7, 0.05, 2);
     QString filter;
-    f.window().SetFileChooser([&](const taperix::ui::OpenDialog& dialog) {
+    f.window().commands().SetFileChooser([&](const taperix::ui::OpenDialog& dialog) {
       filter = dialog.Filter();
       return std::optional<QString>(ToQString(second));
     });
-    f.window().AddTake();
+    f.window().commands().AddTake();
     QVERIFY(f.WaitIdle());
     QVERIFY2(filter.startsWith(QStringLiteral("Audiodateien (*.wav *.flac")), qPrintable(filter));
     QVERIFY(f.window().document().takes().merged.has_value());
 
     const auto native = f.folder() / "native.wav";
     taperix::synth::WriteRecording(native, bytes);
-    f.window().SetFileChooser([&](const taperix::ui::OpenDialog&) { return ToQString(native); });
-    f.window().OpenRecording();
+    f.window().commands().SetFileChooser(
+        [&](const taperix::ui::OpenDialog&) { return ToQString(native); });
+    f.window().commands().OpenRecording();
     QVERIFY(f.presenter().boxes.empty());
     QVERIFY(f.window().document().takes().recordings.empty());
     QVERIFY(!f.window().document().takes().merged);
     QVERIFY(ProgramList(f)->isHidden());
     QVERIFY(!AddTakeButton(f)->isEnabled());
-    QVERIFY(!f.window().AddTakeFile(ToQString(native)));
-    QVERIFY(f.window().ListingLines().join(QString()).isEmpty());
+    QVERIFY(!f.window().commands().AddTakeFile(ToQString(native)));
+    QVERIFY(ListingLines(f.window()).join(QString()).isEmpty());
   }
 };
 

@@ -19,6 +19,7 @@
 #include "ui/widgets/splitter.h"
 #include "ui/widgets/status_bar.h"
 
+using taperix::testing::ListingLines;
 using taperix::testing::MainWindowFixture;
 using taperix::testing::Tables;
 using taperix::testing::WindowControls;
@@ -102,7 +103,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.document().token_tables()[65][0].text, std::string("PRINT"));
     QVERIFY(window.document().token_tables()[65][0].new_line);
     QCOMPARE(window.document().token_tables()[66][1].text, std::string("B"));
-    QCOMPARE(window.ListingLines(), QStringList{QStringLiteral("Step: Bin      Hex Code")});
+    QCOMPARE(ListingLines(window), QStringList{QStringLiteral("Step: Bin      Hex Code")});
     QVERIFY(controls.program_text_view->toPlainText().isEmpty());
     QCOMPARE(controls.trigger_slider->value(), 30);
     QCOMPARE(controls.zoom_slider->value(), 2);

@@ -32,7 +32,7 @@ class ViewFixture {
     // Shown, so that the controls have their laid-out sizes.
     window().show();
     if (!QTest::qWaitForWindowExposed(&window())) qWarning("the window was not shown");
-    window().SetFileChooser([this](const ui::OpenDialog& dialog) {
+    window().commands().SetFileChooser([this](const ui::OpenDialog& dialog) {
       shown_dirs.push_back(dialog.InitialDir());
       shown_filters.push_back(dialog.Filter());
       std::optional<QString> answer = answers.empty() ? std::nullopt : answers.front();
@@ -57,7 +57,7 @@ class ViewFixture {
   // Runs the Open command as a click does, with the dialog answering answer.
   bool Open(std::optional<QString> answer) {
     answers.push_back(std::move(answer));
-    return window().Guard([this] { window().OpenRecording(); });
+    return window().Guard([this] { window().commands().OpenRecording(); });
   }
 
   // The boxes of one kind.

@@ -9,8 +9,9 @@
 
 namespace taperix::ui {
 
-// A panel with a raised 1-pixel bevel; its children are placed by edge alignment inside it.
-class Panel final : public QFrame {
+// A panel with a raised 1-pixel bevel; its children are placed by edge alignment inside it. Views
+// that sit on a panel derive from it.
+class Panel : public QFrame {
   Q_OBJECT
 
  public:
@@ -23,7 +24,7 @@ class Panel final : public QFrame {
 };
 
 // The tool bar: its buttons sit at fixed places.
-class ToolBar final : public QFrame {
+class ToolBar : public QFrame {
   Q_OBJECT
 
  public:

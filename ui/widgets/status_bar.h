@@ -18,7 +18,7 @@ namespace taperix::ui {
 // the narrow panels whatever the desktop's font.
 QFont FittingFont(const QFont& font, const QString& text, int width);
 
-class StatusBar final : public QWidget {
+class StatusBar : public QWidget {
   Q_OBJECT
 
  public:

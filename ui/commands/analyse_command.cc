@@ -1,17 +1,13 @@
-// The Analyse command: the faithful decoder in the background, its one program into the document.
-#include <QSlider>
-#include <QToolButton>
+// Analyse: the faithful decoder in the background; its one program goes into the document.
 #include <memory>
 
+#include "ui/commands/commands.h"
 #include "ui/listed_program.h"
-#include "ui/main_window.h"
-#include "ui/status_panel.h"
-#include "ui/widgets/status_bar.h"
 #include "wave/memory_sample_reader.h"
 
 namespace taperix::ui {
 
-void MainWindow::AnalyseRecording() {
+void Commands::AnalyseRecording(int trigger_level) {
   // The worker works on copies: the recording as it is now, and the state of the last analysis,
   // which Analyse leaves as it was when the file is missing.
   struct Input {
@@ -23,7 +19,7 @@ void MainWindow::AnalyseRecording() {
     AnalyseState state;
   };
   auto input = std::make_shared<Input>(Input{document_.recording_file(), document_.header(),
-                                             document_.imported(), trigger_slider_->value(),
+                                             document_.imported(), trigger_level,
                                              &document_.token_tables(), document_.analysis()});
   const int revision = document_.recording_revision();
   jobs_.Start(QString(), [this, input, revision](JobRunner::Progress&) -> JobRunner::Finish {
@@ -43,8 +39,8 @@ void MainWindow::AnalyseRecording() {
       if (!StillWanted(revision)) return;
       document_.analysis() = input->state;
       if (result.file_found) {
-        status_bar_->SetPanelText(PanelIndex(StatusPanel::kTriggerStart),
-                                  QString::fromStdString(TriggerStatusText(result.trigger_start)));
+        emit status(StatusPanel::kTriggerStart,
+                    QString::fromStdString(TriggerStatusText(result.trigger_start)));
       }
       std::vector<ListedProgram> programs;
       programs.push_back(std::move(program));

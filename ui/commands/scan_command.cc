@@ -1,19 +1,18 @@
-// Scan: the robust decoder over the current recording's original samples in the background; the
-// programs it finds go into the document, with the scan as the first take for
+// Scan: the robust decoder over the recording's original samples in the background; the programs
+// it finds go into the document, with the scan as the first take for
 // "Weitere Aufnahme hinzufügen …".
-#include <QToolButton>
-
 #include "audio/channel_choice.h"
 #include "scan/scan_file.h"
+#include "ui/channel_choice_box.h"
+#include "ui/commands/commands.h"
 #include "ui/listed_program.h"
-#include "ui/main_window.h"
 
 namespace taperix::ui {
 
-void MainWindow::ScanRecording() {
+void Commands::ScanRecording() {
   if (jobs_.Running() || document_.recording_path().isEmpty()) return;
   const std::filesystem::path file_name = document_.recording_file();
-  const audio::ChannelChoice choice = SelectedChannel();
+  const audio::ChannelChoice choice = channel_.Selected();
   const TokenTables* tokens = &document_.token_tables();  // read-only while any job runs
   const double view_rate = document_.header().sample_rate;
   const int revision = document_.recording_revision();
@@ -37,24 +36,6 @@ void MainWindow::ScanRecording() {
       document_.ReplacePrograms(ProgramSource::kScan, std::move(programs), std::move(takes));
     });
   });
-}
-
-bool MainWindow::StillWanted(int revision) {
-  if (revision == document_.recording_revision()) return true;
-  // Another recording was opened meanwhile: it stays, without the progress of work on the last.
-  ShowStatus(QString());
-  return false;
-}
-
-bool MainWindow::Busy() const { return jobs_.Running(); }
-
-void MainWindow::CancelWork() { jobs_.Cancel(); }
-
-void MainWindow::ShowScanProgram(int index) { document_.SetCurrentProgram(index); }
-
-int MainWindow::ProgramCount() const {
-  return document_.source() == ProgramSource::kScan ? static_cast<int>(document_.programs().size())
-                                                    : 0;
 }
 
 }  // namespace taperix::ui

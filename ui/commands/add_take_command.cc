@@ -2,7 +2,6 @@
 // played twice, on another deck) is scanned in the background with the first scan's channel
 // choice, and every take the document holds is merged into one program. Takes of different
 // programs are refused, and the document keeps what it showed.
-#include <QToolButton>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -14,8 +13,8 @@
 #include "merge/merged_scan.h"
 #include "scan/scan_file.h"
 #include "ui/app_title.h"
+#include "ui/commands/commands.h"
 #include "ui/listed_merge.h"
-#include "ui/main_window.h"
 
 namespace taperix::ui {
 
@@ -49,17 +48,14 @@ std::string DifferentProgramsMessage(const merge::DifferentPrograms& refused,
 
 }  // namespace
 
-void MainWindow::AddTake() {
+void Commands::AddTake() {
   if (!CanAddTake()) return;
   if (const std::optional<QString> chosen = ChooseAnyRecording()) AddTakeFile(*chosen);
 }
 
-bool MainWindow::CanAddTake() const {
-  return !jobs_.Running() && document_.source() == ProgramSource::kScan &&
-         !document_.programs().empty() && !document_.takes().recordings.empty();
-}
+bool Commands::CanAddTake() const { return !jobs_.Running() && document_.AcceptsAnotherTake(); }
 
-bool MainWindow::AddTakeFile(const QString& file_name) {
+bool Commands::AddTakeFile(const QString& file_name) {
   if (!CanAddTake()) return false;
   // The worker merges copies: the document keeps its takes until the merge has succeeded.
   ScanTakes takes = document_.takes();
@@ -101,7 +97,5 @@ bool MainWindow::AddTakeFile(const QString& file_name) {
         });
   });
 }
-
-void MainWindow::UpdateAddTake() { add_take_button_->setEnabled(CanAddTake()); }
 
 }  // namespace taperix::ui
