@@ -16,6 +16,7 @@
 #include "audio/audio_error.h"
 #include "audio/flac_metadata.h"
 #include "audio/wave_chunks.h"
+#include "format/tones.h"
 
 namespace taperix::audio {
 
@@ -320,8 +321,8 @@ void AudioFile::CheckFormat() {
   SF_INFO info{};
   // Only the already parsed header is asked for; nothing is read.
   sf_command(handle_.get(), SFC_GET_CURRENT_SF_INFO, &info, sizeof info);
-  if (info.samplerate < static_cast<int>(kMinSampleRate) ||
-      info.samplerate > static_cast<int>(kMaxSampleRate)) {
+  if (info.samplerate < static_cast<int>(format::kMinSampleRate) ||
+      info.samplerate > static_cast<int>(format::kMaxSampleRate)) {
     throw AudioError(Reason::kImpossibleFormat, name_,
                      "claims a sample rate of " + std::to_string(info.samplerate) +
                          " Hz, which cannot be real (a recording has 8000 to 192000 Hz)");

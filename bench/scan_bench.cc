@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "format/tones.h"
 #include "synth/signal_synth.h"
 #include "synth/tape_builder.h"
 #include "synth/tape_effects.h"
@@ -135,7 +136,7 @@ void BM_StageReadFrame(benchmark::State& state) {
   options.sample_rate = kWorkingRate;
   const std::vector<std::uint8_t> bytes(40, 0x5A);
   const synth::SynthesizedSignal signal = synth::SynthesizeSignal(bytes, options);
-  const double bit = 8 * kWorkingRate / 2400;
+  const double bit = 8 * kWorkingRate / format::kNominalHighHz;
   ToneCorrelator tones;
   std::size_t frame = 0;
   for (auto _ : state) {

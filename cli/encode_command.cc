@@ -13,6 +13,7 @@
 #include "cli/exit_status.h"
 #include "cli/file_io.h"
 #include "cli/token_tables.h"
+#include "format/tones.h"
 #include "scan/scan_file.h"
 #include "synth/program_encoder.h"
 #include "synth/signal_synth.h"
@@ -170,7 +171,8 @@ EncodeCommandOptions ParseOptions(std::span<const std::string_view> args, std::s
   }
   if (line.Given("--level")) options.encode.level = ParseNumber("--level", level, 1, 127);
   if (line.Given("--rate")) {
-    options.rate = static_cast<std::uint32_t>(ParseInteger("--rate", rate, 8000, 192000));
+    options.rate = static_cast<std::uint32_t>(
+        ParseInteger("--rate", rate, format::kMinSampleRate, format::kMaxSampleRate));
   }
   if (line.Given("--bits")) {
     if (bits == "8") {

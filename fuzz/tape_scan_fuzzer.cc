@@ -17,6 +17,7 @@
 #include "audio/channel_selector.h"
 #include "audio/mono_reader.h"
 #include "format/block.h"
+#include "format/tones.h"
 #include "fuzz/fuzz_support.h"
 #include "tape/tape_scanner.h"
 #include "tests/support/scan_difference.h"
@@ -38,9 +39,9 @@ std::uint32_t RateFrom(std::uint8_t selector) {
   constexpr std::size_t kCount = std::size(kCommon);
   if (selector < 4 * kCount) return kCommon[selector % kCount];
   // Any other rate the reader takes, spread over its whole range.
-  return audio::kMinSampleRate + (selector - 4 * kCount) *
-                                     (audio::kMaxSampleRate - audio::kMinSampleRate) /
-                                     (255 - 4 * kCount);
+  return format::kMinSampleRate + (selector - 4 * kCount) *
+                                      (format::kMaxSampleRate - format::kMinSampleRate) /
+                                      (255 - 4 * kCount);
 }
 
 ChannelChoice ChoiceFrom(std::uint8_t selector, int channels) {
@@ -65,7 +66,7 @@ void CheckProgram(const DecodedProgram& program, std::int64_t samples, std::int6
   Check(program.lead_in_last < program.data_first, "data start inside the lead-in");
   Check(program.data_first <= program.data_last, "data end before they start");
   Check(program.data_last < samples, "data end past the recording");
-  const double lead_in_hz = program.speed * tape::kNominalHighHz;
+  const double lead_in_hz = program.speed * format::kNominalHighHz;
   Check(lead_in_hz >= tape::LowestLeadInHz(options) - 1e-6 &&
             lead_in_hz <= tape::HighestLeadInHz(options) + 1e-6,
         "speed outside the accepted lead-ins", std::to_string(program.speed));

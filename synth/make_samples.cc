@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "format/block.h"
+#include "format/tones.h"
 #include "synth/tape_synth.h"
 
 namespace {
@@ -116,8 +117,8 @@ Bytes NoisyProgram() {
 
 void Write(const std::filesystem::path& folder, std::string_view name, const Bytes& program,
            taperix::synth::SynthOptions options) {
-  options.high_hz = taperix::synth::kCasioHighHz;
-  options.low_hz = taperix::synth::kCasioLowHz;
+  options.high_hz = taperix::format::kMachineHighHz;
+  options.low_hz = taperix::format::kMachineLowHz;
   const std::filesystem::path file = folder / name;
   taperix::synth::WriteRecording(file, Framed(program), options);
   std::printf("%s\n", file.string().c_str());

@@ -15,7 +15,7 @@
 namespace taperix::synth {
 
 enum class Tones {
-  kMachine,  // the machines' own 2340/1170 Hz (32768/14 and 32768/28)
+  kMachine,  // the machines' own 2340/1170 Hz (format/tones.h)
   kNominal,  // the nominal 2400/1200 Hz
 };
 

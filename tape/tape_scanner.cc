@@ -25,14 +25,14 @@ constexpr std::size_t kUnsureFramesBeforeSplice = 2;
 }  // namespace
 
 double LowestLeadInHz(const ScanOptions& options) {
-  return options.lowest_speed * kMachineHighHz * (1 - kLeadInRangeMargin);
+  return options.lowest_speed * format::kMachineHighHz * (1 - kLeadInRangeMargin);
 }
 
 // At least the nominal tone's range, and as far above the nominal tone as the lowest lies below
 // it, so that the detector's centre stays on the nominal tone.
 double HighestLeadInHz(const ScanOptions& options) {
-  return std::max(options.highest_speed * kNominalHighHz * (1 + kLeadInRangeMargin),
-                  2 * kNominalHighHz - LowestLeadInHz(options));
+  return std::max(options.highest_speed * format::kNominalHighHz * (1 + kLeadInRangeMargin),
+                  2 * format::kNominalHighHz - LowestLeadInHz(options));
 }
 
 TapeScanner::TapeScanner(double sample_rate, ScanOptions options)
@@ -320,7 +320,7 @@ void TapeScanner::EndBlock(format::BlockEnd end) {
   program.data_first = frames_.front().first_sample;
   program.lead_in_last = program.data_first - 1;
   program.data_last = frames_.back().last_sample;
-  program.speed = lead_in_.frequency / kNominalHighHz;
+  program.speed = lead_in_.frequency / format::kNominalHighHz;
   program.parity = ChooseParity(frames_);
   program.end = end;
   program.bytes = AssembleBytes(frames_, program.parity, options_.weak_margin);

@@ -49,21 +49,18 @@
 #include <span>
 #include <vector>
 
+#include "format/decoded_program.h"
+#include "format/tones.h"
 #include "tape/block_assembler.h"
 #include "tape/block_check.h"
 #include "tape/break_bridge.h"
 #include "tape/frame_reader.h"
 #include "tape/frame_timer.h"
 #include "tape/lead_in_detector.h"
-#include "format/decoded_program.h"
 #include "tape/start_bit_finder.h"
 #include "tape/working_signal.h"
 
 namespace taperix::tape {
-
-inline constexpr double kNominalHighHz = 2400.0;
-// The machines' own high tone, a little below the nominal one.
-inline constexpr double kMachineHighHz = 32768.0 / 14.0;
 
 struct ScanOptions {
   double min_lead_in_seconds = 0.5;
@@ -79,7 +76,7 @@ struct ScanOptions {
 
 // The range of lead-in frequencies the scan accepts for these options, a little wider than the
 // speeds' range on either side: a tape played right at the end of the range measures a little
-// beyond it now and then. A program's speed times kNominalHighHz lies within it.
+// beyond it now and then. A program's speed times format::kNominalHighHz lies within it.
 double LowestLeadInHz(const ScanOptions& options);
 double HighestLeadInHz(const ScanOptions& options);
 

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "format/tones.h"
+
 namespace taperix::tape {
 
 // Amplitudes of the two tones, each divided by the gain that the filters before give it, so that
@@ -19,8 +21,8 @@ struct ToneLevels {
 };
 
 struct TonePair {
-  double high_hz = 2400;
-  double low_hz = 1200;
+  double high_hz = format::kNominalHighHz;
+  double low_hz = format::kNominalLowHz;
   double high_gain = 1;
   double low_gain = 1;
 };
