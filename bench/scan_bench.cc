@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "format/block.h"
 #include "format/tones.h"
 #include "synth/signal_synth.h"
 #include "synth/tape_builder.h"
@@ -33,8 +34,8 @@ const std::vector<float>& Minute() {
     std::mt19937 random(1);
     std::vector<std::uint8_t> bytes;
     for (int i = 0; i < 250; ++i) bytes.push_back(static_cast<std::uint8_t>(random() | 1));
-    bytes.push_back(255);
-    bytes.push_back(0);
+    bytes.push_back(format::kProgramEndCode);
+    bytes.push_back(format::kEndMarkerZero);
     tape.AddGap(20, 0.01, 5, 0.3, 2);
     tape.AddProgram(bytes, {});
     tape.AddGap(60 - static_cast<double>(tape.samples().size()) / kRate, 0.01, 5, 0.3, 3);
