@@ -7,7 +7,7 @@
 #include <QTextEdit>
 #include <string>
 
-#include "synth/program_encoder.h"
+#include "encoder/program_encoder.h"
 #include "tokens/program_tokenizer.h"
 #include "ui/app_title.h"
 #include "ui/file_name_dialog.h"

@@ -1,7 +1,7 @@
 // The encoder: program text to a recording the calculator can load, through the token tables
 // and the tape synthesizer.
-#ifndef TAPERIX_SYNTH_PROGRAM_ENCODER_H_
-#define TAPERIX_SYNTH_PROGRAM_ENCODER_H_
+#ifndef TAPERIX_ENCODER_PROGRAM_ENCODER_H_
+#define TAPERIX_ENCODER_PROGRAM_ENCODER_H_
 
 #include <cstdint>
 #include <filesystem>
@@ -53,4 +53,4 @@ void WriteProgramRecording(const std::filesystem::path& file_name, std::string_v
 
 }  // namespace taperix::synth
 
-#endif  // TAPERIX_SYNTH_PROGRAM_ENCODER_H_
+#endif  // TAPERIX_ENCODER_PROGRAM_ENCODER_H_

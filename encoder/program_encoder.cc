@@ -1,4 +1,4 @@
-#include "synth/program_encoder.h"
+#include "encoder/program_encoder.h"
 
 #include <stdexcept>
 

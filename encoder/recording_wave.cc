@@ -1,4 +1,4 @@
-#include "synth/recording_wave.h"
+#include "encoder/recording_wave.h"
 
 #include <algorithm>
 #include <bit>
