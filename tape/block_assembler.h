@@ -38,6 +38,13 @@ std::vector<format::DecodedByte> AssembleBytes(std::span<const BlockFrame> frame
 // The breaks the frames mark, with the steps AssembleBytes gives them.
 std::vector<format::BlockBreak> FindBreaks(std::span<const BlockFrame> frames);
 
+// The program of an ended block's frames (at least one): its lead-in from lead_in_start up to
+// the first frame, its data from there to the end of the last, the parity sense, the bytes and
+// the breaks. speed: the lead-in's frequency over the nominal high tone.
+format::DecodedProgram AssembleProgram(std::span<const BlockFrame> frames,
+                                       std::int64_t lead_in_start, double speed,
+                                       format::BlockEnd end, double weak_margin);
+
 }  // namespace taperix::tape
 
 #endif  // TAPERIX_TAPE_BLOCK_ASSEMBLER_H_

@@ -11,6 +11,18 @@
 
 namespace taperix::tape {
 
+FirstFrameCheck CheckFirstFrame(FrameVerdict second, bool retimed) {
+  switch (second) {
+    case FrameVerdict::kLost:
+      return FirstFrameCheck::kNoBlock;
+    case FrameVerdict::kFailed:
+      return retimed ? FirstFrameCheck::kStands : FirstFrameCheck::kRetime;
+    case FrameVerdict::kGood:
+      return FirstFrameCheck::kReread;
+  }
+  return FirstFrameCheck::kStands;
+}
+
 std::optional<FrameReading> RetimeFirstFrame(WorkingSignal& signal, double first_start,
                                              double bit_length) {
   const double search = kFirstFrameRetime * bit_length;
@@ -75,6 +87,15 @@ MissedFrames FindMissedFrames(WorkingSignal& signal, double first_start, double 
   std::reverse(missed.frames.begin(), missed.frames.end());
   missed.first_start = start;
   return missed;
+}
+
+double SettleBlockStart(std::vector<BlockFrame>& frames, WorkingSignal& signal, double first_start,
+                        double lead_in_first, double bit_length, double level) {
+  if (DropLeadInFrames(frames)) return signal.ToWorking(frames.front().first_sample);
+  const MissedFrames missed =
+      FindMissedFrames(signal, first_start, lead_in_first, bit_length, level);
+  frames.insert(frames.begin(), missed.frames.begin(), missed.frames.end());
+  return missed.first_start;
 }
 
 }  // namespace taperix::tape

@@ -1,5 +1,6 @@
-// ChooseParity and AssembleBytes on frames made by hand: the parity sense a block agrees with,
-// the steps and tables of its bytes, and which check decides a byte's status.
+// ChooseParity, AssembleBytes and AssembleProgram on frames made by hand: the parity sense a block
+// agrees with, the steps and tables of its bytes, which check decides a byte's status, and the
+// program's places.
 #include "tape/block_assembler.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "format/block.h"
 
 namespace taperix::tape {
 namespace {
@@ -111,6 +114,32 @@ TEST(AssembleBytes, TheFirstCheckAByteFailsGivesItsStatus) {
     EXPECT_EQ(bytes[0].status, c.expected);
     EXPECT_EQ(bytes[0].confidence, c.confidence);
   }
+}
+
+TEST(AssembleProgram, TheBlocksPlacesSpeedParityBytesAndBreaks) {
+  std::vector<BlockFrame> frames;
+  for (int i = 0; i < 12; ++i) {
+    BlockFrame frame = Frame(static_cast<std::uint8_t>(i + 1), format::ParitySense::kOdd);
+    frame.first_sample = 1000 + 120 * i;
+    frame.last_sample = frame.first_sample + 119;
+    frames.push_back(frame);
+  }
+  frames[6].lost = true;
+  frames[7].break_steps = 1;
+  const format::DecodedProgram program =
+      AssembleProgram(frames, 200, 0.975, format::BlockEnd::kCutOff, 0.1);
+  EXPECT_EQ(program.lead_in_first, 200);
+  EXPECT_EQ(program.lead_in_last, 999);
+  EXPECT_EQ(program.data_first, 1000);
+  EXPECT_EQ(program.data_last, 1000 + 12 * 120 - 1);
+  EXPECT_EQ(program.speed, 0.975);
+  EXPECT_EQ(program.parity, format::ParitySense::kOdd);
+  EXPECT_EQ(program.end, format::BlockEnd::kCutOff);
+  ASSERT_EQ(program.bytes.size(), 12u);
+  EXPECT_EQ(program.bytes[6].status, format::ByteStatus::kLost);
+  EXPECT_EQ(program.bytes[7].status, format::ByteStatus::kOk);
+  ASSERT_EQ(program.breaks.size(), 1u);
+  EXPECT_EQ(program.breaks[0].first_step, format::StepOfIndex(6));
 }
 
 }  // namespace
