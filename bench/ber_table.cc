@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "format/block.h"
 #include "synth/signal_synth.h"
 #include "synth/tape_effects.h"
 #include "robust_decoder/tape_scanner.h"
@@ -49,11 +50,11 @@ std::vector<std::uint8_t> Program(std::mt19937& random) {
   for (int i = 0; i < kBytesPerProgram; ++i) {
     auto byte = static_cast<std::uint8_t>(random());
     // No end marker before the real one, which would end the block early.
-    if (byte == 0 && !bytes.empty() && bytes.back() == 255) byte = 1;
+    if (byte == 0 && !bytes.empty() && bytes.back() == taperix::format::kProgramEndCode) byte = 1;
     bytes.push_back(byte);
   }
-  bytes.push_back(255);
-  bytes.push_back(0);
+  bytes.push_back(taperix::format::kProgramEndCode);
+  bytes.push_back(taperix::format::kEndMarkerZero);
   return bytes;
 }
 

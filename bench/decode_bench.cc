@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "faithful_decoder/crossings.h"
+#include "decoder/crossings.h"
+#include "format/block.h"
 #include "synth/tape_synth.h"
 #include "wave/wave_header.h"
 
@@ -30,7 +31,7 @@ class Recording {
     std::mt19937 random(11);
     while (bytes.size() < 1031) {
       auto byte = static_cast<std::uint8_t>(random() & 0xFF);
-      if (byte == 0 && !bytes.empty() && bytes.back() == 255) byte = 1;
+      if (byte == 0 && !bytes.empty() && bytes.back() == format::kProgramEndCode) byte = 1;
       bytes.push_back(byte);
     }
     file_bytes_ = synth::MakeWaveFile(synth::SynthesizeSamples(bytes));

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "format/block.h"
 #include "synth/signal_synth.h"
 #include "synth/tape_builder.h"
 #include "synth/tape_effects.h"
@@ -44,8 +45,8 @@ std::vector<float> Minute(int minute, int per_minute) {
     for (int i = 0; i < kProgramBytes; ++i) {
       bytes.push_back(static_cast<std::uint8_t>(random() | 1));
     }
-    bytes.push_back(255);
-    bytes.push_back(0);
+    bytes.push_back(taperix::format::kProgramEndCode);
+    bytes.push_back(taperix::format::kEndMarkerZero);
     SignalOptions options;
     options.motion.speed = 0.95 + 0.1 * std::uniform_real_distribution<double>(0, 1)(random);
     // One program a minute keeps the pauses the tape always had; more leave only short ones.

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "format/block.h"
+#include "format/tones.h"
 #include "synth/signal_synth.h"
 #include "synth/tape_builder.h"
 #include "synth/tape_effects.h"
@@ -32,8 +34,8 @@ const std::vector<float>& Minute() {
     std::mt19937 random(1);
     std::vector<std::uint8_t> bytes;
     for (int i = 0; i < 250; ++i) bytes.push_back(static_cast<std::uint8_t>(random() | 1));
-    bytes.push_back(255);
-    bytes.push_back(0);
+    bytes.push_back(format::kProgramEndCode);
+    bytes.push_back(format::kEndMarkerZero);
     tape.AddGap(20, 0.01, 5, 0.3, 2);
     tape.AddProgram(bytes, {});
     tape.AddGap(60 - static_cast<double>(tape.samples().size()) / kRate, 0.01, 5, 0.3, 3);
@@ -135,7 +137,7 @@ void BM_StageReadFrame(benchmark::State& state) {
   options.sample_rate = kWorkingRate;
   const std::vector<std::uint8_t> bytes(40, 0x5A);
   const synth::SynthesizedSignal signal = synth::SynthesizeSignal(bytes, options);
-  const double bit = 8 * kWorkingRate / 2400;
+  const double bit = 8 * kWorkingRate / format::kNominalHighHz;
   ToneCorrelator tones;
   std::size_t frame = 0;
   for (auto _ : state) {

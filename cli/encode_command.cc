@@ -12,8 +12,9 @@
 #include "cli/console.h"
 #include "cli/exit_status.h"
 #include "cli/file_io.h"
+#include "encoder/program_encoder.h"
+#include "format/tones.h"
 #include "scan/scan_file.h"
-#include "synth/program_encoder.h"
 #include "synth/signal_synth.h"
 #include "synth/sound_file_writer.h"
 #include "synth/tape_synth.h"
@@ -161,7 +162,8 @@ bool ReadOptions(std::span<const std::string_view> args, CommandOptions& command
   }
   if (line.Given("--level")) options.encode.level = ParseNumber("--level", level, 1, 127);
   if (line.Given("--rate")) {
-    options.rate = static_cast<std::uint32_t>(ParseInteger("--rate", rate, 8000, 192000));
+    options.rate = static_cast<std::uint32_t>(
+        ParseInteger("--rate", rate, format::kMinSampleRate, format::kMaxSampleRate));
   }
   if (line.Given("--bits")) {
     if (bits == "8") {

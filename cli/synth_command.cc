@@ -16,6 +16,7 @@
 #include "cli/console.h"
 #include "cli/exit_status.h"
 #include "cli/file_io.h"
+#include "format/tones.h"
 #include "synth/tape_synth.h"
 
 namespace taperix::cli {
@@ -73,8 +74,8 @@ int RunSynth(std::span<const std::string_view> args) {
     return kExitOk;
   }
   if (casio) {
-    options.high_hz = synth::kCasioHighHz;
-    options.low_hz = synth::kCasioLowHz;
+    options.high_hz = format::kMachineHighHz;
+    options.low_hz = format::kMachineLowHz;
   }
   const bool own_tones = line.Given("--high") || line.Given("--low");
   if (line.Given("--high")) options.high_hz = ParseNumber("--high", high, 100, kNyquistHz);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "analysis/analysis.h"
+#include "format/block.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/counting_reader.h"
 #include "tokens/listing.h"
@@ -220,7 +221,7 @@ void CheckProgramText(const AnalyseResult& result, const AnalyseState& state,
   };
   for (int step = 1; step <= StepTable::kLastStep; ++step) {
     const Step& entry = state.steps[step];
-    if (entry.code == 255) break;
+    if (entry.code == format::kProgramEndCode) break;
     take(shown[entry.code][entry.table]);
     if (entry.table == kCodeTable) take(" ");
     if (tokens[entry.code][entry.table].new_line) take("\n");

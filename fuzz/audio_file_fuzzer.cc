@@ -13,6 +13,7 @@
 
 #include "audio/audio_error.h"
 #include "audio/audio_file.h"
+#include "format/tones.h"
 #include "fuzz/fuzz_support.h"
 
 namespace taperix::fuzz {
@@ -74,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     AudioFile file(Input(data, size), kName);
     const audio::AudioFormat& format = file.format();
-    Check(
-        format.sample_rate >= audio::kMinSampleRate && format.sample_rate <= audio::kMaxSampleRate,
-        "a sample rate no recording has", std::to_string(format.sample_rate));
+    Check(format.sample_rate >= format::kMinSampleRate &&
+              format.sample_rate <= format::kMaxSampleRate,
+          "a sample rate no recording has", std::to_string(format.sample_rate));
     Check(format.channels >= 1 && format.channels <= audio::kMaxChannels,
           "a channel count no recording has", std::to_string(format.channels));
     Check(file.name() == kName, "the recording's name");

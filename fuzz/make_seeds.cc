@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "format/decoded_program.h"
+#include "format/tones.h"
 #include "synth/signal_synth.h"
 #include "synth/sound_file_writer.h"
 #include "synth/tape_synth.h"
@@ -86,8 +87,8 @@ void WaveSeeds(const fs::path& dir) {
 void AnalyseSeeds(const fs::path& dir) {
   Write(dir / "program.wav", MakeWaveFile(SynthesizeSamples(Program(), Short())));
   SynthOptions casio = Short();
-  casio.high_hz = taperix::synth::kCasioHighHz;
-  casio.low_hz = taperix::synth::kCasioLowHz;
+  casio.high_hz = taperix::format::kMachineHighHz;
+  casio.low_hz = taperix::format::kMachineLowHz;
   casio.noise = 4;
   Write(dir / "casio-noisy.wav", MakeWaveFile(SynthesizeSamples(Program(), casio)));
   SynthOptions fast = Short();
@@ -140,7 +141,8 @@ std::vector<float> ShortSignal(double rate, double high_hz, double low_hz) {
 void AudioSeeds(const fs::path& dir) {
   using taperix::synth::SoundContainer;
   using taperix::synth::SoundEncoding;
-  const std::vector<float> signal = ShortSignal(8000, 2400, 1200);
+  const std::vector<float> signal =
+      ShortSignal(8000, taperix::format::kNominalHighHz, taperix::format::kNominalLowHz);
   // A tenth of a second keeps the seeds small; the containers and encodings are what matters.
   const std::span<const float> tenth(signal.data(), 800);
   const std::vector<float> stereo = [&] {
@@ -179,9 +181,10 @@ Bytes ScanInput(std::uint8_t rate_selector, const std::vector<float>& samples) {
 }
 
 void ScanSeeds(const fs::path& dir) {
-  Write(dir / "8000.bin", ScanInput(0, ShortSignal(8000, 2400, 1200)));
-  Write(dir / "11025-casio.bin", ScanInput(1, ShortSignal(11025, taperix::synth::kCasioHighHz,
-                                                          taperix::synth::kCasioLowHz)));
+  Write(dir / "8000.bin", ScanInput(0, ShortSignal(8000, taperix::format::kNominalHighHz,
+                                                   taperix::format::kNominalLowHz)));
+  Write(dir / "11025-casio.bin", ScanInput(1, ShortSignal(11025, taperix::format::kMachineHighHz,
+                                                          taperix::format::kMachineLowHz)));
   Write(dir / "silence.bin", ScanInput(5, std::vector<float>(4000, 0.0f)));
 }
 

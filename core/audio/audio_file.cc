@@ -12,10 +12,12 @@
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "audio/audio_error.h"
 #include "audio/flac_metadata.h"
 #include "audio/wave_chunks.h"
+#include "format/tones.h"
 
 namespace taperix::audio {
 
@@ -215,36 +217,50 @@ bool SaysUnsupportedEncoding(const std::string& text) {
   return false;
 }
 
+// An open file descriptor, closed when it goes out of scope unless Release handed it on.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  int get() const { return fd_; }
+  bool is_open() const { return fd_ >= 0; }
+  int Release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
 }  // namespace
 
 AudioFile::AudioFile(const std::filesystem::path& file_name) : name_(file_name.string()) {
   CheckIsRegularFile(file_name, name_);
   // Opened without blocking and checked again on the open descriptor, so that a name swapped
   // for a pipe between the check and the open cannot make the reader wait forever.
-  const int fd = ::open(file_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
+  FileDescriptor file(::open(file_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.is_open()) {
     throw AudioError(Reason::kReadFailed, name_,
                      std::string("cannot be opened: ") + std::strerror(errno));
   }
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     throw AudioError(Reason::kNotRegularFile, name_, "is not a regular file");
   }
   if (info.st_size == 0) {
-    ::close(fd);
     throw AudioError(Reason::kEmpty, name_, "is empty");
   }
-  const auto read_at = [fd](std::uint64_t offset, std::span<std::uint8_t> out) {
+  const auto read_at = [fd = file.get()](std::uint64_t offset, std::span<std::uint8_t> out) {
     return ::pread(fd, out.data(), out.size(), static_cast<off_t>(offset)) ==
            static_cast<ssize_t>(out.size());
   };
   if (!FlacMetadataFits(read_at, static_cast<std::uint64_t>(info.st_size))) {
-    ::close(fd);
     ThrowFlacBlockTooLong(name_);
   }
   if (!WaveDataChunkReachable(read_at, static_cast<std::uint64_t>(info.st_size))) {
-    ::close(fd);
     ThrowNoDataChunk(name_);
   }
   SF_INFO sf_info{};
@@ -253,7 +269,7 @@ AudioFile::AudioFile(const std::filesystem::path& file_name) : name_(file_name.s
   int error = 0;
   {
     const std::lock_guard<std::mutex> lock(LibraryOpenMutex());
-    handle = sf_open_fd(fd, SFM_READ, &sf_info, SF_TRUE);
+    handle = sf_open_fd(file.Release(), SFM_READ, &sf_info, SF_TRUE);
     if (handle == nullptr) error = sf_error(nullptr);
   }
   Open(handle, error);
@@ -320,8 +336,8 @@ void AudioFile::CheckFormat() {
   SF_INFO info{};
   // Only the already parsed header is asked for; nothing is read.
   sf_command(handle_.get(), SFC_GET_CURRENT_SF_INFO, &info, sizeof info);
-  if (info.samplerate < static_cast<int>(kMinSampleRate) ||
-      info.samplerate > static_cast<int>(kMaxSampleRate)) {
+  if (info.samplerate < static_cast<int>(format::kMinSampleRate) ||
+      info.samplerate > static_cast<int>(format::kMaxSampleRate)) {
     throw AudioError(Reason::kImpossibleFormat, name_,
                      "claims a sample rate of " + std::to_string(info.samplerate) +
                          " Hz, which cannot be real (a recording has 8000 to 192000 Hz)");

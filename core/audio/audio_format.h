@@ -8,9 +8,8 @@
 
 namespace taperix::audio {
 
-// Rates and channel counts outside these bounds come from broken or hostile headers.
-inline constexpr std::uint32_t kMinSampleRate = 8000;
-inline constexpr std::uint32_t kMaxSampleRate = 192000;
+// Channel counts above this come from broken or hostile headers (and rates outside
+// format::kMinSampleRate to kMaxSampleRate).
 inline constexpr int kMaxChannels = 64;
 
 struct AudioFormat {

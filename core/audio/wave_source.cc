@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/audio_error.h"
+#include "format/tones.h"
 
 namespace taperix::audio {
 namespace {
@@ -105,7 +106,8 @@ void WaveSource::ReadHeader() {
       const std::uint64_t available = file_size - std::min(file_size, body);
       data_cut_short_ = size > available;
       data_size = std::min<std::uint64_t>(size, available);
-      if (format_.sample_rate < kMinSampleRate || format_.sample_rate > kMaxSampleRate) {
+      if (format_.sample_rate < format::kMinSampleRate ||
+          format_.sample_rate > format::kMaxSampleRate) {
         throw AudioError(Reason::kImpossibleFormat, name_,
                          "claims a sample rate of " + std::to_string(format_.sample_rate) +
                              " Hz, which cannot be real (a recording has 8000 to 192000 Hz)");
@@ -178,9 +180,9 @@ std::size_t WaveSource::ReadFrames(std::span<float> interleaved) {
 
 void WaveSource::Decode(std::span<const std::uint8_t> raw, std::span<float> out) const {
   // Integers are scaled by a power of two, as libsndfile does, so that both give the same
-  // floats: 16-bit x / 32768, 32-bit rounded to float first.
+  // floats: 16-bit x / 2^15, 32-bit rounded to float first.
   constexpr float k8 = 1.0f / 128.0f;
-  constexpr float k16 = 1.0f / 32768.0f;
+  constexpr float k16 = 0x1p-15f;
   constexpr float k24 = 1.0f / 8388608.0f;
   constexpr float k32 = 1.0f / 2147483648.0f;
   // One loop for each encoding, with nothing to decide inside it, so that the compiler turns it

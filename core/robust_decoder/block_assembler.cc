@@ -1,8 +1,8 @@
-#include "robust_decoder/block_assembler.h"
+#include "tape/block_assembler.h"
 
 #include "format/block.h"
 
-namespace taperix::robust_decoder {
+namespace taperix::tape {
 namespace {
 
 bool AgreesWith(const BlockFrame& frame, format::ParitySense parity) {
@@ -69,4 +69,20 @@ std::vector<format::BlockBreak> FindBreaks(std::span<const BlockFrame> frames) {
   return breaks;
 }
 
-}  // namespace taperix::robust_decoder
+format::DecodedProgram AssembleProgram(std::span<const BlockFrame> frames,
+                                       std::int64_t lead_in_start, double speed,
+                                       format::BlockEnd end, double weak_margin) {
+  format::DecodedProgram program;
+  program.lead_in_first = lead_in_start;
+  program.data_first = frames.front().first_sample;
+  program.lead_in_last = program.data_first - 1;
+  program.data_last = frames.back().last_sample;
+  program.speed = speed;
+  program.parity = ChooseParity(frames);
+  program.end = end;
+  program.bytes = AssembleBytes(frames, program.parity, weak_margin);
+  program.breaks = FindBreaks(frames);
+  return program;
+}
+
+}  // namespace taperix::tape

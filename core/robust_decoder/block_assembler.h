@@ -1,7 +1,7 @@
 // From the frames of one block to its bytes: steps, the token table in force, the block's parity
 // sense (the one more of its frames agree with) and each byte's status.
-#ifndef TAPERIX_ROBUST_DECODER_BLOCK_ASSEMBLER_H_
-#define TAPERIX_ROBUST_DECODER_BLOCK_ASSEMBLER_H_
+#ifndef TAPERIX_TAPE_BLOCK_ASSEMBLER_H_
+#define TAPERIX_TAPE_BLOCK_ASSEMBLER_H_
 
 #include <cstdint>
 #include <span>
@@ -9,7 +9,7 @@
 
 #include "format/decoded_program.h"
 
-namespace taperix::robust_decoder {
+namespace taperix::tape {
 
 // A frame as read, its place already in the caller's sample numbers.
 struct BlockFrame {
@@ -38,6 +38,13 @@ std::vector<format::DecodedByte> AssembleBytes(std::span<const BlockFrame> frame
 // The breaks the frames mark, with the steps AssembleBytes gives them.
 std::vector<format::BlockBreak> FindBreaks(std::span<const BlockFrame> frames);
 
-}  // namespace taperix::robust_decoder
+// The program of an ended block's frames (at least one): its lead-in from lead_in_start up to
+// the first frame, its data from there to the end of the last, the parity sense, the bytes and
+// the breaks. speed: the lead-in's frequency over the nominal high tone.
+format::DecodedProgram AssembleProgram(std::span<const BlockFrame> frames,
+                                       std::int64_t lead_in_start, double speed,
+                                       format::BlockEnd end, double weak_margin);
 
-#endif  // TAPERIX_ROBUST_DECODER_BLOCK_ASSEMBLER_H_
+}  // namespace taperix::tape
+
+#endif  // TAPERIX_TAPE_BLOCK_ASSEMBLER_H_

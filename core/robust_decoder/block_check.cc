@@ -43,6 +43,11 @@ void SignalCheck::CountBad(bool lost, std::int64_t first_sample, double last_goo
   good_in_a_row_ = 0;
 }
 
+FrameVerdict SignalCheck::Judge(const FrameReading& frame) const {
+  if (Lost(frame)) return FrameVerdict::kLost;
+  return frame.framing_ok ? FrameVerdict::kGood : FrameVerdict::kFailed;
+}
+
 bool SignalCheck::Lost(const FrameReading& frame) const {
   return frame.level < kLostLevel * level_ || LooksLikeLeadIn(frame);
 }
@@ -77,6 +82,14 @@ bool EndsAt(std::span<const BlockFrame> frames, std::size_t zero) {
 
 }  // namespace
 
+std::size_t TroubleFrames(std::span<const BlockFrame> frames, std::int64_t trouble_first_sample) {
+  const auto trouble = std::find_if(frames.begin(), frames.end(), [&](const BlockFrame& f) {
+    return f.first_sample >= trouble_first_sample;
+  });
+  // The block's first frame stays, whatever came after it.
+  return std::min(frames.size() - 1, static_cast<std::size_t>(frames.end() - trouble));
+}
+
 bool EndsWithEndMarker(std::span<const BlockFrame> frames) {
   return frames.size() >= 2 && EndsAt(frames, frames.size() - 1);
 }
@@ -86,6 +99,20 @@ std::size_t FirstEndMarker(std::span<const BlockFrame> frames) {
     if (EndsAt(frames, i)) return i;
   }
   return 0;
+}
+
+std::optional<format::BlockEnd> EndAfterLastFrame(std::span<const BlockFrame> frames,
+                                                  std::size_t max_block_bytes) {
+  if (EndsWithEndMarker(frames)) return format::BlockEnd::kEnded;
+  if (frames.size() >= max_block_bytes) return format::BlockEnd::kCutOff;
+  return std::nullopt;
+}
+
+bool KeepToFirstEndMarker(std::vector<BlockFrame>& frames) {
+  const std::size_t zero = FirstEndMarker(frames);
+  if (zero == 0) return false;
+  frames.resize(zero + 1);
+  return true;
 }
 
 void TrimEndedBlock(std::vector<BlockFrame>& frames, bool cut_off, int bad_run,

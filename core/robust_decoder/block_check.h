@@ -13,7 +13,11 @@
 //   far fewer in a row): a break, or the block's end. When it is cut off there, the failed frames
 //   at the end are not the block's.
 // - The end marker is 255, then 0, with the 0 at step 9 or later (frame 17 on); a lost frame is
-//   neither half of one.
+//   neither half of one. A block ends right after it, or cut off at max_block_bytes frames. Once
+//   its first frames stand (frames found before the first renumber the steps), a 255, 0 that
+//   came too early to end it may stand at step 9 or later: the block ends there.
+// - The trouble's frames are those from the first that failed after a good one, never the
+//   block's first frame.
 // - A block's data follows its lead-in; it is a block with min_good_frames frames that pass the
 //   checks, half of its frames at least.
 #ifndef TAPERIX_ROBUST_DECODER_BLOCK_CHECK_H_
@@ -21,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -40,6 +45,9 @@ inline constexpr int kFramesToResume = 3;
 // Reads as the lead-in or the trailer: a frame of ones with a start bit that is no clear 0.
 bool LooksLikeLeadIn(const FrameReading& frame);
 
+// A frame of the block passed its checks, failed them with the signal there, or lost the signal.
+enum class FrameVerdict { kGood, kFailed, kLost };
+
 // Watches a block frame by frame. Trouble starts with a frame that fails after a good one and
 // lasts until kFramesToResume frames in a row pass: frames read off their true places (after a
 // splice) pass now and then by chance, so the trouble, not only the run of failed frames, tells
@@ -50,6 +58,7 @@ class SignalCheck {
 
   // A block begins with a good frame of this level.
   void Start(double level);
+  FrameVerdict Judge(const FrameReading& frame) const;
   bool Lost(const FrameReading& frame) const;
   bool HasFaintBit(const FrameReading& frame) const;
   // A frame that failed its checks or lost the signal. first_sample: where it starts;
@@ -78,10 +87,20 @@ class SignalCheck {
   double trusted_start_ = 0;
 };
 
+// How many of the frames at the end were read since the trouble began, at
+// trouble_first_sample (SignalCheck::trouble_first_sample): never the first frame.
+std::size_t TroubleFrames(std::span<const BlockFrame> frames, std::int64_t trouble_first_sample);
+
 // Whether the last two frames are the end marker that ends a block (format::EndsBlock).
 bool EndsWithEndMarker(std::span<const BlockFrame> frames);
 // The index of the 0 of the first end marker that ends a block, or 0 when there is none.
 std::size_t FirstEndMarker(std::span<const BlockFrame> frames);
+// How the block ends with its last frame: right after the end marker, or cut off at
+// max_block_bytes frames; nothing while it goes on.
+std::optional<format::BlockEnd> EndAfterLastFrame(std::span<const BlockFrame> frames,
+                                                  std::size_t max_block_bytes);
+// Once the first frames stand: cuts the block after its first end marker, if it has one.
+bool KeepToFirstEndMarker(std::vector<BlockFrame>& frames);
 
 // Leaves what belongs to an ended block: without the bad_run failed frames at the end of one cut
 // off, and without the frames that start at or before the lead-in's start (read in the noise

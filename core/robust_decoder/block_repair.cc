@@ -1,15 +1,27 @@
-#include "robust_decoder/block_repair.h"
+#include "tape/block_repair.h"
 
 #include <algorithm>
 #include <cmath>
 #include <span>
 
-#include "robust_decoder/block_check.h"
-#include "robust_decoder/block_frames.h"
-#include "robust_decoder/frame_timer.h"
-#include "robust_decoder/start_bit_finder.h"
+#include "tape/block_check.h"
+#include "tape/block_frames.h"
+#include "tape/frame_timer.h"
+#include "tape/start_bit_finder.h"
 
-namespace taperix::robust_decoder {
+namespace taperix::tape {
+
+FirstFrameCheck CheckFirstFrame(FrameVerdict second, bool retimed) {
+  switch (second) {
+    case FrameVerdict::kLost:
+      return FirstFrameCheck::kNoBlock;
+    case FrameVerdict::kFailed:
+      return retimed ? FirstFrameCheck::kStands : FirstFrameCheck::kRetime;
+    case FrameVerdict::kGood:
+      return FirstFrameCheck::kReread;
+  }
+  return FirstFrameCheck::kStands;
+}
 
 std::optional<FrameReading> RetimeFirstFrame(WorkingSignal& signal, double first_start,
                                              double bit_length) {
@@ -77,4 +89,13 @@ MissedFrames FindMissedFrames(WorkingSignal& signal, double first_start, double 
   return missed;
 }
 
-}  // namespace taperix::robust_decoder
+double SettleBlockStart(std::vector<BlockFrame>& frames, WorkingSignal& signal, double first_start,
+                        double lead_in_first, double bit_length, double level) {
+  if (DropLeadInFrames(frames)) return signal.ToWorking(frames.front().first_sample);
+  const MissedFrames missed =
+      FindMissedFrames(signal, first_start, lead_in_first, bit_length, level);
+  frames.insert(frames.begin(), missed.frames.begin(), missed.frames.end());
+  return missed.first_start;
+}
+
+}  // namespace taperix::tape

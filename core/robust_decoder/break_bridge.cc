@@ -1,12 +1,13 @@
-#include "robust_decoder/break_bridge.h"
+#include "tape/break_bridge.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "format/frame.h"
+#include "tape/block_frames.h"
 
-namespace taperix::robust_decoder {
+namespace taperix::tape {
 namespace {
 
 bool Resumes(const ToneCorrelator& tones, double start, double bit_length, const SignalCheck& check,
@@ -45,14 +46,13 @@ double OnesRunStart(const ToneCorrelator& tones, double from, double to, double 
 }  // namespace
 
 BreakSearch FindFramesAfterBreak(WorkingSignal& signal, double last_good_start, double bit_length,
-                                 const SignalCheck& check, format::ParitySense parity,
-                                 bool at_end) {
+                                 const SignalCheck& check, format::ParitySense parity) {
   using Outcome = BreakSearch::Outcome;
   const double frame_length = kBitsPerFrame * bit_length;
   const double from = last_good_start + frame_length + 0.5 * bit_length;
   const double last = last_good_start + (kMaxBreakFrames + 1) * frame_length;
   const double to = last + kFramesToResume * frame_length + 2;
-  if (static_cast<double>(signal.end()) < to && !at_end) return {Outcome::kNeedsSamples};
+  if (signal.Awaits(to)) return {Outcome::kNeedsSamples};
   const ToneCorrelator& tones = signal.Load(from - 2, to, bit_length);
   const double limit =
       std::min({last, OnesRunStart(tones, from, tones.end(), bit_length, check.level()),
@@ -77,4 +77,42 @@ BreakSearch FindFramesAfterBreak(WorkingSignal& signal, double last_good_start, 
   return {Outcome::kNone};
 }
 
-}  // namespace taperix::robust_decoder
+void FillBreak(std::vector<BlockFrame>& frames, std::size_t trouble_frames,
+               const BreakSearch& found, double last_good_start, double bit_length,
+               const WorkingSignal& signal) {
+  // Off the grid, tape was cut out (a splice). The frames before the trouble passed the checks
+  // they can be given then, but nothing shows that the cut came after them: where whole bits were
+  // cut out, the frames read after the cut take their bits cleanly from other frames, and one or
+  // two of them pass now and then by chance (a parity error shows only once the block's sense is
+  // known). They are reported as unsure, never as ok.
+  if (!found.count_known) {
+    const std::size_t before = frames.size() - trouble_frames;
+    for (std::size_t k = before - std::min(before - 1, kUnsureFramesBeforeSplice); k < before;
+         ++k) {
+      frames[k].confidence = 0;
+    }
+  }
+  // The frames read in the break as far as it reaches (none of them a byte to trust, even one
+  // that passed its checks by chance), then lost ones on the grid.
+  const auto steps = static_cast<std::size_t>(found.steps);
+  const std::size_t kept = std::min(trouble_frames, steps);
+  frames.resize(frames.size() - trouble_frames + kept);
+  for (std::size_t k = frames.size() - kept; k < frames.size(); ++k) {
+    if (frames[k].framing_ok) {
+      frames[k].lost = true;
+      frames[k].framing_ok = false;
+    }
+  }
+  const double frame_length = kBitsPerFrame * bit_length;
+  for (std::size_t k = kept; k < steps; ++k) {
+    BlockFrame missing;
+    missing.lost = true;
+    const double start = last_good_start + static_cast<double>(k + 1) * frame_length;
+    missing.first_sample = signal.ToInput(start);
+    missing.last_sample = signal.ToInput(start + frame_length) - 1;
+    AppendFrame(frames, missing);
+  }
+  frames.back().last_sample = std::min(frames.back().last_sample, signal.ToInput(found.start) - 1);
+}
+
+}  // namespace taperix::tape

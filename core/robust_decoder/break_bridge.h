@@ -15,20 +15,30 @@
 //   first found after it, counted on the frames' grid. When the frame found lies more than
 //   kOffGridBits bits off that grid (tape was cut out there), every frame that is partly left
 //   counts as a step, and the count is marked as not known.
-#ifndef TAPERIX_ROBUST_DECODER_BREAK_BRIDGE_H_
-#define TAPERIX_ROBUST_DECODER_BREAK_BRIDGE_H_
+// - FillBreak puts the break's steps into the block's frames: the frames read in the trouble as
+//   far as its steps reach, none of them a byte (even one that passed its checks by chance is
+//   marked lost), then lost frames on the grid for the rest; the last of them ends before the
+//   frame found. Where the count is not known (a splice), the kUnsureFramesBeforeSplice frames
+//   before the trouble are unsure (confidence 0): nothing shows that the cut came after them.
+#ifndef TAPERIX_TAPE_BREAK_BRIDGE_H_
+#define TAPERIX_TAPE_BREAK_BRIDGE_H_
+
+#include <cstddef>
+#include <vector>
 
 #include "format/decoded_program.h"
-#include "robust_decoder/block_check.h"
-#include "robust_decoder/frame_reader.h"
-#include "robust_decoder/working_signal.h"
+#include "tape/block_assembler.h"
+#include "tape/block_check.h"
+#include "tape/frame_reader.h"
+#include "tape/working_signal.h"
 
-namespace taperix::robust_decoder {
+namespace taperix::tape {
 
 inline constexpr int kMaxBreakFrames = 25;
 inline constexpr int kMaxOnesBits = 24;
 inline constexpr double kOffGridBits = 0.5;
 inline constexpr double kResumeConfidence = 0.3;
+inline constexpr std::size_t kUnsureFramesBeforeSplice = 2;
 
 struct BreakSearch {
   enum class Outcome {
@@ -43,10 +53,17 @@ struct BreakSearch {
 };
 
 // last_good_start: the start of the block's last good frame; bit_length: the block's bit length
-// there; check: the block's signal check (its level). at_end: no more samples will come.
+// there; check: the block's signal check (its level). Waits for samples until the signal is
+// complete.
 BreakSearch FindFramesAfterBreak(WorkingSignal& signal, double last_good_start, double bit_length,
-                                 const SignalCheck& check, format::ParitySense parity, bool at_end);
+                                 const SignalCheck& check, format::ParitySense parity);
 
-}  // namespace taperix::robust_decoder
+// The block's frames across the break found: frames ends with trouble_frames frames read in the
+// trouble (never its first frame); last_good_start and bit_length as for FindFramesAfterBreak.
+void FillBreak(std::vector<BlockFrame>& frames, std::size_t trouble_frames,
+               const BreakSearch& found, double last_good_start, double bit_length,
+               const WorkingSignal& signal);
 
-#endif  // TAPERIX_ROBUST_DECODER_BREAK_BRIDGE_H_
+}  // namespace taperix::tape
+
+#endif  // TAPERIX_TAPE_BREAK_BRIDGE_H_

@@ -34,14 +34,14 @@ void StartBitFinder::Begin(WorkingSignal& signal, const LeadInFound& lead_in) {
   min_edge_ = 0;
 }
 
-StartBitSearch StartBitFinder::Search(WorkingSignal& signal, bool at_end) {
+StartBitSearch StartBitFinder::Search(WorkingSignal& signal) {
   using Outcome = StartBitSearch::Outcome;
   const double length = bit_length_;
   const double chunk = 8 * length;
   const double from = cursor_ - (kLeadInBits + 4) * length - 2;
   const double to = cursor_ + chunk + 13.5 * length + 2;
+  if (signal.Awaits(to)) return {Outcome::kNeedsSamples, {}, cursor_};
   const auto end = static_cast<double>(signal.end());
-  if (end < to && !at_end) return {Outcome::kNeedsSamples, {}, cursor_};
   if (end < cursor_ + 13.5 * length + 2) return {Outcome::kNoStart, {}, end};
   const ToneCorrelator& tones = signal.Load(from, to, length);
 

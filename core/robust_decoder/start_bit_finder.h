@@ -47,8 +47,8 @@ class StartBitFinder {
   // Begins the search in the lead-in found.
   void Begin(WorkingSignal& signal, const LeadInFound& lead_in);
 
-  // Searches the next stretch; at_end: no more samples will come.
-  StartBitSearch Search(WorkingSignal& signal, bool at_end);
+  // Searches the next stretch; once the signal is complete it no longer waits for samples.
+  StartBitSearch Search(WorkingSignal& signal);
 
   // After a start that proved false: the search goes on from position, never from before where
   // that start was found (or it would be found again), and the lead-in must be heard again soon.

@@ -20,50 +20,52 @@
 //   their numbers. table is the token table in force for the step: 0, switched by every escape
 //   code before that code's own step is stored (format/block.h), as the Analyse command does.
 // - A block ends with kEnded right after the end marker (255, then 0, with the 0 at step 9 or
-//   later, neither of them kLost). Where its frames lose their timing (the signal is lost for bad_frames_to_end frames
-//   in a row: its level falls away, or the lead-in or trailer tone goes on; or eight frames in a
-//   row fail their checks), the frames after the break are looked for (BreakBridge): the block
-//   goes on with them, the break's steps are reported (status kLost for frames that are missing
-//   or held no signal, the break in breaks), and later steps keep their numbers. Where none
-//   follow, the block ends there with kCutOff (the frames after the last good one are not
-//   reported); also after max_block_bytes bytes, or where the recording ends. A frame that has
-//   lost the signal has status kLost wherever it is. After a block the scan looks for the next
-//   lead-in: frames without a lead-in of their own never start a program, and a block 10 dB or
-//   more fainter than the one before that starts within 2.5 s of its end is print-through (a
-//   faint copy of it from the tape's next layer), not a program.
+//   later, neither of them kLost). Where its frames lose their timing (the signal is lost for
+//   bad_frames_to_end frames in a row: its level falls away, or the lead-in or trailer tone goes
+//   on; or eight frames in a row fail their checks), the frames after the break are looked for
+//   (FindFramesAfterBreak): the block goes on with them, the break's steps are reported (status
+//   kLost for frames that are missing or held no signal, the break in breaks), and later steps keep
+//   their numbers. Where none follow, the block ends there with kCutOff (the frames after the last
+//   good one are not reported); also after max_block_bytes bytes, or where the recording ends. A
+//   frame that has lost the signal has status kLost wherever it is. After a block the scan looks
+//   for the next lead-in: frames without a lead-in of their own never start a program, and a block
+//   10 dB or more fainter than the one before that starts within 2.5 s of its end is print-through
+//   (a faint copy of it from the tape's next layer), not a program.
 // - parity is the sense that more of the block's frames agree with; a byte that disagrees has
 //   status kParity. status kWeak: every check passed, but the smallest margin of its bits,
 //   confidence ((high - low) / (high + low) of the tones' amplitudes), is below weak_margin.
 // - Memory does not grow with the length of the recording, only with the bytes of a block.
 //
 // The scanner is a driver over stages with one job each: WorkingSignal (the samples at the
-// working rate), LeadInDetector (a steady tone), StartBitFinder with LeadInFollower (the first
-// frame after the lead-in), FrameTimer (where each further frame starts), SignalCheck and
-// block_check (whether the block goes on and is one), FindFramesAfterBreak (the frames after a
-// break), block_repair (its first frames),
-// AssembleBytes (its bytes) and sample_keeping (which samples are still needed).
-#ifndef TAPERIX_ROBUST_DECODER_TAPE_SCANNER_H_
-#define TAPERIX_ROBUST_DECODER_TAPE_SCANNER_H_
+// working rate, and whether the recording has ended), LeadInDetector (a steady tone),
+// StartBitFinder with LeadInFollower (the first frame after the lead-in), FrameTimer (where each
+// further frame starts), SignalCheck and block_check (what each frame is, whether the block goes
+// on and is one), BlockFrames (the frames as they are taken), block_repair (its first frames),
+// FindFramesAfterBreak and FillBreak (break_bridge: the frames after a break, and its steps),
+// AssembleProgram (block_assembler: its bytes), PrintThroughCheck (a faint copy of the block
+// before) and sample_keeping (which samples are still needed). The driver only moves between its
+// states on what the stages say.
+#ifndef TAPERIX_TAPE_TAPE_SCANNER_H_
+#define TAPERIX_TAPE_TAPE_SCANNER_H_
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "robust_decoder/block_assembler.h"
-#include "robust_decoder/block_check.h"
-#include "robust_decoder/break_bridge.h"
-#include "robust_decoder/frame_reader.h"
-#include "robust_decoder/frame_timer.h"
-#include "robust_decoder/lead_in_detector.h"
 #include "format/decoded_program.h"
-#include "robust_decoder/start_bit_finder.h"
-#include "robust_decoder/working_signal.h"
+#include "format/tones.h"
+#include "tape/block_assembler.h"
+#include "tape/block_check.h"
+#include "tape/block_frames.h"
+#include "tape/break_bridge.h"
+#include "tape/frame_reader.h"
+#include "tape/frame_timer.h"
+#include "tape/lead_in_detector.h"
+#include "tape/print_through.h"
+#include "tape/start_bit_finder.h"
+#include "tape/working_signal.h"
 
-namespace taperix::robust_decoder {
-
-inline constexpr double kNominalHighHz = 2400.0;
-// The machines' own high tone, a little below the nominal one.
-inline constexpr double kMachineHighHz = 32768.0 / 14.0;
+namespace taperix::tape {
 
 struct ScanOptions {
   double min_lead_in_seconds = 0.5;
@@ -79,7 +81,7 @@ struct ScanOptions {
 
 // The range of lead-in frequencies the scan accepts for these options, a little wider than the
 // speeds' range on either side: a tape played right at the end of the range measures a little
-// beyond it now and then. A program's speed times kNominalHighHz lies within it.
+// beyond it now and then. A program's speed times format::kNominalHighHz lies within it.
 double LowestLeadInHz(const ScanOptions& options);
 double HighestLeadInHz(const ScanOptions& options);
 
@@ -98,17 +100,19 @@ class TapeScanner {
  private:
   enum class State { kSearchingLeadIn, kSearchingStartBit, kReadingFrames, kBridgingBreak };
 
-  void Advance(bool at_end);
+  // Runs the stages as far as the samples so far take them (to the end once the signal is
+  // complete). Each step returns false where it waits for samples.
+  void Advance();
   bool SearchLeadIn();
-  bool SearchStartBit(bool at_end);
-  bool ReadNextFrame(bool at_end);
-  bool BridgeBreak(bool at_end);
-  // The frames read since the trouble began (never the block's first).
-  std::size_t TroubleFrames() const;
-  void Append(const BlockFrame& frame);
+  bool SearchStartBit();
+  bool ReadNextFrame();
+  void TakeFailedFrame(const FrameReading& frame, bool lost);
+  void TakeGoodFrame(const FrameReading& frame);
+  void EndIfDone();
+  bool BridgeBreak();
   void StartBlock(const FrameReading& first);
-  void FirstFramesStand();
-  void EndBlock(format::BlockEnd end);
+  // failed_tail: the failed frames at the end, which are not the block's if it is cut off.
+  void EndBlock(format::BlockEnd end, int failed_tail);
   void ResumeStartBitSearch(double position);
   void BackToLeadInSearch(double position);
   // The samples before this are needed no more.
@@ -120,30 +124,22 @@ class TapeScanner {
   StartBitFinder start_bit_;
   FrameTimer timer_;
   SignalCheck check_;
+  PrintThroughCheck print_through_;
   double longest_bit_;  // at the lowest speed
   State state_ = State::kSearchingLeadIn;
-  bool finished_ = false;
 
-  LeadInFound lead_in_;             // the lead-in being followed
-  std::vector<BlockFrame> frames_;  // the block being read
-  double first_start_ = 0;          // of its first frame
-  bool retimed_ = false;            // its first frame's start was looked for again
-  double bridged_to_ = 0;           // where the block went on after its last break
-  int pending_break_steps_ = -1;    // a break was bridged: marked on the next frame read
-  bool pending_break_known_ = true;
+  LeadInFound lead_in_;     // the lead-in being followed
+  BlockFrames frames_;      // the block being read
+  double first_start_ = 0;  // of its first frame
+  bool retimed_ = false;    // its first frame's start was looked for again
+  double bridged_to_ = 0;   // where the block went on after its last break
   std::vector<format::DecodedProgram> done_;
-  struct LastBlock {
-    double level = 0;
-    double end = 0;  // working rate
-    bool empty() const { return level == 0; }
-  };
-  LastBlock done_before_;  // the last block reported
 };
 
 // Scans a whole recording held in memory.
 std::vector<format::DecodedProgram> ScanSamples(std::span<const float> samples, double sample_rate,
                                      ScanOptions options = {});
 
-}  // namespace taperix::robust_decoder
+}  // namespace taperix::tape
 
-#endif  // TAPERIX_ROBUST_DECODER_TAPE_SCANNER_H_
+#endif  // TAPERIX_TAPE_TAPE_SCANNER_H_

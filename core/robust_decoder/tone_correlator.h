@@ -1,15 +1,17 @@
 // The energy of each tone over any stretch of samples, independent of phase and polarity: the
 // samples are mixed with both tones once, and the running sums of the products give the
 // correlation over any stretch (even with fractional ends) in constant time.
-#ifndef TAPERIX_ROBUST_DECODER_TONE_CORRELATOR_H_
-#define TAPERIX_ROBUST_DECODER_TONE_CORRELATOR_H_
+#ifndef TAPERIX_TAPE_TONE_CORRELATOR_H_
+#define TAPERIX_TAPE_TONE_CORRELATOR_H_
 
 #include <complex>
 #include <cstdint>
 #include <span>
 #include <vector>
 
-namespace taperix::robust_decoder {
+#include "format/tones.h"
+
+namespace taperix::tape {
 
 // Amplitudes of the two tones, each divided by the gain that the filters before give it, so that
 // a clean tone of amplitude 1 measures 1.
@@ -19,8 +21,8 @@ struct ToneLevels {
 };
 
 struct TonePair {
-  double high_hz = 2400;
-  double low_hz = 1200;
+  double high_hz = format::kNominalHighHz;
+  double low_hz = format::kNominalLowHz;
   double high_gain = 1;
   double low_gain = 1;
 };
@@ -56,6 +58,6 @@ class ToneCorrelator {
   std::vector<RunningSums> sums_;  // count_ + 1 of them
 };
 
-}  // namespace taperix::robust_decoder
+}  // namespace taperix::tape
 
-#endif  // TAPERIX_ROBUST_DECODER_TONE_CORRELATOR_H_
+#endif  // TAPERIX_TAPE_TONE_CORRELATOR_H_

@@ -26,6 +26,7 @@ void WorkingSignal::Flush() {
   decimator_.Flush(scratch_);
   high_pass_.Process(scratch_);
   store_.Append(scratch_);
+  complete_ = true;
 }
 
 const ToneCorrelator& WorkingSignal::Load(double from, double to, double bit_length) {

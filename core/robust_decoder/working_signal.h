@@ -1,19 +1,20 @@
 // The recording as every stage of the scan sees it: brought down to the working rate, high-passed,
 // held from the oldest sample a stage still needs to the newest, and loaded into a tone correlator
-// for any stretch at the tones that fit a bit length.
-#ifndef TAPERIX_ROBUST_DECODER_WORKING_SIGNAL_H_
-#define TAPERIX_ROBUST_DECODER_WORKING_SIGNAL_H_
+// for any stretch at the tones that fit a bit length. Once Flush has been called the recording is
+// complete: a stretch it does not hold by then never comes, and the stages stop waiting for it.
+#ifndef TAPERIX_TAPE_WORKING_SIGNAL_H_
+#define TAPERIX_TAPE_WORKING_SIGNAL_H_
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "robust_decoder/decimator.h"
-#include "robust_decoder/high_pass.h"
-#include "robust_decoder/sample_store.h"
-#include "robust_decoder/tone_correlator.h"
+#include "tape/decimator.h"
+#include "tape/high_pass.h"
+#include "tape/sample_store.h"
+#include "tape/tone_correlator.h"
 
-namespace taperix::robust_decoder {
+namespace taperix::tape {
 
 class WorkingSignal {
  public:
@@ -21,8 +22,13 @@ class WorkingSignal {
 
   // Appends the working-rate samples that the input so far completes.
   void Append(std::span<const float> input);
-  // Appends those that wait for input after the last sample.
+  // Appends those that wait for input after the last sample: the recording has ended.
   void Flush();
+  bool complete() const { return complete_; }
+  // Whether the samples up to `to` are held (or were, before DropBefore).
+  bool Holds(double to) const { return static_cast<double>(end()) >= to; }
+  // Whether the samples up to `to` are still to come: not held yet, and the recording goes on.
+  bool Awaits(double to) const { return !complete_ && !Holds(to); }
 
   double rate() const { return rate_; }
   int decimation() const { return decimator_.factor(); }
@@ -50,8 +56,9 @@ class WorkingSignal {
   SampleStore store_;
   ToneCorrelator tones_;
   std::vector<float> scratch_;
+  bool complete_ = false;
 };
 
-}  // namespace taperix::robust_decoder
+}  // namespace taperix::tape
 
-#endif  // TAPERIX_ROBUST_DECODER_WORKING_SIGNAL_H_
+#endif  // TAPERIX_TAPE_WORKING_SIGNAL_H_

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "format/block.h"
+#include "format/tones.h"
 #include "synth/tape_synth.h"
 
 namespace {
@@ -45,7 +46,6 @@ constexpr std::uint8_t kPause = 0x8A;
 constexpr std::uint8_t kSin = 0x4D;
 constexpr std::uint8_t kDot = 0x0E;
 constexpr std::uint8_t kLog = 0x3E;
-constexpr std::uint8_t kEnd = 0xFF;
 
 // The digit keys 0 to 9.
 std::uint8_t Digit(int d) { return static_cast<std::uint8_t>(d < 4 ? 0x0A + d : 0x1A + (d - 4)); }
@@ -75,7 +75,7 @@ void AppendNumber(Bytes& out, int number) {
 Bytes Framed(const Bytes& program) {
   Bytes bytes = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01};
   bytes.insert(bytes.end(), program.begin(), program.end());
-  Append(bytes, {kEnd, 0x00});
+  Append(bytes, {taperix::format::kProgramEndCode, taperix::format::kEndMarkerZero});
   return bytes;
 }
 
@@ -116,8 +116,8 @@ Bytes NoisyProgram() {
 
 void Write(const std::filesystem::path& folder, std::string_view name, const Bytes& program,
            taperix::synth::SynthOptions options) {
-  options.high_hz = taperix::synth::kCasioHighHz;
-  options.low_hz = taperix::synth::kCasioLowHz;
+  options.high_hz = taperix::format::kMachineHighHz;
+  options.low_hz = taperix::format::kMachineLowHz;
   const std::filesystem::path file = folder / name;
   taperix::synth::WriteRecording(file, Framed(program), options);
   std::printf("%s\n", file.string().c_str());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "format/frame.h"
+#include "format/tones.h"
 
 namespace taperix::synth {
 
@@ -26,8 +27,8 @@ struct TapeMotion {
 
 struct SignalOptions {
   double sample_rate = 44100.0;
-  double high_hz = 2400.0;  // a 1 bit is 8 cycles of this tone; the lead-in and trailer too
-  double low_hz = 1200.0;   // a 0 bit is 4 cycles of this tone
+  double high_hz = format::kNominalHighHz;  // a 1 bit is 8 cycles; the lead-in and trailer too
+  double low_hz = format::kNominalLowHz;    // a 0 bit is 4 cycles of this tone
   double amplitude = 1.0;   // peak of the tones
   double leading_silence_seconds = 0.1;
   double lead_in_seconds = 2.0;

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "format/frame.h"
+#include "format/tones.h"
 #include "wave/wave_writer.h"
 
 namespace taperix::synth {
 
 struct SynthOptions {
-  double high_hz = 2400.0;  // a 1 bit is 8 cycles of this tone; the lead-in is this tone too
-  double low_hz = 1200.0;   // a 0 bit is 4 cycles of this tone
+  double high_hz = format::kNominalHighHz;  // a 1 bit is 8 cycles; the lead-in is this tone too
+  double low_hz = format::kNominalLowHz;    // a 0 bit is 4 cycles of this tone
   double leading_silence_seconds = 0.1;
   double lead_in_seconds = 2.0;
   double amplitude = 100.0;  // peak distance from the mid level 128, in sample units
@@ -29,10 +30,6 @@ struct SynthOptions {
   std::uint32_t sample_rate = 11025;
   format::ParitySense parity = format::ParitySense::kEven;
 };
-
-// The machines' own tones (32768/14 and 32768/28 Hz), for recordings that sound like theirs.
-inline constexpr double kCasioHighHz = 32768.0 / 14.0;
-inline constexpr double kCasioLowHz = 32768.0 / 28.0;
 
 // Unsigned 8-bit mono samples: the lead-in, then one 12-bit frame per byte (start bit 0, eight
 // data bits least significant first, the parity bit, two stop bits 1: format/frame.h),

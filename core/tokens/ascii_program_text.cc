@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "format/block.h"
 #include "tokens/program_tokenizer.h"
 #include "tokens/token_text.h"
 
@@ -43,7 +44,7 @@ std::optional<std::string> BuildAsciiProgramText(std::span<const format::Decoded
   if (steps.empty() || steps[0].code == 0) return std::nullopt;
   std::vector<format::DecodedByte> program;
   for (const format::DecodedByte& step : steps.subspan(1)) {
-    if (step.code == 255) break;
+    if (step.code == format::kProgramEndCode) break;
     program.push_back(step);
   }
   const ProgramTokenizer reader(tokens);

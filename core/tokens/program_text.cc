@@ -1,5 +1,6 @@
 #include "tokens/program_text.h"
 
+#include "format/block.h"
 #include "tokens/token_text.h"
 
 namespace taperix {
@@ -9,7 +10,7 @@ std::optional<std::string> BuildProgramText(std::span<const format::DecodedByte>
   if (steps.empty() || steps[0].code == 0) return std::nullopt;
   std::string text;
   for (const format::DecodedByte& step : steps.subspan(1)) {
-    if (step.code == 255) break;
+    if (step.code == format::kProgramEndCode) break;
     const TokenEntry& token = tokens[step.code][step.table];
     AppendTokenTextUtf8(token.text, text);
     if (step.table == kCodeTable) text += ' ';

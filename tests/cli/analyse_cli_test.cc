@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "format/tones.h"
 #include "synth/tape_synth.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/support/golden.h"
@@ -41,8 +42,8 @@ std::vector<std::uint8_t> WithoutEndMarker() {
 
 SynthOptions Casio() {
   SynthOptions options;
-  options.high_hz = synth::kCasioHighHz;
-  options.low_hz = synth::kCasioLowHz;
+  options.high_hz = format::kMachineHighHz;
+  options.low_hz = format::kMachineLowHz;
   return options;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "format/tones.h"
 #include "synth/signal_synth.h"
 #include "synth/sound_file_writer.h"
 #include "synth/tape_effects.h"
@@ -255,8 +256,8 @@ TEST_F(EncodeCliTest, TextSurvivesATapeThroughTheScan) {
   for (const Case& c : {Case{1.0, 0.0, 0.3}, Case{0.9, 0.02, 0.2}, Case{1.1, 0.01, 0.4}}) {
     SCOPED_TRACE(c.speed);
     synth::SignalOptions options;
-    options.high_hz = synth::kCasioHighHz;
-    options.low_hz = synth::kCasioLowHz;
+    options.high_hz = format::kMachineHighHz;
+    options.low_hz = format::kMachineLowHz;
     options.motion.speed = c.speed;
     options.motion.wow_depth = c.wow;
     options.motion.flutter_depth = c.wow / 4;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "format/tones.h"
 #include "synth/signal_synth.h"
 #include "synth/sound_file_writer.h"
 #include "synth/tape_builder.h"
@@ -55,8 +56,8 @@ TEST_F(ScanCliTest, ThreeProgramsWithGapsAreFoundInOrderWithTheirPlaces) {
   synth::TapeBuilder tape(kRate);
   synth::SignalOptions options;
   options.lead_in_seconds = 0.8;
-  options.high_hz = synth::kCasioHighHz;
-  options.low_hz = synth::kCasioLowHz;
+  options.high_hz = format::kMachineHighHz;
+  options.low_hz = format::kMachineLowHz;
   tape.AddGap(0.5, 0.05, 3, 0.8, 1);
   tape.AddProgram(kFirst, options);
   tape.AddGap(1.0, 0.05, 3, 0.8, 2);

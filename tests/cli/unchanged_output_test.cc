@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "format/tones.h"
 #include "synth/signal_synth.h"
 #include "synth/sound_file_writer.h"
 #include "synth/tape_builder.h"
@@ -122,8 +123,8 @@ TEST_F(UnchangedOutputTest, ScanOnSynthesizedTapes) {
   synth::TapeBuilder tape(kRate);
   synth::SignalOptions options;
   options.lead_in_seconds = 0.8;
-  options.high_hz = synth::kCasioHighHz;
-  options.low_hz = synth::kCasioLowHz;
+  options.high_hz = format::kMachineHighHz;
+  options.low_hz = format::kMachineLowHz;
   const double speeds[] = {1.0, 0.94, 1.05, 1.0};
   for (std::uint32_t p = 0; p < 4; ++p) {
     tape.AddGap(0.6, 0.05, 2, 0.7, 20 + p);

@@ -1,5 +1,6 @@
 # Checks that every source of a layer includes only headers of its own folder and of the layers
-# it links, directly or through them. Run as
+# it links, directly or through them, and that each layer it links directly is one its sources
+# include: the link lists say exactly what each layer uses. Run as
 #   cmake -DGRAPH=FILE -DSOURCE_DIR=DIR -P check_layers.cmake
 # GRAPH holds one line per layer folder: "folder:linked,folders" (written by CMakeLists.txt from
 # the libraries' link lists, so CMake's own links are the one statement of the layer order).
@@ -38,21 +39,28 @@ endforeach()
 set(faults)
 foreach(folder IN LISTS folders)
   file(GLOB sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cc")
+  set(used)
   foreach(source IN LISTS sources)
     file(STRINGS "${source}" includes REGEX "^#include \"[a-z_]+/")
     foreach(include IN LISTS includes)
       string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" included "${include}")
+      list(APPEND used ${included})
       if(included IN_LIST folders AND NOT included IN_LIST reach_${folder})
         cmake_path(RELATIVE_PATH source BASE_DIRECTORY "${SOURCE_DIR}")
         list(APPEND faults "${source}: ${include} (${folder} does not link ${included})")
       endif()
     endforeach()
   endforeach()
+  foreach(linked IN LISTS links_${folder})
+    if(NOT linked IN_LIST used)
+      list(APPEND faults "${folder} links ${linked}, but none of its sources includes it")
+    endif()
+  endforeach()
 endforeach()
 
 if(faults)
   list(JOIN faults "\n  " text)
-  message(FATAL_ERROR "Includes against the layer order:\n  ${text}")
+  message(FATAL_ERROR "Includes against the layer order, or links nothing includes:\n  ${text}")
 endif()
 list(LENGTH folders count)
-message(STATUS "${count} layers, every include follows their order")
+message(STATUS "${count} layers, every include follows their order, every link is used")

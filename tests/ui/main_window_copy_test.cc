@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "synth/program_encoder.h"
+#include "encoder/program_encoder.h"
 #include "tests/ui/main_window_fixture.h"
 #include "tests/ui/tape_recordings.h"
 #include "tokens/program_tokenizer.h"

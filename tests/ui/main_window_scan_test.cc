@@ -7,7 +7,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "synth/program_encoder.h"
+#include "encoder/program_encoder.h"
 #include "synth/tape_builder.h"
 #include "synth/tape_synth.h"
 #include "tests/ui/main_window_fixture.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "synth/program_encoder.h"
+#include "encoder/program_encoder.h"
 #include "synth/signal_synth.h"
 #include "synth/tape_effects.h"
 #include "synth/tape_synth.h"

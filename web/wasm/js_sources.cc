@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/audio_error.h"
+#include "format/tones.h"
 
 namespace taperix::web {
 
@@ -35,7 +36,8 @@ JsChannelsSource::JsChannelsSource(val channels, double rate, audio::AudioFormat
     throw audio::AudioError(audio::AudioError::Reason::kImpossibleFormat, name_,
                             "has " + std::to_string(count) + " channels");
   }
-  if (format_.sample_rate < audio::kMinSampleRate || format_.sample_rate > audio::kMaxSampleRate) {
+  if (format_.sample_rate < format::kMinSampleRate ||
+      format_.sample_rate > format::kMaxSampleRate) {
     throw audio::AudioError(audio::AudioError::Reason::kImpossibleFormat, name_,
                             "was decoded at " + std::to_string(format_.sample_rate) + " Hz");
   }

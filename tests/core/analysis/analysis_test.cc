@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "format/tones.h"
 #include "synth/tape_synth.h"
 #include "tests/support/counting_reader.h"
 #include "tests/support/golden.h"
@@ -155,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"Clean", Program(), {}, 27},
         GoldenCase{"Noisy", Program(), With([](auto& o) { o.noise = 6; }), 27},
         GoldenCase{"CasioTones", Program(), With([](auto& o) {
-                     o.high_hz = synth::kCasioHighHz;
-                     o.low_hz = synth::kCasioLowHz;
+                     o.high_hz = format::kMachineHighHz;
+                     o.low_hz = format::kMachineLowHz;
                    }),
                    27},
         GoldenCase{"QuietAndOffset", Program(), With([](auto& o) {

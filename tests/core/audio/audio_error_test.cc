@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstddef>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -102,6 +105,23 @@ TEST(AudioError, EveryFailureNamesTheFileAndSaysWhy) {
       EXPECT_EQ(what.rfind(path.string() + ": ", 0), 0u) << c.name << ": " << what;
       EXPECT_NE(what.find(c.says), std::string::npos) << c.name << ": " << what;
     }
+  }
+}
+
+// The descriptors the process holds open (Linux lists them there).
+std::ptrdiff_t OpenDescriptors() {
+  return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                       std::filesystem::directory_iterator());
+}
+
+TEST(AudioError, AFailureLeavesNoFileOpen) {
+  if (!std::filesystem::exists("/proc/self/fd")) GTEST_SKIP() << "no /proc/self/fd";
+  for (const ErrorCase& c : Cases()) {
+    TempDir dir;
+    const std::filesystem::path path = c.make(dir);
+    const std::ptrdiff_t before = OpenDescriptors();
+    EXPECT_THROW(AudioFile file(path), AudioError) << c.name;
+    EXPECT_EQ(OpenDescriptors(), before) << c.name;
   }
 }
 

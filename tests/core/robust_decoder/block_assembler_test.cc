@@ -1,6 +1,7 @@
-// ChooseParity and AssembleBytes on frames made by hand: the parity sense a block agrees with,
-// the steps and tables of its bytes, and which check decides a byte's status.
-#include "robust_decoder/block_assembler.h"
+// ChooseParity, AssembleBytes and AssembleProgram on frames made by hand: the parity sense a block
+// agrees with, the steps and tables of its bytes, which check decides a byte's status, and the
+// program's places.
+#include "tape/block_assembler.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace taperix::robust_decoder {
+#include "format/block.h"
+
+namespace taperix::tape {
 namespace {
 
 // A frame whose parity bit agrees with the sense, or not.
@@ -113,5 +116,31 @@ TEST(AssembleBytes, TheFirstCheckAByteFailsGivesItsStatus) {
   }
 }
 
+TEST(AssembleProgram, TheBlocksPlacesSpeedParityBytesAndBreaks) {
+  std::vector<BlockFrame> frames;
+  for (int i = 0; i < 12; ++i) {
+    BlockFrame frame = Frame(static_cast<std::uint8_t>(i + 1), format::ParitySense::kOdd);
+    frame.first_sample = 1000 + 120 * i;
+    frame.last_sample = frame.first_sample + 119;
+    frames.push_back(frame);
+  }
+  frames[6].lost = true;
+  frames[7].break_steps = 1;
+  const format::DecodedProgram program =
+      AssembleProgram(frames, 200, 0.975, format::BlockEnd::kCutOff, 0.1);
+  EXPECT_EQ(program.lead_in_first, 200);
+  EXPECT_EQ(program.lead_in_last, 999);
+  EXPECT_EQ(program.data_first, 1000);
+  EXPECT_EQ(program.data_last, 1000 + 12 * 120 - 1);
+  EXPECT_EQ(program.speed, 0.975);
+  EXPECT_EQ(program.parity, format::ParitySense::kOdd);
+  EXPECT_EQ(program.end, format::BlockEnd::kCutOff);
+  ASSERT_EQ(program.bytes.size(), 12u);
+  EXPECT_EQ(program.bytes[6].status, format::ByteStatus::kLost);
+  EXPECT_EQ(program.bytes[7].status, format::ByteStatus::kOk);
+  ASSERT_EQ(program.breaks.size(), 1u);
+  EXPECT_EQ(program.breaks[0].first_step, format::StepOfIndex(6));
+}
+
 }  // namespace
-}  // namespace taperix::robust_decoder
+}  // namespace taperix::tape

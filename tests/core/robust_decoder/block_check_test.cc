@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,32 @@ TEST(SignalCheck, AFrameIsLostWhenFaintOrWhenItReadsAsTheLeadIn) {
   }
 }
 
+TEST(SignalCheck, JudgesAFrameGoodFailedOrLost) {
+  constexpr std::array<double, kBitsPerFrame> kData = {-0.8, 0.8, -0.8, 0.8, -0.8, 0.8,
+                                                       -0.8, 0.8, -0.8, 0.8, 0.8,  0.8};
+  struct Case {
+    std::string name;
+    double level;
+    bool framing_ok;
+    FrameVerdict verdict;
+  };
+  const std::vector<Case> cases = {
+      {"Good", 1.0, true, FrameVerdict::kGood},
+      {"Failed", 1.0, false, FrameVerdict::kFailed},
+      // Without the signal, a frame is lost whether its bits pass or not.
+      {"LostThoughItPasses", 0.05, true, FrameVerdict::kLost},
+      {"LostAndFailed", 0.05, false, FrameVerdict::kLost},
+  };
+  SignalCheck check(4);
+  check.Start(1.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrameReading frame = Reading(c.level, kData);
+    frame.framing_ok = c.framing_ok;
+    EXPECT_EQ(check.Judge(frame), c.verdict);
+  }
+}
+
 TEST(SignalCheck, CutOffAfterLostFramesOrFailedFramesInARow) {
   struct Case {
     std::string name;
@@ -146,6 +173,54 @@ TEST(SignalCheck, CutOffAfterLostFramesOrFailedFramesInARow) {
       }
     }
     EXPECT_EQ(check.CutOff(bad_run), c.cut_off);
+  }
+}
+
+TEST(EndAfterLastFrame, EndedAtTheMarkerCutOffAtTheLongestBlock) {
+  struct Case {
+    std::string name;
+    std::vector<BlockFrame> frames;
+    std::size_t max_bytes;
+    std::optional<format::BlockEnd> end;
+  };
+  const std::vector<Case> cases = {
+      {"GoesOn", FramesOf(std::vector<int>(20, 1)), 100, std::nullopt},
+      {"AtTheMarker", WithEndMarkerAt(20, 19), 100, format::BlockEnd::kEnded},
+      {"TooEarlyForTheMarker", WithEndMarkerAt(12, 11), 100, std::nullopt},
+      {"AtTheLongest", FramesOf(std::vector<int>(20, 1)), 20, format::BlockEnd::kCutOff},
+      {"TheMarkerAtTheLongest", WithEndMarkerAt(20, 19), 20, format::BlockEnd::kEnded},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(EndAfterLastFrame(c.frames, c.max_bytes), c.end);
+  }
+}
+
+TEST(KeepToFirstEndMarker, CutsAfterTheFirstMarkerThatEndsTheBlock) {
+  std::vector<BlockFrame> frames = WithEndMarkerAt(40, 25);
+  frames[32].code = 255;
+  frames[33].code = 0;
+  EXPECT_TRUE(KeepToFirstEndMarker(frames));
+  EXPECT_EQ(frames.size(), 26u);
+  std::vector<BlockFrame> none = FramesOf(std::vector<int>(30, 1));
+  EXPECT_FALSE(KeepToFirstEndMarker(none));
+  EXPECT_EQ(none.size(), 30u);
+}
+
+TEST(TroubleFrames, TheFramesFromTheTroublesFirstButNeverTheBlocksFirst) {
+  const std::vector<BlockFrame> frames = FramesOf(std::vector<int>(10, 1));  // 100 samples each
+  struct Case {
+    std::string name;
+    std::int64_t trouble_first_sample;
+    std::size_t frames;
+  };
+  const std::vector<Case> cases = {
+      {"TheLastThree", 700, 3},  {"FromInsideAFrame", 650, 3}, {"TheLast", 900, 1},
+      {"AfterTheLast", 1000, 0}, {"FromTheFirst", 0, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TroubleFrames(frames, c.trouble_first_sample), c.frames);
   }
 }
 

@@ -1,7 +1,7 @@
 // The repairs of a block's start on their own: the first frame placed again by the second or by
 // a wider search, frames of the lead-in at the start dropped, and frames hidden before the first
 // found again.
-#include "robust_decoder/block_repair.h"
+#include "tape/block_repair.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,36 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/robust_decoder/stage_signal.h"
+#include "tape/block_frames.h"
+#include "tests/tape/stage_signal.h"
 
-namespace taperix::robust_decoder {
+namespace taperix::tape {
 namespace {
 
 using testing::MakeStageSignal;
 using testing::StageSignal;
 
 const std::vector<std::uint8_t> kBytes = {0x00, 0x01, 0x5A, 0xC3, 0x10, 0x20, 0x30, 0x47, 0x99};
+
+TEST(CheckFirstFrame, WhatTheSecondFrameSaysAboutTheFirst) {
+  struct Case {
+    FrameVerdict second;
+    bool retimed;
+    FirstFrameCheck check;
+  };
+  const std::vector<Case> cases = {
+      {FrameVerdict::kLost, false, FirstFrameCheck::kNoBlock},
+      {FrameVerdict::kLost, true, FirstFrameCheck::kNoBlock},
+      {FrameVerdict::kFailed, false, FirstFrameCheck::kRetime},
+      {FrameVerdict::kFailed, true, FirstFrameCheck::kStands},
+      {FrameVerdict::kGood, false, FirstFrameCheck::kReread},
+      {FrameVerdict::kGood, true, FirstFrameCheck::kReread},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.second) * 2 + c.retimed);
+    EXPECT_EQ(CheckFirstFrame(c.second, c.retimed), c.check);
+  }
+}
 
 TEST(RereadFirstFrame, MovesTheFirstFrameToWhereTheSecondPutsIt) {
   StageSignal stage = MakeStageSignal(kBytes, 0.1);
@@ -137,5 +158,34 @@ TEST(DropLeadInFrames, DropsFramesOfOnesThatTheRestOfTheBlockShowsAreTheLeadIn) 
   EXPECT_FALSE(DropLeadInFrames(alone));
 }
 
+TEST(SettleBlockStart, PutsTheHiddenFramesInFrontOrDropsTheLeadIns) {
+  StageSignal stage = MakeStageSignal(kBytes, 0.2);
+  const double bit = stage.bit_length;
+  const auto lead_in_first = static_cast<double>(stage.recorded.lead_in_first);
+  // The block taken to start at frame 2: frames 0 and 1 come back in front of it.
+  std::vector<BlockFrame> frames;
+  for (std::size_t k = 2; k < kBytes.size(); ++k) {
+    const ToneCorrelator& tones =
+        stage.signal.Load(stage.FrameStart(k) - 2 * bit, stage.FrameStart(k) + 14 * bit, bit);
+    frames.push_back(ToBlockFrame(ReadFrame(tones, stage.FrameStart(k), bit), stage.signal));
+  }
+  const double first_start =
+      SettleBlockStart(frames, stage.signal, stage.FrameStart(2), lead_in_first, bit, 1.0);
+  EXPECT_NEAR(first_start, stage.FrameStart(0), 0.1 * bit);
+  ASSERT_EQ(frames.size(), kBytes.size());
+  for (std::size_t k = 0; k < kBytes.size(); ++k) EXPECT_EQ(frames[k].code, kBytes[k]) << k;
+
+  // A frame of the lead-in at the start of an even block goes, and nothing is looked for before.
+  std::vector<BlockFrame> with_lead_in = {Frame(0xFF, false)};
+  for (std::uint8_t code : {0x10, 0x23, 0x35, 0x47, 0x59, 0x6B}) {
+    with_lead_in.push_back(Frame(code, true));
+  }
+  for (std::size_t k = 0; k < with_lead_in.size(); ++k) {
+    with_lead_in[k].first_sample = 5000 + 120 * static_cast<std::int64_t>(k);
+  }
+  EXPECT_EQ(SettleBlockStart(with_lead_in, stage.signal, 5000, lead_in_first, bit, 1.0), 5120);
+  EXPECT_EQ(with_lead_in.size(), 6u);
+}
+
 }  // namespace
-}  // namespace taperix::robust_decoder
+}  // namespace taperix::tape

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "format/tones.h"
 #include "synth/tape_synth.h"
 #include "robust_decoder/tape_scanner.h"
 #include "tests/support/golden.h"
@@ -113,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Recording{"Clean", BothTables(), {}},
                       Recording{"Noisy", BothTables(), With([](auto& o) { o.noise = 6; })},
                       Recording{"CasioTones", BothTables(), With([](auto& o) {
-                                  o.high_hz = synth::kCasioHighHz;
-                                  o.low_hz = synth::kCasioLowHz;
+                                  o.high_hz = format::kMachineHighHz;
+                                  o.low_hz = format::kMachineLowHz;
                                 })},
                       Recording{"QuietAndOffset", BothTables(), With([](auto& o) {
                                   o.amplitude = 45;

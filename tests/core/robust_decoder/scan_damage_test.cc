@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "format/tones.h"
 #include "synth/signal_synth.h"
 #include "synth/tape_effects.h"
 #include "synth/tape_synth.h"
@@ -202,8 +203,8 @@ TEST_P(ScanReadsExactlyTest, OneOkProgramByteForByte) {
 }
 
 void MachineTones(synth::SignalOptions& o, double speed) {
-  o.high_hz = synth::kCasioHighHz;
-  o.low_hz = synth::kCasioLowHz;
+  o.high_hz = format::kMachineHighHz;
+  o.low_hz = format::kMachineLowHz;
   o.motion.speed = speed;
 }
 

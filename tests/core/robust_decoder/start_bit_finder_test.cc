@@ -29,9 +29,9 @@ LeadInFound LeadInOf(const StageSignal& stage) {
   return lead_in;
 }
 
-StartBitSearch SearchOn(StartBitFinder& finder, WorkingSignal& signal, bool at_end) {
+StartBitSearch SearchOn(StartBitFinder& finder, WorkingSignal& signal) {
   for (int i = 0; i < 10000; ++i) {
-    const StartBitSearch search = finder.Search(signal, at_end);
+    const StartBitSearch search = finder.Search(signal);
     if (search.outcome != StartBitSearch::Outcome::kSearching) return search;
   }
   ADD_FAILURE() << "the search never ends";
@@ -41,7 +41,7 @@ StartBitSearch SearchOn(StartBitFinder& finder, WorkingSignal& signal, bool at_e
 StartBitSearch SearchFromLeadIn(StageSignal& stage) {
   StartBitFinder finder;
   finder.Begin(stage.signal, LeadInOf(stage));
-  return SearchOn(finder, stage.signal, true);
+  return SearchOn(finder, stage.signal);
 }
 
 struct FirstFrameCase {
@@ -78,7 +78,7 @@ TEST(StartBitFinder, NoStartWhereTheLeadInRunsToTheEndOfTheRecording) {
   signal.Flush();
   StartBitFinder finder;
   finder.Begin(signal, LeadInOf(stage));
-  const StartBitSearch search = SearchOn(finder, signal, true);
+  const StartBitSearch search = SearchOn(finder, signal);
   EXPECT_EQ(search.outcome, StartBitSearch::Outcome::kNoStart);
   EXPECT_GT(search.position, static_cast<double>(stage.recorded.lead_in_last) - 600);
 }
@@ -93,10 +93,10 @@ TEST(StartBitFinder, WaitsForSamplesThatHaveNotComeYet) {
   signal.Append(samples.first(half));
   StartBitFinder finder;
   finder.Begin(signal, LeadInOf(stage));
-  EXPECT_EQ(SearchOn(finder, signal, false).outcome, StartBitSearch::Outcome::kNeedsSamples);
+  EXPECT_EQ(SearchOn(finder, signal).outcome, StartBitSearch::Outcome::kNeedsSamples);
   signal.Append(samples.subspan(half));
   signal.Flush();
-  const StartBitSearch search = SearchOn(finder, signal, false);
+  const StartBitSearch search = SearchOn(finder, signal);
   ASSERT_EQ(search.outcome, StartBitSearch::Outcome::kFound);
   EXPECT_NEAR(search.frame.start, stage.FrameStart(0), 0.25 * stage.bit_length);
   EXPECT_EQ(search.frame.code, 0x12);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "format/tones.h"
 #include "tests/support/temp_dir.h"
 #include "wave/sample_file.h"
 #include "wave/wave_header.h"
@@ -88,7 +89,8 @@ TEST(SynthesizeSamples, SendsStartBitDataLeastSignificantFirstParityAndTwoStopBi
 }
 
 TEST(SynthesizeSamples, UsesTheTonesAskedFor) {
-  for (const auto& [high, low] : {std::pair{2400.0, 1200.0}, std::pair{kCasioHighHz, kCasioLowHz}}) {
+  for (const auto& [high, low] :
+       {std::pair{2400.0, 1200.0}, std::pair{format::kMachineHighHz, format::kMachineLowHz}}) {
     SynthOptions options = Quiet();
     options.high_hz = high;
     options.low_hz = low;

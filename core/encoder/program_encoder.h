@@ -1,7 +1,7 @@
 // The encoder: program text to a recording the calculator can load, through the token tables
 // and the tape synthesizer.
-#ifndef TAPERIX_SYNTH_PROGRAM_ENCODER_H_
-#define TAPERIX_SYNTH_PROGRAM_ENCODER_H_
+#ifndef TAPERIX_ENCODER_PROGRAM_ENCODER_H_
+#define TAPERIX_ENCODER_PROGRAM_ENCODER_H_
 
 #include <cstdint>
 #include <filesystem>
@@ -15,7 +15,7 @@
 namespace taperix::synth {
 
 enum class Tones {
-  kMachine,  // the machines' own 2340/1170 Hz (32768/14 and 32768/28)
+  kMachine,  // the machines' own 2340/1170 Hz (format/tones.h)
   kNominal,  // the nominal 2400/1200 Hz
 };
 
@@ -53,4 +53,4 @@ void WriteProgramRecording(const std::filesystem::path& file_name, std::string_v
 
 }  // namespace taperix::synth
 
-#endif  // TAPERIX_SYNTH_PROGRAM_ENCODER_H_
+#endif  // TAPERIX_ENCODER_PROGRAM_ENCODER_H_

@@ -1,7 +1,8 @@
-#include "synth/program_encoder.h"
+#include "encoder/program_encoder.h"
 
 #include <stdexcept>
 
+#include "format/tones.h"
 #include "tokens/program_block.h"
 #include "tokens/program_tokenizer.h"
 
@@ -16,11 +17,11 @@ SynthOptions SynthOptionsFor(const EncodeOptions& options) {
   }
   SynthOptions synth;
   if (options.tones == Tones::kMachine) {
-    synth.high_hz = kCasioHighHz;
-    synth.low_hz = kCasioLowHz;
+    synth.high_hz = format::kMachineHighHz;
+    synth.low_hz = format::kMachineLowHz;
   } else {
-    synth.high_hz = 2400.0;
-    synth.low_hz = 1200.0;
+    synth.high_hz = format::kNominalHighHz;
+    synth.low_hz = format::kNominalLowHz;
   }
   synth.lead_in_seconds = options.lead_in_seconds;
   synth.amplitude = options.level;

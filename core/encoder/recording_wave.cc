@@ -1,4 +1,4 @@
-#include "synth/recording_wave.h"
+#include "encoder/recording_wave.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "format/tones.h"
 #include "synth/signal_synth.h"
 #include "synth/tape_synth.h"
 #include "wave/wave_writer.h"
@@ -29,7 +30,7 @@ void PutInteger(float sample, int bytes, std::vector<std::uint8_t>& out) {
 std::vector<std::uint8_t> RecordingWave(std::span<const std::uint8_t> bytes,
                                         const EncodeOptions& options, std::uint32_t sample_rate,
                                         SampleBits bits) {
-  if (sample_rate < 8000 || sample_rate > 192000) {
+  if (sample_rate < format::kMinSampleRate || sample_rate > format::kMaxSampleRate) {
     throw std::invalid_argument("the sample rate must lie between 8000 and 192000 Hz");
   }
   const SynthOptions synth = SynthOptionsFor(options);

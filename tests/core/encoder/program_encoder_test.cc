@@ -1,6 +1,6 @@
 // Program text to a recording and back through the Analyse command's decoder: the same text, the
 // same leading bytes, for the sample programs and a few more, at every encoder setting.
-#include "synth/program_encoder.h"
+#include "encoder/program_encoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Program bytes to a whole WAVE file in memory, in the sample formats the encoder offers: for
 // the web page, which has no libsndfile and hands the file to the browser as a download.
-#ifndef TAPERIX_SYNTH_RECORDING_WAVE_H_
-#define TAPERIX_SYNTH_RECORDING_WAVE_H_
+#ifndef TAPERIX_ENCODER_RECORDING_WAVE_H_
+#define TAPERIX_ENCODER_RECORDING_WAVE_H_
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "synth/program_encoder.h"
+#include "encoder/program_encoder.h"
 
 namespace taperix::synth {
 
@@ -23,4 +23,4 @@ std::vector<std::uint8_t> RecordingWave(std::span<const std::uint8_t> bytes,
 
 }  // namespace taperix::synth
 
-#endif  // TAPERIX_SYNTH_RECORDING_WAVE_H_
+#endif  // TAPERIX_ENCODER_RECORDING_WAVE_H_
