@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "decoder/crossings.h"
+#include "faithful_decoder/crossings.h"
 #include "format/block.h"
 #include "synth/tape_synth.h"
 #include "wave/wave_header.h"

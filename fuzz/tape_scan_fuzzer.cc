@@ -19,7 +19,7 @@
 #include "format/block.h"
 #include "format/tones.h"
 #include "fuzz/fuzz_support.h"
-#include "tape/tape_scanner.h"
+#include "robust_decoder/tape_scanner.h"
 #include "tests/support/scan_difference.h"
 #include "wave/wave_writer.h"
 
@@ -60,15 +60,15 @@ ChannelChoice ChoiceFrom(std::uint8_t selector, int channels) {
 }
 
 void CheckProgram(const DecodedProgram& program, std::int64_t samples, std::int64_t previous_end,
-                  const tape::ScanOptions& options) {
+                  const robust_decoder::ScanOptions& options) {
   Check(program.lead_in_first > previous_end, "a program overlaps the one before it");
   Check(program.lead_in_first <= program.lead_in_last, "lead-in ends before it starts");
   Check(program.lead_in_last < program.data_first, "data start inside the lead-in");
   Check(program.data_first <= program.data_last, "data end before they start");
   Check(program.data_last < samples, "data end past the recording");
   const double lead_in_hz = program.speed * format::kNominalHighHz;
-  Check(lead_in_hz >= tape::LowestLeadInHz(options) - 1e-6 &&
-            lead_in_hz <= tape::HighestLeadInHz(options) + 1e-6,
+  Check(lead_in_hz >= robust_decoder::LowestLeadInHz(options) - 1e-6 &&
+            lead_in_hz <= robust_decoder::HighestLeadInHz(options) + 1e-6,
         "speed outside the accepted lead-ins", std::to_string(program.speed));
   Check(!program.bytes.empty() && program.bytes.size() <= options.max_block_bytes,
         "a program without bytes or with more than a block holds");
@@ -152,14 +152,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   samples.clear();
   std::uint64_t sample_count = 0;
   std::vector<DecodedProgram> found;
-  const tape::ScanOptions options;
+  const robust_decoder::ScanOptions options;
   try {
     AudioFile file(wave, "fuzz-input.wav");
     Check(file.format().sample_rate == rate && file.format().channels == channels,
           "the reader changed the format");
     const audio::ChosenChannel chosen = audio::ChooseChannel(file, ChoiceFrom(data[2], channels));
     audio::MonoReader reader(file, chosen);
-    tape::TapeScanner scanner(rate, options);
+    robust_decoder::TapeScanner scanner(rate, options);
     for (audio::MonoBlock block = reader.Next(); !block.samples.empty(); block = reader.Next()) {
       Check(block.first_frame == sample_count, "blocks do not follow each other");
       sample_count += block.samples.size();
@@ -181,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   if (!rescan) return 0;
-  tape::TapeScanner again(rate, options);
+  robust_decoder::TapeScanner again(rate, options);
   std::vector<DecodedProgram> found_again;
   for (std::size_t at = 0; at < samples.size(); at += chunk) {
     again.Feed(std::span(samples).subspan(at, std::min(chunk, samples.size() - at)));

@@ -1,8 +1,8 @@
-#include "tape/block_assembler.h"
+#include "robust_decoder/block_assembler.h"
 
 #include "format/block.h"
 
-namespace taperix::tape {
+namespace taperix::robust_decoder {
 namespace {
 
 bool AgreesWith(const BlockFrame& frame, format::ParitySense parity) {
@@ -85,4 +85,4 @@ format::DecodedProgram AssembleProgram(std::span<const BlockFrame> frames,
   return program;
 }
 
-}  // namespace taperix::tape
+}  // namespace taperix::robust_decoder

@@ -1,7 +1,7 @@
 // From the frames of one block to its bytes: steps, the token table in force, the block's parity
 // sense (the one more of its frames agree with) and each byte's status.
-#ifndef TAPERIX_TAPE_BLOCK_ASSEMBLER_H_
-#define TAPERIX_TAPE_BLOCK_ASSEMBLER_H_
+#ifndef TAPERIX_ROBUST_DECODER_BLOCK_ASSEMBLER_H_
+#define TAPERIX_ROBUST_DECODER_BLOCK_ASSEMBLER_H_
 
 #include <cstdint>
 #include <span>
@@ -9,7 +9,7 @@
 
 #include "format/decoded_program.h"
 
-namespace taperix::tape {
+namespace taperix::robust_decoder {
 
 // A frame as read, its place already in the caller's sample numbers.
 struct BlockFrame {
@@ -45,6 +45,6 @@ format::DecodedProgram AssembleProgram(std::span<const BlockFrame> frames,
                                        std::int64_t lead_in_start, double speed,
                                        format::BlockEnd end, double weak_margin);
 
-}  // namespace taperix::tape
+}  // namespace taperix::robust_decoder
 
-#endif  // TAPERIX_TAPE_BLOCK_ASSEMBLER_H_
+#endif  // TAPERIX_ROBUST_DECODER_BLOCK_ASSEMBLER_H_

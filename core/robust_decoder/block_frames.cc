@@ -1,8 +1,8 @@
-#include "tape/block_frames.h"
+#include "robust_decoder/block_frames.h"
 
 #include <algorithm>
 
-namespace taperix::tape {
+namespace taperix::robust_decoder {
 
 BlockFrame ToBlockFrame(const FrameReading& frame, const WorkingSignal& signal) {
   BlockFrame block_frame;
@@ -71,4 +71,4 @@ void BlockFrames::Add(const BlockFrame& frame) {
   }
 }
 
-}  // namespace taperix::tape
+}  // namespace taperix::robust_decoder

@@ -10,17 +10,17 @@
 //   guess: its confidence is 0.
 // - After MarkBreak, the next frame added is the first after the break and carries its steps.
 // - Once the block has ended, KeepFramesApart leaves each frame at least one sample, in order.
-#ifndef TAPERIX_TAPE_BLOCK_FRAMES_H_
-#define TAPERIX_TAPE_BLOCK_FRAMES_H_
+#ifndef TAPERIX_ROBUST_DECODER_BLOCK_FRAMES_H_
+#define TAPERIX_ROBUST_DECODER_BLOCK_FRAMES_H_
 
 #include <cstddef>
 #include <vector>
 
-#include "tape/block_assembler.h"
-#include "tape/frame_reader.h"
-#include "tape/working_signal.h"
+#include "robust_decoder/block_assembler.h"
+#include "robust_decoder/frame_reader.h"
+#include "robust_decoder/working_signal.h"
 
-namespace taperix::tape {
+namespace taperix::robust_decoder {
 
 // The frame read at working-rate positions, placed in the input's sample numbers: its last
 // sample is the end of its own twelve bits.
@@ -62,6 +62,6 @@ class BlockFrames {
   bool break_count_known_ = true;
 };
 
-}  // namespace taperix::tape
+}  // namespace taperix::robust_decoder
 
-#endif  // TAPERIX_TAPE_BLOCK_FRAMES_H_
+#endif  // TAPERIX_ROBUST_DECODER_BLOCK_FRAMES_H_

@@ -1,15 +1,15 @@
-#include "tape/block_repair.h"
+#include "robust_decoder/block_repair.h"
 
 #include <algorithm>
 #include <cmath>
 #include <span>
 
-#include "tape/block_check.h"
-#include "tape/block_frames.h"
-#include "tape/frame_timer.h"
-#include "tape/start_bit_finder.h"
+#include "robust_decoder/block_check.h"
+#include "robust_decoder/block_frames.h"
+#include "robust_decoder/frame_timer.h"
+#include "robust_decoder/start_bit_finder.h"
 
-namespace taperix::tape {
+namespace taperix::robust_decoder {
 
 FirstFrameCheck CheckFirstFrame(FrameVerdict second, bool retimed) {
   switch (second) {
@@ -98,4 +98,4 @@ double SettleBlockStart(std::vector<BlockFrame>& frames, WorkingSignal& signal, 
   return missed.first_start;
 }
 
-}  // namespace taperix::tape
+}  // namespace taperix::robust_decoder

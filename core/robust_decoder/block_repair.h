@@ -14,18 +14,18 @@
 // - Once the block stands, up to kMaxFramesMissed frames that noise hid before its first are
 //   looked for, back to the lead-in; and frames of ones at its start that are the lead-in read
 //   after a noise burst go (then nothing is missing before it).
-#ifndef TAPERIX_TAPE_BLOCK_REPAIR_H_
-#define TAPERIX_TAPE_BLOCK_REPAIR_H_
+#ifndef TAPERIX_ROBUST_DECODER_BLOCK_REPAIR_H_
+#define TAPERIX_ROBUST_DECODER_BLOCK_REPAIR_H_
 
 #include <optional>
 #include <vector>
 
-#include "tape/block_assembler.h"
-#include "tape/block_check.h"
-#include "tape/frame_reader.h"
-#include "tape/working_signal.h"
+#include "robust_decoder/block_assembler.h"
+#include "robust_decoder/block_check.h"
+#include "robust_decoder/frame_reader.h"
+#include "robust_decoder/working_signal.h"
 
-namespace taperix::tape {
+namespace taperix::robust_decoder {
 
 inline constexpr double kFirstFrameRetime = 0.5;
 inline constexpr double kFirstFrameMoves = 0.1;
@@ -71,6 +71,6 @@ MissedFrames FindMissedFrames(WorkingSignal& signal, double first_start, double 
 double SettleBlockStart(std::vector<BlockFrame>& frames, WorkingSignal& signal, double first_start,
                         double lead_in_first, double bit_length, double level);
 
-}  // namespace taperix::tape
+}  // namespace taperix::robust_decoder
 
-#endif  // TAPERIX_TAPE_BLOCK_REPAIR_H_
+#endif  // TAPERIX_ROBUST_DECODER_BLOCK_REPAIR_H_

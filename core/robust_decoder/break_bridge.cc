@@ -1,13 +1,13 @@
-#include "tape/break_bridge.h"
+#include "robust_decoder/break_bridge.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "format/frame.h"
-#include "tape/block_frames.h"
+#include "robust_decoder/block_frames.h"
 
-namespace taperix::tape {
+namespace taperix::robust_decoder {
 namespace {
 
 bool Resumes(const ToneCorrelator& tones, double start, double bit_length, const SignalCheck& check,
@@ -115,4 +115,4 @@ void FillBreak(std::vector<BlockFrame>& frames, std::size_t trouble_frames,
   frames.back().last_sample = std::min(frames.back().last_sample, signal.ToInput(found.start) - 1);
 }
 
-}  // namespace taperix::tape
+}  // namespace taperix::robust_decoder

@@ -20,19 +20,19 @@
 //   marked lost), then lost frames on the grid for the rest; the last of them ends before the
 //   frame found. Where the count is not known (a splice), the kUnsureFramesBeforeSplice frames
 //   before the trouble are unsure (confidence 0): nothing shows that the cut came after them.
-#ifndef TAPERIX_TAPE_BREAK_BRIDGE_H_
-#define TAPERIX_TAPE_BREAK_BRIDGE_H_
+#ifndef TAPERIX_ROBUST_DECODER_BREAK_BRIDGE_H_
+#define TAPERIX_ROBUST_DECODER_BREAK_BRIDGE_H_
 
 #include <cstddef>
 #include <vector>
 
 #include "format/decoded_program.h"
-#include "tape/block_assembler.h"
-#include "tape/block_check.h"
-#include "tape/frame_reader.h"
-#include "tape/working_signal.h"
+#include "robust_decoder/block_assembler.h"
+#include "robust_decoder/block_check.h"
+#include "robust_decoder/frame_reader.h"
+#include "robust_decoder/working_signal.h"
 
-namespace taperix::tape {
+namespace taperix::robust_decoder {
 
 inline constexpr int kMaxBreakFrames = 25;
 inline constexpr int kMaxOnesBits = 24;
@@ -64,6 +64,6 @@ void FillBreak(std::vector<BlockFrame>& frames, std::size_t trouble_frames,
                const BreakSearch& found, double last_good_start, double bit_length,
                const WorkingSignal& signal);
 
-}  // namespace taperix::tape
+}  // namespace taperix::robust_decoder
 
-#endif  // TAPERIX_TAPE_BREAK_BRIDGE_H_
+#endif  // TAPERIX_ROBUST_DECODER_BREAK_BRIDGE_H_

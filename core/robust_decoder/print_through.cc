@@ -1,6 +1,6 @@
-#include "tape/print_through.h"
+#include "robust_decoder/print_through.h"
 
-namespace taperix::tape {
+namespace taperix::robust_decoder {
 
 bool PrintThroughCheck::IsCopy(double level, double start) const {
   return level_ != 0 && level < kPrintThroughLevel * level_ &&
@@ -12,4 +12,4 @@ void PrintThroughCheck::Reported(double level, double end) {
   end_ = end;
 }
 
-}  // namespace taperix::tape
+}  // namespace taperix::robust_decoder

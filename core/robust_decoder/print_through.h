@@ -7,10 +7,10 @@
 //   reported, and later blocks are still measured against the block it copies.
 // - Before any block has been reported, no block is print-through.
 // - Positions are working-rate sample numbers, levels those of SignalCheck.
-#ifndef TAPERIX_TAPE_PRINT_THROUGH_H_
-#define TAPERIX_TAPE_PRINT_THROUGH_H_
+#ifndef TAPERIX_ROBUST_DECODER_PRINT_THROUGH_H_
+#define TAPERIX_ROBUST_DECODER_PRINT_THROUGH_H_
 
-namespace taperix::tape {
+namespace taperix::robust_decoder {
 
 inline constexpr double kPrintThroughLevel = 0.3;
 inline constexpr double kPrintThroughSeconds = 2.5;
@@ -30,6 +30,6 @@ class PrintThroughCheck {
   double end_ = 0;
 };
 
-}  // namespace taperix::tape
+}  // namespace taperix::robust_decoder
 
-#endif  // TAPERIX_TAPE_PRINT_THROUGH_H_
+#endif  // TAPERIX_ROBUST_DECODER_PRINT_THROUGH_H_

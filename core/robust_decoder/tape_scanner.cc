@@ -1,13 +1,13 @@
-#include "tape/tape_scanner.h"
+#include "robust_decoder/tape_scanner.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "tape/block_repair.h"
-#include "tape/sample_keeping.h"
+#include "robust_decoder/block_repair.h"
+#include "robust_decoder/sample_keeping.h"
 
-namespace taperix::tape {
+namespace taperix::robust_decoder {
 namespace {
 
 constexpr std::size_t kInputChunk = 16384;
@@ -271,4 +271,4 @@ std::vector<format::DecodedProgram> ScanSamples(std::span<const float> samples, 
   return scanner.Finish();
 }
 
-}  // namespace taperix::tape
+}  // namespace taperix::robust_decoder

@@ -45,8 +45,8 @@
 // AssembleProgram (block_assembler: its bytes), PrintThroughCheck (a faint copy of the block
 // before) and sample_keeping (which samples are still needed). The driver only moves between its
 // states on what the stages say.
-#ifndef TAPERIX_TAPE_TAPE_SCANNER_H_
-#define TAPERIX_TAPE_TAPE_SCANNER_H_
+#ifndef TAPERIX_ROBUST_DECODER_TAPE_SCANNER_H_
+#define TAPERIX_ROBUST_DECODER_TAPE_SCANNER_H_
 
 #include <cstdint>
 #include <span>
@@ -54,18 +54,18 @@
 
 #include "format/decoded_program.h"
 #include "format/tones.h"
-#include "tape/block_assembler.h"
-#include "tape/block_check.h"
-#include "tape/block_frames.h"
-#include "tape/break_bridge.h"
-#include "tape/frame_reader.h"
-#include "tape/frame_timer.h"
-#include "tape/lead_in_detector.h"
-#include "tape/print_through.h"
-#include "tape/start_bit_finder.h"
-#include "tape/working_signal.h"
+#include "robust_decoder/block_assembler.h"
+#include "robust_decoder/block_check.h"
+#include "robust_decoder/block_frames.h"
+#include "robust_decoder/break_bridge.h"
+#include "robust_decoder/frame_reader.h"
+#include "robust_decoder/frame_timer.h"
+#include "robust_decoder/lead_in_detector.h"
+#include "robust_decoder/print_through.h"
+#include "robust_decoder/start_bit_finder.h"
+#include "robust_decoder/working_signal.h"
 
-namespace taperix::tape {
+namespace taperix::robust_decoder {
 
 struct ScanOptions {
   double min_lead_in_seconds = 0.5;
@@ -140,6 +140,6 @@ class TapeScanner {
 std::vector<format::DecodedProgram> ScanSamples(std::span<const float> samples, double sample_rate,
                                      ScanOptions options = {});
 
-}  // namespace taperix::tape
+}  // namespace taperix::robust_decoder
 
-#endif  // TAPERIX_TAPE_TAPE_SCANNER_H_
+#endif  // TAPERIX_ROBUST_DECODER_TAPE_SCANNER_H_

@@ -1,8 +1,8 @@
 // The energy of each tone over any stretch of samples, independent of phase and polarity: the
 // samples are mixed with both tones once, and the running sums of the products give the
 // correlation over any stretch (even with fractional ends) in constant time.
-#ifndef TAPERIX_TAPE_TONE_CORRELATOR_H_
-#define TAPERIX_TAPE_TONE_CORRELATOR_H_
+#ifndef TAPERIX_ROBUST_DECODER_TONE_CORRELATOR_H_
+#define TAPERIX_ROBUST_DECODER_TONE_CORRELATOR_H_
 
 #include <complex>
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 #include "format/tones.h"
 
-namespace taperix::tape {
+namespace taperix::robust_decoder {
 
 // Amplitudes of the two tones, each divided by the gain that the filters before give it, so that
 // a clean tone of amplitude 1 measures 1.
@@ -58,6 +58,6 @@ class ToneCorrelator {
   std::vector<RunningSums> sums_;  // count_ + 1 of them
 };
 
-}  // namespace taperix::tape
+}  // namespace taperix::robust_decoder
 
-#endif  // TAPERIX_TAPE_TONE_CORRELATOR_H_
+#endif  // TAPERIX_ROBUST_DECODER_TONE_CORRELATOR_H_

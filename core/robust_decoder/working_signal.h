@@ -2,19 +2,19 @@
 // held from the oldest sample a stage still needs to the newest, and loaded into a tone correlator
 // for any stretch at the tones that fit a bit length. Once Flush has been called the recording is
 // complete: a stretch it does not hold by then never comes, and the stages stop waiting for it.
-#ifndef TAPERIX_TAPE_WORKING_SIGNAL_H_
-#define TAPERIX_TAPE_WORKING_SIGNAL_H_
+#ifndef TAPERIX_ROBUST_DECODER_WORKING_SIGNAL_H_
+#define TAPERIX_ROBUST_DECODER_WORKING_SIGNAL_H_
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "tape/decimator.h"
-#include "tape/high_pass.h"
-#include "tape/sample_store.h"
-#include "tape/tone_correlator.h"
+#include "robust_decoder/decimator.h"
+#include "robust_decoder/high_pass.h"
+#include "robust_decoder/sample_store.h"
+#include "robust_decoder/tone_correlator.h"
 
-namespace taperix::tape {
+namespace taperix::robust_decoder {
 
 class WorkingSignal {
  public:
@@ -59,6 +59,6 @@ class WorkingSignal {
   bool complete_ = false;
 };
 
-}  // namespace taperix::tape
+}  // namespace taperix::robust_decoder
 
-#endif  // TAPERIX_TAPE_WORKING_SIGNAL_H_
+#endif  // TAPERIX_ROBUST_DECODER_WORKING_SIGNAL_H_

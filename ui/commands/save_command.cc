@@ -4,7 +4,7 @@
 #include <QFileDialog>
 #include <string>
 
-#include "synth/program_encoder.h"
+#include "encoder/program_encoder.h"
 #include "tokens/program_tokenizer.h"
 #include "ui/app_title.h"
 #include "ui/commands/commands.h"

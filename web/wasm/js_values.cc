@@ -7,11 +7,10 @@
 #include "audio/audio_format.h"
 #include "audio/container_probe.h"
 #include "audio/mono_reader.h"
+#include "encoder/program_encoder.h"
 #include "format/frame.h"
+#include "format/tones.h"
 #include "json/scan_json.h"
-#include "synth/program_encoder.h"
-#include "synth/signal_synth.h"
-#include "robust_decoder/tape_scanner.h"
 #include "tokens/file_name.h"
 
 namespace taperix::web {
@@ -113,7 +112,6 @@ val FailureOf(val error) {
 }
 
 val Constants() {
-  const synth::SignalOptions signal;
   const synth::EncodeOptions encode;
   val constants = val::object();
   constants.set("bitsPerFrame", format::kFrameBits);
@@ -122,8 +120,8 @@ val Constants() {
   constants.set("blockBytes", static_cast<double>(audio::kMaxBlockSamples * kWidestSampleBytes));
   constants.set("probeBytes", static_cast<double>(audio::kProbeBytes));
   constants.set("fileNameLength", kFileNameLength);
-  constants.set("nominalHighHz", robust_decoder::kNominalHighHz);
-  constants.set("nominalLowHz", signal.low_hz);
+  constants.set("nominalHighHz", format::kNominalHighHz);
+  constants.set("nominalLowHz", format::kNominalLowHz);
   constants.set("defaultLeadInSeconds", encode.lead_in_seconds);
   constants.set("defaultLevel", encode.level);
   return constants;

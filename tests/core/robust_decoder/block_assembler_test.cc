@@ -1,7 +1,7 @@
 // ChooseParity, AssembleBytes and AssembleProgram on frames made by hand: the parity sense a block
 // agrees with, the steps and tables of its bytes, which check decides a byte's status, and the
 // program's places.
-#include "tape/block_assembler.h"
+#include "robust_decoder/block_assembler.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "format/block.h"
 
-namespace taperix::tape {
+namespace taperix::robust_decoder {
 namespace {
 
 // A frame whose parity bit agrees with the sense, or not.
@@ -143,4 +143,4 @@ TEST(AssembleProgram, TheBlocksPlacesSpeedParityBytesAndBreaks) {
 }
 
 }  // namespace
-}  // namespace taperix::tape
+}  // namespace taperix::robust_decoder

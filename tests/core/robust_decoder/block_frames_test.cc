@@ -1,6 +1,6 @@
 // The frames of a block as the scan takes them, on frames made by hand: where each ends, what a
 // lost or faint frame is, which frame carries a break, and the frames kept apart once it ends.
-#include "tape/block_frames.h"
+#include "robust_decoder/block_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace taperix::tape {
+namespace taperix::robust_decoder {
 namespace {
 
 // A good frame over [first, last].
@@ -119,4 +119,4 @@ TEST(KeepFramesApart, EachFrameKeepsASampleInOrder) {
 }
 
 }  // namespace
-}  // namespace taperix::tape
+}  // namespace taperix::robust_decoder

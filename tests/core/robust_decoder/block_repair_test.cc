@@ -1,7 +1,7 @@
 // The repairs of a block's start on their own: the first frame placed again by the second or by
 // a wider search, frames of the lead-in at the start dropped, and frames hidden before the first
 // found again.
-#include "tape/block_repair.h"
+#include "robust_decoder/block_repair.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tape/block_frames.h"
-#include "tests/tape/stage_signal.h"
+#include "robust_decoder/block_frames.h"
+#include "tests/core/robust_decoder/stage_signal.h"
 
-namespace taperix::tape {
+namespace taperix::robust_decoder {
 namespace {
 
 using testing::MakeStageSignal;
@@ -188,4 +188,4 @@ TEST(SettleBlockStart, PutsTheHiddenFramesInFrontOrDropsTheLeadIns) {
 }
 
 }  // namespace
-}  // namespace taperix::tape
+}  // namespace taperix::robust_decoder

@@ -1,6 +1,6 @@
 // The bridge over a break on its own: FindFramesAfterBreak on small synthesized signals, and
 // FillBreak on frames made by hand (the break's steps in the frame list).
-#include "tape/break_bridge.h"
+#include "robust_decoder/break_bridge.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/tape/stage_signal.h"
+#include "tests/core/robust_decoder/stage_signal.h"
 
-namespace taperix::tape {
+namespace taperix::robust_decoder {
 namespace {
 
 using testing::MakeStageSignal;
@@ -147,4 +147,4 @@ TEST(FillBreak, PutsTheBreaksStepsIntoTheFrames) {
 }
 
 }  // namespace
-}  // namespace taperix::tape
+}  // namespace taperix::robust_decoder

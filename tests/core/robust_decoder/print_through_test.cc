@@ -1,13 +1,13 @@
 // PrintThroughCheck on its own: a faint block right after a loud one is a copy of it; a block
 // loud enough, late enough, or the first of all is not.
-#include "tape/print_through.h"
+#include "robust_decoder/print_through.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace taperix::tape {
+namespace taperix::robust_decoder {
 namespace {
 
 constexpr double kRate = 1000;  // working-rate samples per second
@@ -49,4 +49,4 @@ TEST(PrintThroughCheck, BlocksAreMeasuredAgainstTheLastOneReported) {
 }
 
 }  // namespace
-}  // namespace taperix::tape
+}  // namespace taperix::robust_decoder
