@@ -38,8 +38,8 @@ class Recording {
     path_ = std::filesystem::temp_directory_path() /
             ("taperix-bench-" + std::to_string(std::random_device{}()) + ".wav");
     synth::WriteFileBytes(path_, file_bytes_);
-    header_ = ReadWaveHeader(path_);
-    if (header_.status != HeaderStatus::kOk)
+    header_ = wave::ReadWaveHeader(path_);
+    if (header_.status != wave::HeaderStatus::kOk)
       throw std::runtime_error("cannot read the recording back");
     for (unsigned code = 0; code < 256; ++code) {
       tokens_[code][kCodeTable].text = "C" + std::to_string(code);
@@ -54,14 +54,14 @@ class Recording {
   Recording& operator=(const Recording&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  const WaveHeader& header() const { return header_; }
+  const wave::WaveHeader& header() const { return header_; }
   const TokenTables& tokens() const { return tokens_; }
   const std::vector<std::uint8_t>& file_bytes() const { return file_bytes_; }
 
  private:
   std::filesystem::path path_;
   std::vector<std::uint8_t> file_bytes_;
-  WaveHeader header_;
+  wave::WaveHeader header_;
   TokenTables tokens_{};
 };
 
@@ -71,7 +71,7 @@ const Recording& TheRecording() {
 }
 
 // The plain way: one seek and one 1-byte read per sample, nothing kept between reads.
-class SeekReadReader final : public SampleReader {
+class SeekReadReader final : public wave::SampleReader {
  public:
   explicit SeekReadReader(const std::filesystem::path& path)
       : file_(std::fopen(path.c_str(), "rb")) {
@@ -85,7 +85,7 @@ class SeekReadReader final : public SampleReader {
     if (!file_ || std::fseek(file_.get(), static_cast<long>(position), SEEK_SET) != 0 ||
         std::fread(&byte, 1, 1, file_.get()) != 1) {
       std::clearerr(file_.get());
-      return kMidLevel;
+      return wave::kMidLevel;
     }
     return byte;
   }
@@ -101,11 +101,11 @@ class SeekReadReader final : public SampleReader {
   std::uint64_t length_ = 0;
 };
 
-class MemoryReader final : public SampleReader {
+class MemoryReader final : public wave::SampleReader {
  public:
   explicit MemoryReader(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
   std::uint16_t ReadSample(std::uint32_t position) override {
-    return position < bytes_.size() ? bytes_[position] : kMidLevel;
+    return position < bytes_.size() ? bytes_[position] : wave::kMidLevel;
   }
   std::uint64_t Length() const override { return bytes_.size(); }
 
@@ -113,16 +113,16 @@ class MemoryReader final : public SampleReader {
   const std::vector<std::uint8_t>& bytes_;
 };
 
-void CheckFullDecoding(benchmark::State& state, const AnalyseResult& result) {
-  if (result.last_step != StepTable::kLastStep) state.SkipWithError("did not decode all steps");
+void CheckFullDecoding(benchmark::State& state, const analysis::AnalyseResult& result) {
+  if (result.last_step != faithful_decoder::StepTable::kLastStep) state.SkipWithError("did not decode all steps");
 }
 
 void BM_AnalyseSampleFile(benchmark::State& state) {
   const Recording& recording = TheRecording();
-  SampleFile sample_file;
-  AnalyseState analyse_state;
+  wave::SampleFile sample_file;
+  faithful_decoder::AnalyseState analyse_state;
   for (auto _ : state) {
-    AnalyseResult result = Analyse(recording.path(), recording.header(), kTriggerLevel,
+    analysis::AnalyseResult result = analysis::Analyse(recording.path(), recording.header(), kTriggerLevel,
                                    recording.tokens(), sample_file, analyse_state);
     CheckFullDecoding(state, result);
     benchmark::DoNotOptimize(result);
@@ -134,10 +134,10 @@ BENCHMARK(BM_AnalyseSampleFile)->Unit(benchmark::kMillisecond);
 
 void BM_AnalyseSeekReadPerSample(benchmark::State& state) {
   const Recording& recording = TheRecording();
-  AnalyseState analyse_state;
+  faithful_decoder::AnalyseState analyse_state;
   for (auto _ : state) {
     SeekReadReader reader(recording.path());
-    AnalyseResult result = AnalyseSamples(reader, recording.header(), kTriggerLevel,
+    analysis::AnalyseResult result = analysis::AnalyseSamples(reader, recording.header(), kTriggerLevel,
                                           recording.tokens(), analyse_state);
     CheckFullDecoding(state, result);
     benchmark::DoNotOptimize(result);
@@ -150,11 +150,11 @@ BENCHMARK(BM_AnalyseSeekReadPerSample)->Unit(benchmark::kMillisecond);
 void BM_CrossingCountInMemory(benchmark::State& state) {
   const Recording& recording = TheRecording();
   MemoryReader reader(recording.file_bytes());
-  const WaveHeader& header = recording.header();
+  const wave::WaveHeader& header = recording.header();
   for (auto _ : state) {
     // Target 0 is never met: one pass over every sample of the data.
-    CountWindow window{0, static_cast<std::int32_t>(header.data_size) - 1, 0, 0};
-    window = CountCrossings(window, reader, header);
+    faithful_decoder::CountWindow window{0, static_cast<std::int32_t>(header.data_size) - 1, 0, 0};
+    window = faithful_decoder::CountCrossings(window, reader, header);
     benchmark::DoNotOptimize(window);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * header.data_size);

@@ -55,7 +55,7 @@ constexpr std::int32_t kDefaultTriggerLevel = 30;
 // A file that cannot be decoded gives only its message; one without a program gives its
 // output and then the message.
 FileReport AnalyseFile(std::string_view file, std::int32_t trigger_level, const OutputForm& form,
-                       const TokenTables& tokens) {
+                       const tokens::TokenTables& tokens) {
   const std::filesystem::path path(file);
   const std::string name(file);
   const auto skipped = [&name](std::string problem) {
@@ -65,21 +65,21 @@ FileReport AnalyseFile(std::string_view file, std::int32_t trigger_level, const 
     report.problems.push_back(name + ": " + problem);
     return report;
   };
-  const WaveHeader header = ReadWaveHeader(path);
-  if (header.status != HeaderStatus::kOk) {
+  const wave::WaveHeader header = wave::ReadWaveHeader(path);
+  if (header.status != wave::HeaderStatus::kOk) {
     return skipped(DescribeUnreadableRecording(path, header.status));
   }
-  if (const auto message = CheckWaveFormat(header)) return skipped(std::string(*message));
+  if (const auto message = wave::CheckWaveFormat(header)) return skipped(std::string(*message));
 
   // Every file starts from a fresh state, so that nothing of one recording shows in the next.
-  SampleFile sample_file;
+  wave::SampleFile sample_file;
   const auto state = std::make_unique<AnalyseState>();
-  const AnalyseResult result = Analyse(path, header, trigger_level, tokens, sample_file, *state);
+  const analysis::AnalyseResult result = analysis::Analyse(path, header, trigger_level, tokens, sample_file, *state);
   if (!result.file_found) return skipped("no such file");
 
   // Without a byte at step 0 there is no new text to show: the output's text stays empty.
   const std::optional<std::string> shown_text = form.ascii && result.program
-                                                    ? PresentAsciiText(*result.program, tokens)
+                                                    ? tokens::PresentAsciiText(*result.program, tokens)
                                                     : result.program_text;
   const std::string program_text = shown_text.value_or("");
   const DecodedRecording recording{.file = file,

@@ -14,9 +14,9 @@ namespace taperix::cli {
 // Everything known about one recording after its analysis.
 struct DecodedRecording {
   std::string_view file;
-  const WaveHeader& header;
+  const wave::WaveHeader& header;
   std::int32_t trigger_level;
-  const AnalyseResult& result;
+  const analysis::AnalyseResult& result;
   const std::string& program_text;  // UTF-8; empty when there is no program
 };
 

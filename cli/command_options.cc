@@ -82,7 +82,7 @@ std::optional<int> CommandOptions::Start(std::span<const std::string_view> args,
   return std::nullopt;
 }
 
-std::optional<TokenTables> CommandOptions::LoadTables() const {
+std::optional<tokens::TokenTables> CommandOptions::LoadTables() const {
   return cli::LoadTables(shared_.tables);
 }
 

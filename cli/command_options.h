@@ -87,12 +87,12 @@ class CommandOptions {
   void CheckGroups();
 
   // The tables from --tables or the default folder; std::nullopt after writing why not.
-  std::optional<TokenTables> LoadTables() const;
+  std::optional<tokens::TokenTables> LoadTables() const;
 
   const SharedOptions& shared() const { return shared_; }
   const std::vector<std::string>& operands() const { return line_.operands(); }
   // The tables Start loaded.
-  const TokenTables& tokens() const { return *tokens_; }
+  const tokens::TokenTables& tokens() const { return *tokens_; }
 
   // How RunBatch runs the command over its operands: --jobs, and each file's output headed when
   // there are several and the output is not JSON.
@@ -109,7 +109,7 @@ class CommandOptions {
   std::string channel_;
   std::string tables_;
   std::string jobs_;
-  std::optional<TokenTables> tokens_;
+  std::optional<tokens::TokenTables> tokens_;
 };
 
 }  // namespace taperix::cli

@@ -45,7 +45,7 @@ const CommandHelp kEncodeHelp = {
 enum class Bits { k8, k16, k24, kFloat };
 
 struct EncodeCommandOptions {
-  synth::EncodeOptions encode;
+  encoder::EncodeOptions encode;
   std::uint32_t rate = 11025;
   Bits bits = Bits::k8;
   bool codes = false;
@@ -74,7 +74,7 @@ std::string HexLines(const std::vector<std::uint8_t>& bytes) {
   return out;
 }
 
-LeadingBytes LeadingBytesFromRecording(const std::string& recording, const TokenTables& tokens) {
+tokens::LeadingBytes LeadingBytesFromRecording(const std::string& recording, const tokens::TokenTables& tokens) {
   scan::ScanFileResult result;
   try {
     result = scan::ScanFile(std::filesystem::path(recording), audio::ChannelChoice::Auto(), tokens);
@@ -86,14 +86,14 @@ LeadingBytes LeadingBytesFromRecording(const std::string& recording, const Token
   if (bytes.size() < static_cast<std::size_t>(kLeadingByteCount)) {
     throw FileError{recording, "its first program is too short to hold the leading bytes"};
   }
-  return LeadingBytesOf(bytes);
+  return tokens::LeadingBytesOf(bytes);
 }
 
 // The recording of bytes in the format asked for. 8-bit at 11025 Hz comes from the 8-bit
 // synthesizer that the Analyse command has always read; other formats from the float one.
 void WriteRecording(const std::filesystem::path& out, const std::vector<std::uint8_t>& bytes,
                     const EncodeCommandOptions& options) {
-  const synth::SynthOptions synth = synth::SynthOptionsFor(options.encode);
+  const synth::SynthOptions synth = encoder::SynthOptionsFor(options.encode);
   if (options.rate == 11025 && options.bits == Bits::k8) {
     WriteWholeFile(out, synth::MakeWaveFile(synth::SynthesizeSamples(bytes, synth)));
     return;
@@ -156,7 +156,7 @@ bool ReadOptions(std::span<const std::string_view> args, CommandOptions& command
   line.AddFlag("--codes", options.codes, "print the bytes instead of writing a recording");
   if (!command.Read(args)) return false;
 
-  if (nominal) options.encode.tones = synth::Tones::kNominal;
+  if (nominal) options.encode.tones = encoder::Tones::kNominal;
   if (line.Given("--lead-in")) {
     options.encode.lead_in_seconds = ParseNumber("--lead-in", lead_in, 0.1, 600);
   }
@@ -193,8 +193,8 @@ bool ReadOptions(std::span<const std::string_view> args, CommandOptions& command
     }
     options.leading_given = true;
     try {
-      options.encode.leading = ParseLeadingBytes(leading);
-    } catch (const LeadingBytesError& error) {
+      options.encode.leading = tokens::ParseLeadingBytes(leading);
+    } catch (const tokens::LeadingBytesError& error) {
       throw UsageError(std::string("--leading-bytes: ") + error.what());
     }
   }
@@ -203,7 +203,7 @@ bool ReadOptions(std::span<const std::string_view> args, CommandOptions& command
   }
   options.name = name;
   if (line.Given("--number")) {
-    options.number = static_cast<int>(ParseInteger("--number", number, 0, kLargestFileNumber));
+    options.number = static_cast<int>(ParseInteger("--number", number, 0, tokens::kLargestFileNumber));
   }
   if (line.Given("--leading-bytes-from")) {
     if (leading_from.empty()) throw UsageError("--leading-bytes-from needs a recording");
@@ -227,7 +227,7 @@ int RunEncode(std::span<const std::string_view> args) {
   }
   if (!options.codes && operands[1] == "-") throw UsageError("OUT.wav must be a file name");
 
-  const std::optional<TokenTables> tokens = command.LoadTables();
+  const std::optional<tokens::TokenTables> tokens = command.LoadTables();
   if (!tokens) return kExitFailure;
 
   const std::string_view in = operands[0];
@@ -237,9 +237,9 @@ int RunEncode(std::span<const std::string_view> args) {
       options.encode.leading = LeadingBytesFromRecording(*options.leading_from, *tokens);
     } else if (!options.leading_given) {
       try {
-        options.encode.leading = options.number ? NumberedLeadingBytes(*options.number)
-                                                : NamedLeadingBytes(options.name, *tokens);
-      } catch (const LeadingBytesError& error) {
+        options.encode.leading = options.number ? tokens::NumberedLeadingBytes(*options.number)
+                                                : tokens::NamedLeadingBytes(options.name, *tokens);
+      } catch (const tokens::LeadingBytesError& error) {
         throw UsageError(std::string(options.number ? "--number: " : "--name: ") + error.what());
       }
     }
@@ -247,12 +247,12 @@ int RunEncode(std::span<const std::string_view> args) {
     const std::string text(input.begin(), input.end());
     std::vector<std::uint8_t> bytes;
     try {
-      bytes = synth::EncodeProgramBytes(text, *tokens, options.encode.leading);
-    } catch (const ProgramTextError& error) {
+      bytes = encoder::EncodeProgramBytes(text, *tokens, options.encode.leading);
+    } catch (const tokens::ProgramTextError& error) {
       // The message says the line, the column and the token.
       PrintFileError(in_name, error.what());
       return kExitFailure;
-    } catch (const LeadingBytesError& error) {
+    } catch (const tokens::LeadingBytesError& error) {
       PrintError(error.what());
       return kExitFailure;
     }

@@ -17,10 +17,10 @@ struct FileCloser {
 
 }  // namespace
 
-std::string DescribeUnreadableRecording(const std::filesystem::path& file, HeaderStatus status) {
+std::string DescribeUnreadableRecording(const std::filesystem::path& file, wave::HeaderStatus status) {
   std::error_code error;
   const auto kind = std::filesystem::status(file, error).type();
-  if (status == HeaderStatus::kNoFile) {
+  if (status == wave::HeaderStatus::kNoFile) {
     if (kind == std::filesystem::file_type::directory) return "is a folder, not a recording";
     if (kind == std::filesystem::file_type::not_found || file.empty()) return "no such file";
     return "is not a regular file";

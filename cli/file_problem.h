@@ -12,7 +12,7 @@ namespace taperix::cli {
 
 // The reason behind a header Status other than 0, for a message that names the file:
 // "no such file", "is a folder", "cannot be opened for reading: Permission denied", ...
-std::string DescribeUnreadableRecording(const std::filesystem::path& file, HeaderStatus status);
+std::string DescribeUnreadableRecording(const std::filesystem::path& file, wave::HeaderStatus status);
 
 }  // namespace taperix::cli
 

@@ -15,7 +15,7 @@ HeaderField Number(std::string_view name, std::uint32_t value) {
 
 }  // namespace
 
-std::vector<HeaderField> HeaderFields(const WaveHeader& header) {
+std::vector<HeaderField> HeaderFields(const wave::WaveHeader& header) {
   return {
       Tag("RiffId", header.riff_id),
       Number("RiffSize", header.riff_size),

@@ -18,7 +18,7 @@ struct HeaderField {
   std::uint32_t number = 0;  // otherwise
 };
 
-std::vector<HeaderField> HeaderFields(const WaveHeader& header);
+std::vector<HeaderField> HeaderFields(const wave::WaveHeader& header);
 
 // A tag shown so that every byte is visible: in double quotes, printable ASCII as it is, a quote
 // or backslash after a backslash, any other byte as \xNN. "fmt " keeps its blank visible.

@@ -10,7 +10,7 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
-std::string LabelText(const FileLabel& label) {
+std::string LabelText(const tokens::FileLabel& label) {
   if (label.number) return ", file number " + std::to_string(*label.number);
   if (label.name) return ", file name \"" + *label.name + "\"";
   return "";

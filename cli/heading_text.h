@@ -12,7 +12,7 @@ namespace taperix::cli {
 std::string Fixed(double value, int decimals);
 
 // ', file name "ABab12"' or ", file number 123"; nothing when the leading bytes tell neither.
-std::string LabelText(const FileLabel& label);
+std::string LabelText(const tokens::FileLabel& label);
 
 }  // namespace taperix::cli
 

@@ -24,7 +24,7 @@ const CommandHelp kInfoHelp = {
         "With several files, each block starts with a '==> FILE <==' line.\n",
     .notes = "Exit status: 0 when every header was read in full, 2 otherwise.\n"};
 
-std::string FormatHeader(const WaveHeader& header) {
+std::string FormatHeader(const wave::WaveHeader& header) {
   std::string text;
   for (const HeaderField& field : HeaderFields(header)) {
     text += field.name;
@@ -39,12 +39,12 @@ std::string FormatHeader(const WaveHeader& header) {
 // then the message.
 FileReport InfoOf(std::string_view file) {
   FileReport report;
-  const WaveHeader header = ReadWaveHeader(std::filesystem::path(file));
-  if (header.status != HeaderStatus::kOk) {
+  const wave::WaveHeader header = wave::ReadWaveHeader(std::filesystem::path(file));
+  if (header.status != wave::HeaderStatus::kOk) {
     report.exit_status = kExitFailure;
     report.problems.push_back(std::string(file) + ": " +
                               DescribeUnreadableRecording(file, header.status));
-    if (header.status == HeaderStatus::kNoFile) {
+    if (header.status == wave::HeaderStatus::kNoFile) {
       report.shown = false;
       return report;
     }

@@ -13,7 +13,7 @@ std::string TakeLine(std::size_t number, const merge::ScannedTake& take) {
   return "Take " + std::to_string(number) + ": " + take.recording + ", program " +
          std::to_string(take.program_number) + ", " +
          std::string(format::ToString(format::VerdictOf(program))) + ", start " +
-         FormatSeconds(take.scanned.start_seconds) + " s, speed " + Fixed(program.speed, 3) + ", " +
+         tokens::FormatSeconds(take.scanned.start_seconds) + " s, speed " + Fixed(program.speed, 3) + ", " +
          std::to_string(program.bytes.size()) + " bytes, " + std::to_string(take.scanned.not_ok) +
          " not ok\n";
 }
@@ -44,7 +44,7 @@ std::string ListingLine(const merge::MergedScan& merged, std::size_t k) {
   const format::DecodedByte& byte = merged.program.program.bytes[k];
   const merge::ByteSource& source = merged.merged.sources[k];
   std::string line =
-      TimedListingLine(byte.step, byte.code, merged.program.tokens[k], merge::SecondsOf(merged, k));
+      tokens::TimedListingLine(byte.step, byte.code, merged.program.tokens[k], merge::SecondsOf(merged, k));
   char take[16];
   std::snprintf(take, sizeof take, "  %4zu", source.take + 1);
   line += take;

@@ -10,7 +10,7 @@ std::string Heading(std::size_t number, const scan::ScannedProgram& scanned) {
   const format::DecodedProgram& program = scanned.program;
   return "Program " + std::to_string(number) + ": " +
          std::string(format::ToString(format::VerdictOf(program))) + ", start " +
-         FormatSeconds(scanned.start_seconds) + " s, speed " + Fixed(program.speed, 3) +
+         tokens::FormatSeconds(scanned.start_seconds) + " s, speed " + Fixed(program.speed, 3) +
          ", parity " + std::string(format::ToString(program.parity)) + ", " +
          std::string(format::ToString(program.end)) + ", " + std::to_string(program.bytes.size()) +
          " bytes, " + std::to_string(scanned.not_ok) + " not ok" + LabelText(scanned.file_label) +

@@ -5,11 +5,11 @@
 
 namespace taperix::cli {
 
-std::optional<TokenTables> LoadTables(const std::optional<std::filesystem::path>& given) {
-  TokenTables tokens;  // every entry starts empty (clang 14 crashes on "{}" here)
+std::optional<tokens::TokenTables> LoadTables(const std::optional<std::filesystem::path>& given) {
+  tokens::TokenTables tokens;  // every entry starts empty (clang 14 crashes on "{}" here)
   try {
-    LoadTokenTables(TableFolder(given), tokens);
-  } catch (const TableLoadError& error) {
+    tokens::LoadTokenTables(tokens::TableFolder(given), tokens);
+  } catch (const tokens::TableLoadError& error) {
     PrintError(error.MessageNamingFile());
     return std::nullopt;
   }

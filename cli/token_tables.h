@@ -12,7 +12,7 @@ namespace taperix::cli {
 
 // The tables from given, else from the default folder (TableFolder). On a failure prints the
 // loader's message, naming the file, on standard error and returns std::nullopt.
-std::optional<TokenTables> LoadTables(const std::optional<std::filesystem::path>& given);
+std::optional<tokens::TokenTables> LoadTables(const std::optional<std::filesystem::path>& given);
 
 }  // namespace taperix::cli
 

@@ -36,14 +36,14 @@ constexpr std::int32_t kTriggerLevel = 30;
 // sample a million times and more; without coverage tracing and address checks in this one
 // small function (it checks the position itself) the target runs faster, and loses nothing: the
 // branches worth covering are the decoder's, not the reader's.
-class CountingMemoryReader final : public SampleReader {
+class CountingMemoryReader final : public wave::SampleReader {
  public:
   explicit CountingMemoryReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   __attribute__((no_sanitize("coverage", "address"))) std::uint16_t ReadSample(
       std::uint32_t position) override {
     ++reads_;
-    return position < bytes_.size() ? bytes_[position] : kMidLevel;
+    return position < bytes_.size() ? bytes_[position] : wave::kMidLevel;
   }
   std::uint64_t Length() const override { return bytes_.size(); }
   std::uint64_t reads() const { return reads_; }
@@ -56,15 +56,15 @@ constexpr int kMaxStepLines = 1031;
 
 // The texts the listing may show: each table entry as the listing shows it. The tables are the
 // same for the whole run, so each entry is converted once, not once per listed step.
-using ShownTexts = std::array<std::array<std::string, kTokenTables>, kTokenCodes>;
+using ShownTexts = std::array<std::array<std::string, tokens::kTokenTables>, tokens::kTokenCodes>;
 
 const ShownTexts& ShippedShownTexts() {
   static const ShownTexts shown = [] {
-    const TokenTables& tokens = ShippedTables();
+    const tokens::TokenTables& tokens = ShippedTables();
     ShownTexts texts;
-    for (int code = 0; code < kTokenCodes; ++code) {
-      for (int table = 0; table < kTokenTables; ++table) {
-        texts[code][table] = TokenTextToUtf8(tokens[code][table].text);
+    for (int code = 0; code < tokens::kTokenCodes; ++code) {
+      for (int table = 0; table < tokens::kTokenTables; ++table) {
+        texts[code][table] = tokens::TokenTextToUtf8(tokens[code][table].text);
       }
     }
     return texts;
@@ -120,12 +120,12 @@ int HexValue(std::string_view field) {
 
 // The binary and hexadecimal fields of each byte as "%s %3X " writes them, bit 7 first, built
 // once for the whole run.
-using CodeFields = std::array<std::string, kTokenCodes>;
+using CodeFields = std::array<std::string, tokens::kTokenCodes>;
 
 const CodeFields& CodeFieldsOfBytes() {
   static const CodeFields fields = [] {
     CodeFields all;
-    for (int code = 0; code < kTokenCodes; ++code) {
+    for (int code = 0; code < tokens::kTokenCodes; ++code) {
       char bits[9] = {};
       for (int bit = 0; bit < 8; ++bit) bits[bit] = (code >> (7 - bit)) & 1 ? '1' : '0';
       char field[16];
@@ -141,7 +141,7 @@ const CodeFields& CodeFieldsOfBytes() {
 // built for the stored byte as a whole; any other line is read field by field, so that the
 // failure names what is wrong.
 void CheckCodeFields(std::string_view fields, const Step& entry, std::string_view text) {
-  if (entry.code < kTokenCodes && fields == CodeFieldsOfBytes()[entry.code]) return;
+  if (entry.code < tokens::kTokenCodes && fields == CodeFieldsOfBytes()[entry.code]) return;
   Check(fields[8] == ' ' && fields[12] == ' ', "field separators", text);
   const int code = BinaryValue(fields.substr(0, 8));
   Check(HexValue(fields.substr(9, 3)) == code, "hex value differs from the binary", text);
@@ -149,8 +149,8 @@ void CheckCodeFields(std::string_view fields, const Step& entry, std::string_vie
   Fail("code fields not laid out as the byte's", text);
 }
 
-void CheckListing(const AnalyseResult& result, const AnalyseState& state) {
-  Check(!result.listing.empty() && result.listing[0] == kListingHeader,
+void CheckListing(const analysis::AnalyseResult& result, const AnalyseState& state) {
+  Check(!result.listing.empty() && result.listing[0] == tokens::kListingHeader,
         "listing does not start with its header line");
   const int step_lines = static_cast<int>(result.listing.size()) - 1;
   Check(step_lines <= kMaxStepLines, "more than 1031 step lines");
@@ -203,8 +203,8 @@ void CheckListing(const AnalyseResult& result, const AnalyseState& state) {
   }
 }
 
-void CheckProgramText(const AnalyseResult& result, const AnalyseState& state,
-                      const TokenTables& tokens) {
+void CheckProgramText(const analysis::AnalyseResult& result, const AnalyseState& state,
+                      const tokens::TokenTables& tokens) {
   if (!result.lead_in_found) return;
   if (state.steps[0].code == 0) {
     Check(!result.program_text.has_value(), "program text built although step 0 is 0");
@@ -236,16 +236,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace taperix;
   using namespace taperix::fuzz;
   const auto bytes = Input(data, size);
-  const TokenTables& tokens = ShippedTables();
+  const tokens::TokenTables& tokens = ShippedTables();
 
-  const WaveHeader header = ReadWaveHeader(bytes);
-  Check(header.status == HeaderStatus::kOk || header.status == HeaderStatus::kReadFailed, "Status");
+  const wave::WaveHeader header = wave::ReadWaveHeader(bytes);
+  Check(header.status == wave::HeaderStatus::kOk || header.status == wave::HeaderStatus::kReadFailed, "Status");
 
   // The command as the window runs it, with the header whatever its Status (the window keeps it),
   // from the recording in memory.
-  MemorySampleReader memory(bytes);
+  wave::MemorySampleReader memory(bytes);
   const auto state = std::make_unique<AnalyseState>();
-  const AnalyseResult result = AnalyseSamples(memory, header, kTriggerLevel, tokens, *state);
+  const analysis::AnalyseResult result = analysis::AnalyseSamples(memory, header, kTriggerLevel, tokens, *state);
   Check(result.file_found, "analysed samples reported as a missing file");
   CheckListing(result, *state);
   CheckProgramText(result, *state, tokens);
@@ -256,7 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // there was to it; after one, at most 1031 frames follow.
   CountingMemoryReader reader(bytes);
   const auto counted = std::make_unique<AnalyseState>();
-  const AnalyseResult by_sample = AnalyseSamples(reader, header, kTriggerLevel, tokens, *counted);
+  const analysis::AnalyseResult by_sample = analysis::AnalyseSamples(reader, header, kTriggerLevel, tokens, *counted);
   Check(by_sample.listing == result.listing && by_sample.program_text == result.program_text &&
             by_sample.trigger_start == result.trigger_start,
         "reading sample by sample gives another result than reading from memory");
@@ -269,9 +269,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const ScratchFile file("analyse");
     file.Write(bytes);
     const int free_before = LowestFreeDescriptor();
-    SampleFile sample_file;
+    wave::SampleFile sample_file;
     const auto again = std::make_unique<AnalyseState>();
-    const AnalyseResult from_file = Analyse(file.path(), ReadWaveHeader(file.path()), kTriggerLevel,
+    const analysis::AnalyseResult from_file = analysis::Analyse(file.path(), wave::ReadWaveHeader(file.path()), kTriggerLevel,
                                             tokens, sample_file, *again);
     Check(!sample_file.IsOpen(), "Analyse left the sample file open");
     Check(LowestFreeDescriptor() == free_before, "Analyse left a handle open");

@@ -57,14 +57,14 @@ bool OnShare(std::span<const std::uint8_t> bytes, std::uint32_t every) {
   return (hash >> 32) % every == 0;
 }
 
-const TokenTables& ShippedTables() {
-  static const TokenTables tables = [] {
-    TokenTables loaded;
+const tokens::TokenTables& ShippedTables() {
+  static const tokens::TokenTables tables = [] {
+    tokens::TokenTables loaded;
     const std::filesystem::path daten(TAPERIX_DATEN_DIR);
     try {
-      LoadTokenFile(daten / "code.csv", loaded, kCodeTable);
-      LoadTokenFile(daten / "Alpha.csv", loaded, kAlphaTable);
-    } catch (const TokenFileError& error) {
+      tokens::LoadTokenFile(daten / "code.csv", loaded, kCodeTable);
+      tokens::LoadTokenFile(daten / "Alpha.csv", loaded, kAlphaTable);
+    } catch (const tokens::TokenFileError& error) {
       Fail("cannot load the token tables", error.what());
     }
     return loaded;
@@ -79,7 +79,7 @@ int LowestFreeDescriptor() {
   return fd;
 }
 
-bool IsValidUtf8(std::string_view text) {
+bool tokens::IsValidUtf8(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     const auto lead = static_cast<std::uint8_t>(text[pos]);

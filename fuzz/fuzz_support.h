@@ -43,7 +43,7 @@ int LowestFreeDescriptor();
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. Written apart from the
 // loader's own check on purpose: an oracle that shared its code could not catch its faults.
-bool IsValidUtf8(std::string_view text);
+bool tokens::IsValidUtf8(std::string_view text);
 
 // True for about one input in `every`: the targets read from memory, and run their costlier
 // comparisons (with the readers of files, say) on this share of the inputs only. The choice
@@ -52,7 +52,7 @@ bool IsValidUtf8(std::string_view text);
 bool OnShare(std::span<const std::uint8_t> bytes, std::uint32_t every);
 
 // The shipped token tables (code.csv and Alpha.csv), loaded once.
-const TokenTables& ShippedTables();
+const tokens::TokenTables& ShippedTables();
 
 // The input as a byte span.
 inline std::span<const std::uint8_t> Input(const std::uint8_t* data, std::size_t size) {

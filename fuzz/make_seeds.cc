@@ -189,9 +189,9 @@ void ScanSeeds(const fs::path& dir) {
 }
 
 void TokenizerSeeds(const fs::path& dir, const fs::path& daten) {
-  taperix::TokenTables tokens;
-  taperix::LoadTokenFile(daten / "code.csv", tokens, taperix::kCodeTable);
-  taperix::LoadTokenFile(daten / "Alpha.csv", tokens, taperix::kAlphaTable);
+  taperix::tokens::TokenTables tokens;
+  taperix::tokens::LoadTokenFile(daten / "code.csv", tokens, taperix::kCodeTable);
+  taperix::tokens::LoadTokenFile(daten / "Alpha.csv", tokens, taperix::kAlphaTable);
   // Every code of both tables once, in programs of 64 steps, each with a switch to alpha and back.
   for (int first = 0; first < 255; first += 64) {
     std::vector<taperix::format::DecodedByte> steps(1);
@@ -206,7 +206,7 @@ void TokenizerSeeds(const fs::path& dir, const fs::path& daten) {
                          .table = table});
       }
     }
-    const auto text = taperix::BuildProgramText(steps, tokens);
+    const auto text = taperix::tokens::BuildProgramText(steps, tokens);
     if (text) Write(dir / ("codes-" + std::to_string(first) + ".txt"), *text);
   }
   Write(dir / "hex.txt", "[2B] [00]\n\"\"\n");

@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // allocation is fresh memory, and its page faults were a tenth of the target's time.
   static std::vector<std::uint8_t> wave;
   static std::vector<float> samples;
-  MakeWaveFile(Input(data + kSettingsBytes, size - kSettingsBytes),
+  wave::MakeWaveFile(Input(data + kSettingsBytes, size - kSettingsBytes),
                {.format_tag = 3,
                 .channels = static_cast<std::uint16_t>(channels),
                 .sample_rate = rate,

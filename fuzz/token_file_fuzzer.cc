@@ -37,25 +37,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Both tables, as start-up loads them: the code table from this file into table 0, and table 1
   // must stay as it was.
-  const auto tokens = std::make_unique<TokenTables>();
+  const auto tokens = std::make_unique<tokens::TokenTables>();
   std::string message;
   try {
-    LoadTokenText(whole, *tokens, kCodeTable);
-  } catch (const TokenFileError& error) {
+    tokens::LoadTokenText(whole, *tokens, kCodeTable);
+  } catch (const tokens::TokenFileError& error) {
     message = error.what();
     Check(!message.empty(), "empty error message");
-    Check(IsValidUtf8(message), "error message is not valid UTF-8");
+    Check(tokens::IsValidUtf8(message), "error message is not valid UTF-8");
   }
 
   if (OnShare(Input(data, size), 16)) {
     static const ScratchFile file("tokens");
     file.Write(Input(data, size));
-    const auto from_file = std::make_unique<TokenTables>();
+    const auto from_file = std::make_unique<tokens::TokenTables>();
     std::string file_message;
     const int free_before = LowestFreeDescriptor();
     try {
-      LoadTokenFile(file.path(), *from_file, kCodeTable);
-    } catch (const TokenFileError& error) {
+      tokens::LoadTokenFile(file.path(), *from_file, kCodeTable);
+    } catch (const tokens::TokenFileError& error) {
       file_message = error.what();
     }
     Check(LowestFreeDescriptor() == free_before, "LoadTokenFile left a handle open");
@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   for (const auto& entry : *tokens) {
-    Check(entry[kAlphaTable] == TokenEntry{}, "a table that was not asked for changed");
-    const TokenEntry& loaded = entry[kCodeTable];
+    Check(entry[kAlphaTable] == tokens::TokenEntry{}, "a table that was not asked for changed");
+    const tokens::TokenEntry& loaded = entry[kCodeTable];
     Check(ComesFrom(loaded.text, text), "a token text that is not in the file", loaded.text);
     Check(!loaded.new_line || text.find('x') != std::string_view::npos,
           "a line-break mark without an x in the file");

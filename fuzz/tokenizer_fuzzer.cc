@@ -20,7 +20,7 @@ namespace {
 
 // The program text of codes as the decoder would show them: a nonzero step 0, then the codes,
 // each in the table the escape codes before it (and itself) put in force.
-std::string TextOf(const std::vector<std::uint8_t>& codes, const TokenTables& tokens) {
+std::string TextOf(const std::vector<std::uint8_t>& codes, const tokens::TokenTables& tokens) {
   std::vector<format::DecodedByte> steps(codes.size() + 1);
   steps[0].code = 1;
   std::uint8_t table = kCodeTable;
@@ -29,13 +29,13 @@ std::string TextOf(const std::vector<std::uint8_t>& codes, const TokenTables& to
     steps[i + 1].code = codes[i];
     steps[i + 1].table = table;
   }
-  const std::optional<std::string> text = BuildProgramText(steps, tokens);
+  const std::optional<std::string> text = tokens::BuildProgramText(steps, tokens);
   Check(text.has_value(), "no program text for a nonzero step 0");
   return *text;
 }
 
 void CheckCodes(const std::vector<std::uint8_t>& codes, std::string_view what) {
-  Check(!codes.empty() && codes.size() <= static_cast<std::size_t>(kMaxProgramSteps),
+  Check(!codes.empty() && codes.size() <= static_cast<std::size_t>(tokens::kMaxProgramSteps),
         "a program of no or too many steps", what);
   for (const std::uint8_t code : codes) Check(code != kProgramEndCode, "the end code read", what);
 }
@@ -46,14 +46,14 @@ std::size_t CountLines(std::string_view text) {
   return lines;
 }
 
-void CheckError(const ProgramTextError& error, std::string_view text) {
-  using Kind = ProgramTextError::Kind;
+void CheckError(const tokens::ProgramTextError& error, std::string_view text) {
+  using Kind = tokens::ProgramTextError::Kind;
   const Kind kind = error.kind();
   Check(kind == Kind::kEmpty || kind == Kind::kUnknownToken || kind == Kind::kUnclosedQuote ||
             kind == Kind::kEndCode || kind == Kind::kOnlyProgramArea || kind == Kind::kTooManySteps,
         "an error kind outside the set");
   const std::string_view message = error.what();
-  Check(!message.empty() && IsValidUtf8(message), "error message empty or not UTF-8", message);
+  Check(!message.empty() && tokens::IsValidUtf8(message), "error message empty or not UTF-8", message);
   Check(error.line() >= 0 && error.column() >= 0, "a negative place");
   Check(static_cast<std::size_t>(error.line()) <= CountLines(text), "an error past the last line");
   Check(static_cast<std::size_t>(error.column()) <= text.size() + 1,
@@ -68,13 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace taperix;
   using namespace taperix::fuzz;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const TokenTables& tokens = ShippedTables();
-  static const ProgramTokenizer tokenizer(tokens);
+  const tokens::TokenTables& tokens = ShippedTables();
+  static const tokens::ProgramTokenizer tokenizer(tokens);
 
   std::vector<std::uint8_t> codes;
   try {
     codes = tokenizer.Tokenize(text);
-  } catch (const ProgramTextError& error) {
+  } catch (const tokens::ProgramTextError& error) {
     CheckError(error, text);
     return 0;
   }
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> again;
   try {
     again = tokenizer.Tokenize(shown);
-  } catch (const ProgramTextError& error) {
+  } catch (const tokens::ProgramTextError& error) {
     Fail("the program text of codes it read does not read back", error.what());
   }
   CheckCodes(again, "from the round trip");

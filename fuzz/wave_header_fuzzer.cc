@@ -19,7 +19,7 @@
 namespace taperix::fuzz {
 namespace {
 
-constexpr std::uint64_t kMaxPosition = 0x7FFFFFFF;
+constexpr std::uint64_t wave::kMaxPosition = 0x7FFFFFFF;
 
 // The header as the bytes give it, worked out independently of the reader: each field is
 // readable when its whole range lies in the file below 2^31.
@@ -40,12 +40,12 @@ class ExpectedHeader {
 
  private:
   bool Readable(std::uint64_t offset, std::size_t count) const {
-    return offset <= kMaxPosition && offset + count <= bytes_.size();
+    return offset <= wave::kMaxPosition && offset + count <= bytes_.size();
   }
   std::span<const std::uint8_t> bytes_;
 };
 
-void CheckHeader(const WaveHeader& header, std::span<const std::uint8_t> bytes) {
+void CheckHeader(const wave::WaveHeader& header, std::span<const std::uint8_t> bytes) {
   const ExpectedHeader expected(bytes);
   // Fields in reading order; the first one that cannot be read makes Status 2.
   bool all_read = true;
@@ -83,11 +83,11 @@ void CheckHeader(const WaveHeader& header, std::span<const std::uint8_t> bytes) 
   tag(static_cast<std::uint32_t>(fmt_size + 20u), header.data_id, "DataId");
   number(static_cast<std::uint32_t>(fmt_size + 24u), 4, header.data_size, "DataSize");
 
-  Check(header.status <= HeaderStatus::kReadFailed, "Status outside 0..2");
-  Check(header.status != HeaderStatus::kNoFile, "an existing file reported as missing");
-  Check((header.status == HeaderStatus::kOk) == all_read,
+  Check(header.status <= wave::HeaderStatus::kReadFailed, "Status outside 0..2");
+  Check(header.status != wave::HeaderStatus::kNoFile, "an existing file reported as missing");
+  Check((header.status == wave::HeaderStatus::kOk) == all_read,
         "Status does not match what was readable");
-  if (header.status == HeaderStatus::kOk) {
+  if (header.status == wave::HeaderStatus::kOk) {
     Check(header.data_start == static_cast<std::uint32_t>(fmt_size + 28u), "DataStart");
     Check(header.data_end == static_cast<std::uint32_t>(header.data_start + header.data_size),
           "DataEnd");
@@ -96,11 +96,11 @@ void CheckHeader(const WaveHeader& header, std::span<const std::uint8_t> bytes) 
 
 // Positions in and around the data, the file's end and the positioning limit, in an order that
 // mixes failures with good reads.
-std::vector<std::uint32_t> ProbePositions(const WaveHeader& header, std::uint64_t size) {
+std::vector<std::uint32_t> ProbePositions(const wave::WaveHeader& header, std::uint64_t size) {
   std::vector<std::uint32_t> positions;
   for (const std::uint64_t base :
        {std::uint64_t{0}, std::uint64_t{header.data_start}, std::uint64_t{header.data_end}, size,
-        kMaxPosition, std::uint64_t{0xFFFFFFFF}}) {
+        wave::kMaxPosition, std::uint64_t{0xFFFFFFFF}}) {
     for (const int delta : {-1, 0, 1}) {
       positions.push_back(static_cast<std::uint32_t>(base + static_cast<std::uint64_t>(delta)));
     }
@@ -111,19 +111,19 @@ std::vector<std::uint32_t> ProbePositions(const WaveHeader& header, std::uint64_
   return positions;
 }
 
-void CheckMemorySamples(const WaveHeader& header, std::span<const std::uint8_t> bytes) {
-  MemorySampleReader reader(bytes);
+void CheckMemorySamples(const wave::WaveHeader& header, std::span<const std::uint8_t> bytes) {
+  wave::MemorySampleReader reader(bytes);
   Check(reader.Length() == bytes.size(), "the memory reader's length");
   for (const std::uint32_t position : ProbePositions(header, bytes.size())) {
     const std::uint16_t sample = reader.ReadSample(position);
     const bool inside = position < bytes.size();
-    Check(sample == (inside ? bytes[position] : kMidLevel), "memory ReadSample");
+    Check(sample == (inside ? bytes[position] : wave::kMidLevel), "memory ReadSample");
   }
 }
 
-void CheckSampleFile(const std::filesystem::path& path, const WaveHeader& header,
+void CheckSampleFile(const std::filesystem::path& path, const wave::WaveHeader& header,
                      std::span<const std::uint8_t> bytes) {
-  SampleFile sample_file;
+  wave::SampleFile sample_file;
   Check(sample_file.Open(path), "Open failed on an existing file");
   const std::uint64_t size = bytes.size();
   Check(sample_file.Length() == size, "the sample file's length");
@@ -138,7 +138,7 @@ void CheckSampleFile(const std::filesystem::path& path, const WaveHeader& header
     const bool read = sample_file.ReadBlock(position, 1, block);
     Check(read == inside, "ReadBlock success does not match the file's length");
     if (read) {
-      Check(block.size() == SampleFile::kReadBufferSize, "block is not the whole read buffer");
+      Check(block.size() == wave::SampleFile::kReadBufferSize, "block is not the whole read buffer");
       Check(block[0] == bytes[position], "ReadBlock differs from the file's byte");
     } else {
       Check(block == before, "a failed ReadBlock changed the block");
@@ -174,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace taperix;
   using namespace taperix::fuzz;
   const auto bytes = Input(data, size);
-  const WaveHeader header = ReadWaveHeader(bytes);
+  const wave::WaveHeader header = wave::ReadWaveHeader(bytes);
   CheckHeader(header, bytes);
   CheckMemorySamples(header, bytes);
 
@@ -182,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const ScratchFile file("wave");
     file.Write(bytes);
     const int free_before = LowestFreeDescriptor();
-    Check(ReadWaveHeader(file.path()) == header, "the file's header differs from memory's");
+    Check(wave::ReadWaveHeader(file.path()) == header, "the file's header differs from memory's");
     Check(LowestFreeDescriptor() == free_before, "ReadWaveHeader left a handle open");
     CheckSampleFile(file.path(), header, bytes);
     Check(LowestFreeDescriptor() == free_before, "the sample file left a handle open");

@@ -8,7 +8,7 @@ namespace taperix::ui {
 
 std::filesystem::path Document::recording_file() const { return ToPath(recording_path_); }
 
-void Document::ReplaceRecording(const QString& path, const WaveHeader& header,
+void Document::ReplaceRecording(const QString& path, const wave::WaveHeader& header,
                                 std::shared_ptr<const ImportedRecording> imported) {
   recording_path_ = path;
   header_ = header;
@@ -24,9 +24,9 @@ void Document::ReplaceRecording(const QString& path, const WaveHeader& header,
   emit programsChanged();
 }
 
-std::unique_ptr<SampleReader> Document::OpenSamples() const {
-  if (imported_) return std::make_unique<MemorySampleReader>(imported_->wave_bytes);
-  auto file = std::make_unique<SampleFile>();
+std::unique_ptr<wave::SampleReader> Document::OpenSamples() const {
+  if (imported_) return std::make_unique<wave::MemorySampleReader>(imported_->wave_bytes);
+  auto file = std::make_unique<wave::SampleFile>();
   file->Open(recording_file());
   return file;
 }
@@ -34,8 +34,8 @@ std::unique_ptr<SampleReader> Document::OpenSamples() const {
 void Document::LoadTokenTables(const std::filesystem::path& folder) {
   analysis_.table = kAlphaTable;
   try {
-    taperix::LoadTokenTables(folder, token_tables_);
-  } catch (const TableLoadError& error) {
+    taperix::tokens::LoadTokenTables(folder, token_tables_);
+  } catch (const tokens::TableLoadError& error) {
     if (error.file().filename() == kCodeTableFile) analysis_.table = kCodeTable;
     throw;
   }

@@ -99,7 +99,7 @@ class Document final : public QObject {
   const QString& recording_path() const { return recording_path_; }
   // The same path as the file system spells it.
   std::filesystem::path recording_file() const;
-  const WaveHeader& header() const { return header_; }
+  const wave::WaveHeader& header() const { return header_; }
   // Set by Import: the view and Analyse read these bytes, and the recording file is only played
   // and scanned. Null for a recording opened in the native form.
   const std::shared_ptr<const ImportedRecording>& imported() const { return imported_; }
@@ -110,21 +110,21 @@ class Document final : public QObject {
   // Replaces the recording; the programs, their takes and the selection go with the old one.
   // Emits recordingChanged (whose views empty themselves: no program is current), takesChanged,
   // then programsChanged.
-  void ReplaceRecording(const QString& path, const WaveHeader& header,
+  void ReplaceRecording(const QString& path, const wave::WaveHeader& header,
                         std::shared_ptr<const ImportedRecording> imported);
 
   // Opens what the view and Analyse read: the imported bytes, else the recording file (which may
   // not exist; then every read yields the mid level). Closed again when the returned reader ends.
   // Safe on any thread: each reader is its own.
-  std::unique_ptr<SampleReader> OpenSamples() const;
+  std::unique_ptr<wave::SampleReader> OpenSamples() const;
 
   // --- What the decoders read and keep.
   // Start-up: the code and the alpha token table from folder, and the ASCII spellings when the
   // folder has them. Throws TableLoadError with the loader's own words; the analysis then starts
   // in the table that failed (the code table when code.csv failed), else in the alpha table.
-  void LoadTokenTables(const std::filesystem::path& folder);
-  const TokenTables& token_tables() const { return token_tables_; }
-  TokenTables& token_tables() { return token_tables_; }
+  void tokens::LoadTokenTables(const std::filesystem::path& folder);
+  const tokens::TokenTables& token_tables() const { return token_tables_; }
+  tokens::TokenTables& token_tables() { return token_tables_; }
   const AnalyseState& analysis() const { return analysis_; }
   AnalyseState& analysis() { return analysis_; }
 
@@ -166,10 +166,10 @@ class Document final : public QObject {
 
  private:
   QString recording_path_;
-  WaveHeader header_;
+  wave::WaveHeader header_;
   std::shared_ptr<const ImportedRecording> imported_;
   int recording_revision_ = 0;
-  TokenTables token_tables_{};
+  tokens::TokenTables token_tables_{};
   AnalyseState analysis_;
 
   ProgramSource source_ = ProgramSource::kNone;

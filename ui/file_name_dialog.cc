@@ -14,16 +14,16 @@ const QColor kProblemRed(176, 0, 0);
 
 }  // namespace
 
-QString FileNameProblemText(const FileNameError& error) {
+QString FileNameProblemText(const tokens::FileNameError& error) {
   switch (error.problem()) {
-    case FileNameError::Problem::kTooLong:
+    case tokens::FileNameError::Problem::kTooLong:
       return QStringLiteral("Ein Dateiname hat höchstens sechs Zeichen.");
-    case FileNameError::Problem::kNotNameCharacter:
+    case tokens::FileNameError::Problem::kNotNameCharacter:
       return QStringLiteral(
                  "„%1“ kann nicht in einem Dateinamen stehen: nur Buchstaben, Ziffern und "
                  "Leerzeichen der Alpha-Tabelle.")
           .arg(QString::fromStdString(error.character()));
-    case FileNameError::Problem::kSwitchesToAlpha:
+    case tokens::FileNameError::Problem::kSwitchesToAlpha:
       return QStringLiteral(
           "Mit diesem Namen stünde der Umschaltcode 2B ungerade oft vor dem Programm, und der "
           "Rechner läse es als Text. Bitte einen anderen Namen wählen.");
@@ -31,7 +31,7 @@ QString FileNameProblemText(const FileNameError& error) {
   return QString::fromUtf8(error.what());
 }
 
-FileNameDialog::FileNameDialog(const TokenTables& tokens, QWidget* parent)
+FileNameDialog::FileNameDialog(const tokens::TokenTables& tokens, QWidget* parent)
     : QDialog(parent), tokens_(tokens) {
   setObjectName(QStringLiteral("file_name_dialog"));
   setWindowTitle(QStringLiteral("Als Aufnahme speichern"));
@@ -45,7 +45,7 @@ FileNameDialog::FileNameDialog(const TokenTables& tokens, QWidget* parent)
   layout->addWidget(label);
   name_edit_ = new QLineEdit(this);
   name_edit_->setObjectName(QStringLiteral("file_name_edit"));
-  name_edit_->setMaxLength(kFileNameLength);
+  name_edit_->setMaxLength(tokens::kFileNameLength);
   label->setBuddy(name_edit_);
   layout->addWidget(name_edit_);
   problem_label_ = new QLabel(this);
@@ -77,8 +77,8 @@ QString FileNameDialog::Problem() const {
 
 void FileNameDialog::accept() {
   try {
-    leading_bytes_ = NamedLeadingBytes(Name().toStdString(), tokens_);
-  } catch (const FileNameError& error) {
+    leading_bytes_ = tokens::NamedLeadingBytes(Name().toStdString(), tokens_);
+  } catch (const tokens::FileNameError& error) {
     problem_label_->setText(FileNameProblemText(error));
     problem_label_->show();
     name_edit_->setFocus();

@@ -19,29 +19,29 @@ class QLineEdit;
 namespace taperix::ui {
 
 // Why a name cannot be written, in the window's words.
-QString FileNameProblemText(const FileNameError& error);
+QString FileNameProblemText(const tokens::FileNameError& error);
 
 class FileNameDialog final : public QDialog {
   Q_OBJECT
 
  public:
   // tokens must outlive the dialog.
-  explicit FileNameDialog(const TokenTables& tokens, QWidget* parent = nullptr);
+  explicit FileNameDialog(const tokens::TokenTables& tokens, QWidget* parent = nullptr);
 
   QString Name() const;
   void SetName(const QString& name);
   // Why the last OK was refused; empty while nothing was.
   QString Problem() const;
   // The leading bytes of the name last accepted.
-  const LeadingBytes& leading_bytes() const { return leading_bytes_; }
+  const tokens::LeadingBytes& leading_bytes() const { return leading_bytes_; }
 
   void accept() override;
 
  private:
-  const TokenTables& tokens_;
+  const tokens::TokenTables& tokens_;
   QLineEdit* name_edit_ = nullptr;
   QLabel* problem_label_ = nullptr;
-  LeadingBytes leading_bytes_{};
+  tokens::LeadingBytes leading_bytes_{};
 };
 
 }  // namespace taperix::ui

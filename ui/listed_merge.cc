@@ -18,7 +18,7 @@ QString TakeLine(std::size_t index, const merge::ScannedTake& take) {
   return TakeName(index) + QStringLiteral(": ") + RecordingName(take.recording) +
          QStringLiteral(", Programm %1, %2 s, Tempo %3, %4 Bytes, %5 nicht ok")
              .arg(take.program_number)
-             .arg(QString::fromStdString(FormatSeconds(take.scanned.start_seconds)))
+             .arg(QString::fromStdString(tokens::FormatSeconds(take.scanned.start_seconds)))
              .arg(program.speed, 0, 'f', 3)
              .arg(program.bytes.size())
              .arg(take.scanned.not_ok) +
@@ -44,7 +44,7 @@ std::string ListingLine(const merge::MergedScan& merged, std::size_t k) {
   const merge::ByteSource& source = merged.merged.sources[k];
   const std::string& token = merged.program.tokens[k];
   // The token padded as in the scan's listing, so that the take stands under its heading.
-  std::string line = PaddedListingLine(byte.step, byte.code, token);
+  std::string line = tokens::PaddedListingLine(byte.step, byte.code, token);
   char take[16];
   std::snprintf(take, sizeof take, "  %8zu", source.take + 1);
   line += take;
@@ -68,7 +68,7 @@ QString RecordingName(std::string_view recording) {
 }
 
 ListedProgram ListMergedProgram(const merge::MergedScan& merged, std::size_t shown_takes,
-                                double view_rate, const TokenTables& tokens) {
+                                double view_rate, const tokens::TokenTables& tokens) {
   const scan::ScannedProgram& program = merged.program;
   const format::Verdict verdict = format::VerdictOf(program.program);
   ListedProgram listed;

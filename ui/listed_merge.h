@@ -31,7 +31,7 @@ QString TakeName(std::size_t take);
 // from the recording the view shows at view_rate (0: the recording's own); only their bytes are in
 // view.
 ListedProgram ListMergedProgram(const merge::MergedScan& merged, std::size_t shown_takes,
-                                double view_rate, const TokenTables& tokens);
+                                double view_rate, const tokens::TokenTables& tokens);
 
 // The file name of a take's recording, as the window shows it: without its folders.
 QString RecordingName(std::string_view recording);

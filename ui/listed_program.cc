@@ -6,7 +6,7 @@
 
 namespace taperix::ui {
 
-QString FileLabelText(const FileLabel& label) {
+QString FileLabelText(const tokens::FileLabel& label) {
   if (label.number) return QStringLiteral(" Nr. %1").arg(*label.number);
   if (label.name && !label.name->empty()) {
     return QStringLiteral(" „") + QString::fromStdString(*label.name) + QStringLiteral("“");
@@ -46,7 +46,7 @@ namespace {
 QString ProgramSummary(int number, const scan::ScannedProgram& program, format::Verdict verdict) {
   return QStringLiteral("Programm ") + QString::number(number) + FileLabelText(program.file_label) +
          QStringLiteral(": %1 s, Tempo %2, %3 Bytes, %4 nicht ok")
-             .arg(QString::fromStdString(FormatSeconds(program.start_seconds)))
+             .arg(QString::fromStdString(tokens::FormatSeconds(program.start_seconds)))
              .arg(program.program.speed, 0, 'f', 3)
              .arg(program.program.bytes.size())
              .arg(program.not_ok) +
@@ -55,13 +55,13 @@ QString ProgramSummary(int number, const scan::ScannedProgram& program, format::
 
 }  // namespace
 
-ListedProgram ListAnalysedProgram(const AnalyseResult& result, const WaveHeader& header,
-                                  const TokenTables& tokens) {
+ListedProgram ListAnalysedProgram(const analysis::AnalyseResult& result, const wave::WaveHeader& header,
+                                  const tokens::TokenTables& tokens) {
   ListedProgram listed;
   listed.listing = result.listing;
   listed.text = result.program_text;
   if (!result.program) return listed;
-  listed.ascii_text = PresentAsciiText(*result.program, tokens);
+  listed.ascii_text = tokens::PresentAsciiText(*result.program, tokens);
   const double rate = header.sample_rate > 0 ? header.sample_rate : 1.0;
   for (const format::DecodedByte& byte : result.program->bytes) {
     listed.bytes.push_back({ByteSpan{byte.first_sample, byte.last_sample},
@@ -71,7 +71,7 @@ ListedProgram ListAnalysedProgram(const AnalyseResult& result, const WaveHeader&
 }
 
 std::vector<ListedProgram> ListScannedPrograms(const scan::ScanFileResult& scan, double view_rate,
-                                               const TokenTables& tokens) {
+                                               const tokens::TokenTables& tokens) {
   const double original_rate = scan.format.sample_rate;
   if (view_rate <= 0) view_rate = original_rate;
   std::vector<ListedProgram> programs;

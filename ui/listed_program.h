@@ -15,7 +15,7 @@ namespace taperix::ui {
 
 // " „CALC12“" for an FX-602P/603P file name, " Nr. 123" for an FX-502P file number; nothing
 // where the leading bytes hold neither, or only blanks.
-QString FileLabelText(const FileLabel& label);
+QString FileLabelText(const tokens::FileLabel& label);
 // The verdict as the program list's line ends with it (", beschädigt"); nothing for ok.
 QString VerdictText(format::Verdict verdict);
 // Why a program with this verdict cannot be trusted (the list's tool-tip); nothing for ok.
@@ -23,15 +23,15 @@ QString VerdictWarning(format::Verdict verdict);
 
 // Analyse's one program: its listing, its text as Analyse leaves it for the view (and in ASCII),
 // and each decoded step's samples (header is the one analysed).
-ListedProgram ListAnalysedProgram(const AnalyseResult& result, const WaveHeader& header,
-                                  const TokenTables& tokens);
+ListedProgram ListAnalysedProgram(const analysis::AnalyseResult& result, const wave::WaveHeader& header,
+                                  const tokens::TokenTables& tokens);
 
 // The scan's programs, each with the program list's summary line: its file name or number where
 // the leading bytes hold one, and, for a program that is not ok, its verdict in the line and the
 // reason in the warning. The scan counts frames of the original recording; view_rate is the rate
 // of what the view shows (0: the original's).
 std::vector<ListedProgram> ListScannedPrograms(const scan::ScanFileResult& scan, double view_rate,
-                                               const TokenTables& tokens);
+                                               const tokens::TokenTables& tokens);
 
 }  // namespace taperix::ui
 

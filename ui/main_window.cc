@@ -77,7 +77,7 @@ MainWindow::MainWindow(BoxPresenter* presenter, QWidget* parent)
   resize(kDesignWidth, kDesignHeight);
 
   // Analyse waits for a recording; when the tables did not load, it is left as it is.
-  if (Guard([this] { document_.LoadTokenTables(DefaultTableFolder()); })) {
+  if (Guard([this] { document_.LoadTokenTables(tokens::DefaultTableFolder()); })) {
     command_bar_->analyse_button()->setEnabled(false);
   }
 }

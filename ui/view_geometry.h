@@ -25,7 +25,7 @@ constexpr int UpperTriggerRow(int height, int trigger) { return MidRow(height) -
 // Where the k-th sample of a drawing, of value value, is drawn: one sample every zoom pixels,
 // values above the mid level below the mid line; kMidLevel is drawn on the mid line.
 constexpr Point TracePoint(int k, int value, int zoom, int mid_row) {
-  return {k * zoom, mid_row + value - static_cast<int>(kMidLevel)};
+  return {k * zoom, mid_row + value - static_cast<int>(wave::kMidLevel)};
 }
 
 // The samples one drawing reads: absolute positions first, first + 1, ..., count of them.

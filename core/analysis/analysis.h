@@ -17,13 +17,13 @@
 #include "wave/sample_reader.h"
 #include "wave/wave_header.h"
 
-namespace taperix {
+namespace taperix::analysis {
 
 struct AnalyseResult {
   bool file_found = false;                // false: the file was missing, nothing else happened
   std::int32_t trigger_start = -1;        // valid when file_found
   bool lead_in_found = false;             // false: the lead-in walk ran to the end of the data
-  int last_step = StepTable::kFirstStep;  // the last step decoded (kFirstStep: none)
+  int last_step = faithful_decoder::StepTable::kFirstStep;  // the last step decoded (kFirstStep: none)
   // The steps decoded now, -7 to last_step; std::nullopt when the lead-in was not found.
   std::optional<format::DecodedProgram> program;
   // The code listing: the header line, then one line per decoded step. Token texts are UTF-8.
@@ -39,19 +39,19 @@ struct AnalyseResult {
 
 // Analyses file_name with the header read when it was opened: tests that the file exists, opens
 // it as sample_file, decodes it and closes it again.
-AnalyseResult Analyse(const std::filesystem::path& file_name, const WaveHeader& header,
-                      std::int32_t trigger_level, const TokenTables& tokens,
-                      SampleFile& sample_file, AnalyseState& state);
+AnalyseResult Analyse(const std::filesystem::path& file_name, const wave::WaveHeader& header,
+                      std::int32_t trigger_level, const tokens::TokenTables& tokens,
+                      wave::SampleFile& sample_file, faithful_decoder::AnalyseState& state);
 
 // The analysis on a source that is already open: trigger search, lead-in walk, frames, listing
 // and program text. Analyse calls it; benchmarks, tests and fuzz targets plug in other readers.
-AnalyseResult AnalyseSamples(SampleReader& reader, const WaveHeader& header,
-                             std::int32_t trigger_level, const TokenTables& tokens,
-                             AnalyseState& state);
+AnalyseResult AnalyseSamples(wave::SampleReader& reader, const wave::WaveHeader& header,
+                             std::int32_t trigger_level, const tokens::TokenTables& tokens,
+                             faithful_decoder::AnalyseState& state);
 
 // The status text for a trigger search result: "TriggerStartPos : " and the value.
 std::string TriggerStatusText(std::int32_t trigger_start);
 
-}  // namespace taperix
+}  // namespace taperix::analysis
 
 #endif  // TAPERIX_ANALYSIS_ANALYSIS_H_

@@ -12,8 +12,8 @@ std::vector<std::uint8_t> MakeNativeWaveFile(std::span<const std::uint8_t> sampl
     throw std::length_error("too many samples for a WAV file");
   }
   // The writer's defaults are the native format: 8-bit mono PCM at kNativeSampleRate.
-  static_assert(WaveFormat{}.sample_rate == kNativeSampleRate);
-  return MakeWaveFile(samples);
+  static_assert(wave::WaveFormat{}.sample_rate == kNativeSampleRate);
+  return wave::MakeWaveFile(samples);
 }
 
 }  // namespace taperix::audio

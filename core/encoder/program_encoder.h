@@ -12,7 +12,7 @@
 #include "tokens/leading_bytes.h"
 #include "tokens/token_table.h"
 
-namespace taperix::synth {
+namespace taperix::encoder {
 
 enum class Tones {
   kMachine,  // the machines' own 2340/1170 Hz (format/tones.h)
@@ -20,7 +20,7 @@ enum class Tones {
 };
 
 struct EncodeOptions {
-  LeadingBytes leading = DefaultLeadingBytes();
+  tokens::LeadingBytes leading = tokens::DefaultLeadingBytes();
   Tones tones = Tones::kMachine;
   double lead_in_seconds = 2.0;
   double level = 100.0;  // peak distance from the mid level 128, in 8-bit sample units (0, 127]
@@ -30,27 +30,27 @@ struct EncodeOptions {
 
 // The synthesizer's settings for these options: 8-bit mono at 11025 Hz, no tape effects.
 // Throws std::invalid_argument for a level outside (0, 127] or a lead-in that is not positive.
-SynthOptions SynthOptionsFor(const EncodeOptions& options);
+synth::SynthOptions SynthOptionsFor(const EncodeOptions& options);
 
 // The program text's bytes on tape: leading bytes, codes, end marker. Throws ProgramTextError for
 // bad text and LeadingBytesError when the leading bytes would switch the program to the alpha
 // table (an odd number of escape codes among them).
-std::vector<std::uint8_t> EncodeProgramBytes(std::string_view text, const TokenTables& tokens,
-                                             const LeadingBytes& leading);
+std::vector<std::uint8_t> EncodeProgramBytes(std::string_view text, const tokens::TokenTables& tokens,
+                                             const tokens::LeadingBytes& leading);
 
 // The recording's samples (unsigned 8-bit, 11025 Hz mono).
-std::vector<std::uint8_t> EncodeProgramSamples(std::string_view text, const TokenTables& tokens,
+std::vector<std::uint8_t> EncodeProgramSamples(std::string_view text, const tokens::TokenTables& tokens,
                                                const EncodeOptions& options = {});
 
 // A whole 8-bit 11025 Hz mono WAVE file.
-std::vector<std::uint8_t> EncodeProgramWave(std::string_view text, const TokenTables& tokens,
+std::vector<std::uint8_t> EncodeProgramWave(std::string_view text, const tokens::TokenTables& tokens,
                                             const EncodeOptions& options = {});
 
 // Encodes the text and only then writes the file, so that bad text leaves no file behind.
 // Throws as EncodeProgramBytes, and std::runtime_error when the file cannot be written.
 void WriteProgramRecording(const std::filesystem::path& file_name, std::string_view text,
-                           const TokenTables& tokens, const EncodeOptions& options = {});
+                           const tokens::TokenTables& tokens, const EncodeOptions& options = {});
 
-}  // namespace taperix::synth
+}  // namespace taperix::encoder
 
 #endif  // TAPERIX_ENCODER_PROGRAM_ENCODER_H_

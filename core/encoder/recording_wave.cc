@@ -11,7 +11,7 @@
 #include "synth/tape_synth.h"
 #include "wave/wave_writer.h"
 
-namespace taperix::synth {
+namespace taperix::encoder {
 namespace {
 
 constexpr std::uint16_t kTagPcm = 1;
@@ -33,20 +33,20 @@ std::vector<std::uint8_t> RecordingWave(std::span<const std::uint8_t> bytes,
   if (sample_rate < format::kMinSampleRate || sample_rate > format::kMaxSampleRate) {
     throw std::invalid_argument("the sample rate must lie between 8000 and 192000 Hz");
   }
-  const SynthOptions synth = SynthOptionsFor(options);
+  const synth::SynthOptions synth = SynthOptionsFor(options);
   if (sample_rate == 11025 && bits == SampleBits::k8) {
-    return MakeWaveFile(SynthesizeSamples(bytes, synth));
+    return wave::MakeWaveFile(synth::SynthesizeSamples(bytes, synth));
   }
-  SignalOptions signal;
+  synth::SignalOptions signal;
   signal.sample_rate = sample_rate;
   signal.high_hz = synth.high_hz;
   signal.low_hz = synth.low_hz;
   signal.amplitude = options.level / 127.0;
   signal.lead_in_seconds = synth.lead_in_seconds;
   signal.parity = synth.parity;
-  const std::vector<float> samples = SynthesizeSignal(bytes, signal).samples;
+  const std::vector<float> samples = synth::SynthesizeSignal(bytes, signal).samples;
 
-  WaveFormat format;
+  wave::WaveFormat format;
   format.sample_rate = sample_rate;
   std::vector<std::uint8_t> data;
   if (bits == SampleBits::kFloat) {
@@ -63,7 +63,7 @@ std::vector<std::uint8_t> RecordingWave(std::span<const std::uint8_t> bytes,
     data.reserve(samples.size() * static_cast<std::size_t>(width));
     for (const float sample : samples) PutInteger(sample, width, data);
   }
-  return MakeWaveFile(data, format);
+  return wave::MakeWaveFile(data, format);
 }
 
-}  // namespace taperix::synth
+}  // namespace taperix::encoder

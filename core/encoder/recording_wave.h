@@ -9,7 +9,7 @@
 
 #include "encoder/program_encoder.h"
 
-namespace taperix::synth {
+namespace taperix::encoder {
 
 enum class SampleBits { k8, k16, k24, kFloat };
 
@@ -21,6 +21,6 @@ std::vector<std::uint8_t> RecordingWave(std::span<const std::uint8_t> bytes,
                                         const EncodeOptions& options, std::uint32_t sample_rate,
                                         SampleBits bits);
 
-}  // namespace taperix::synth
+}  // namespace taperix::encoder
 
 #endif  // TAPERIX_ENCODER_RECORDING_WAVE_H_

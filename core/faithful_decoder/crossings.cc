@@ -2,7 +2,7 @@
 
 #include <span>
 
-namespace taperix {
+namespace taperix::faithful_decoder {
 namespace {
 
 // Counts over the window with sample_at(position) giving each sample. A template, so that the
@@ -17,10 +17,10 @@ CountWindow CountOver(CountWindow window, std::uint32_t data_start, SampleAt sam
     // Positions wrap like the 32-bit header fields they are built from.
     const std::uint16_t v = sample_at(data_start + static_cast<std::uint32_t>(i));
     if (above) {
-      if (v > kMidLevel) continue;
+      if (v > wave::kMidLevel) continue;
       above = false;
     } else {
-      if (v < kMidLevel) continue;
+      if (v < wave::kMidLevel) continue;
       above = true;
       ++window.cycles;
     }
@@ -36,7 +36,7 @@ CountWindow CountOver(CountWindow window, std::uint32_t data_start, SampleAt sam
 
 }  // namespace
 
-CountWindow CountCrossings(CountWindow window, SampleReader& reader, const WaveHeader& header) {
+CountWindow CountCrossings(CountWindow window, wave::SampleReader& reader, const wave::WaveHeader& header) {
   return CountCrossings(window, SampleSource(reader), header.data_start);
 }
 
@@ -48,15 +48,15 @@ CountWindow CountCrossings(CountWindow window, const SampleSource& source,
   }
   const std::span<const std::uint8_t> bytes = source.bytes();
   if (bytes.empty()) {
-    SampleReader& reader = source.reader();
+    wave::SampleReader& reader = source.reader();
     return CountOver(window, data_start,
                      [&reader](std::uint32_t position) { return reader.ReadSample(position); });
   }
   const std::uint8_t* const data = bytes.data();
   const std::size_t size = bytes.size();
   return CountOver(window, data_start, [data, size](std::uint32_t position) {
-    return position < size ? std::uint16_t{data[position]} : kMidLevel;
+    return position < size ? std::uint16_t{data[position]} : wave::kMidLevel;
   });
 }
 
-}  // namespace taperix
+}  // namespace taperix::faithful_decoder

@@ -9,7 +9,7 @@
 #include "wave/sample_reader.h"
 #include "wave/wave_header.h"
 
-namespace taperix {
+namespace taperix::faithful_decoder {
 
 // A window of samples in data indices (index i is read at absolute position data_start + i).
 struct CountWindow {
@@ -23,12 +23,12 @@ struct CountWindow {
 
 // Counts crossings from first to last; stops right after the target-th. Every call starts in
 // state "above". last becomes the stopping index, or input last + 1 when the window ran out.
-CountWindow CountCrossings(CountWindow window, SampleReader& reader, const WaveHeader& header);
+CountWindow CountCrossings(CountWindow window, wave::SampleReader& reader, const wave::WaveHeader& header);
 
 // The same count from a source made once for many counts; data_start is the header's.
 CountWindow CountCrossings(CountWindow window, const SampleSource& source,
                            std::uint32_t data_start);
 
-}  // namespace taperix
+}  // namespace taperix::faithful_decoder
 
 #endif  // TAPERIX_FAITHFUL_DECODER_CROSSINGS_H_

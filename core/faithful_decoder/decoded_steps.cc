@@ -6,10 +6,10 @@
 
 #include "format/block.h"
 
-namespace taperix {
+namespace taperix::faithful_decoder {
 
 format::DecodedProgram DecodedProgramOf(const StepTable& steps, const StepDecodeResult& decoded,
-                                        const WaveHeader& header) {
+                                        const wave::WaveHeader& header) {
   assert(decoded.lead_in_found);
   format::DecodedProgram program;
   program.bytes.reserve(format::IndexOfStep(decoded.last_step) + 1);
@@ -39,4 +39,4 @@ format::DecodedProgram DecodedProgramOf(const StepTable& steps, const StepDecode
   return program;
 }
 
-}  // namespace taperix
+}  // namespace taperix::faithful_decoder

@@ -21,11 +21,11 @@
 #include "format/decoded_program.h"
 #include "wave/wave_header.h"
 
-namespace taperix {
+namespace taperix::faithful_decoder {
 
 format::DecodedProgram DecodedProgramOf(const StepTable& steps, const StepDecodeResult& decoded,
-                                        const WaveHeader& header);
+                                        const wave::WaveHeader& header);
 
-}  // namespace taperix
+}  // namespace taperix::faithful_decoder
 
 #endif  // TAPERIX_FAITHFUL_DECODER_DECODED_STEPS_H_

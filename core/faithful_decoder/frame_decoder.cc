@@ -2,7 +2,7 @@
 
 #include "format/frame.h"
 
-namespace taperix {
+namespace taperix::faithful_decoder {
 namespace {
 
 constexpr std::int32_t kBitWindow = 46;
@@ -21,7 +21,7 @@ CountWindow CountNextWindow(CountWindow window, const SampleSource& source,
 
 }  // namespace
 
-Frame DecodeFrame(CountWindow& window, SampleReader& reader, const WaveHeader& header) {
+Frame DecodeFrame(CountWindow& window, wave::SampleReader& reader, const wave::WaveHeader& header) {
   // A frame's up to 24 counts share one source and work on a local copy of the window, which the
   // compiler can keep in registers between them; the caller's window is written once at the end.
   const SampleSource source(reader);
@@ -46,4 +46,4 @@ Frame DecodeFrame(CountWindow& window, SampleReader& reader, const WaveHeader& h
   return frame;
 }
 
-}  // namespace taperix
+}  // namespace taperix::faithful_decoder

@@ -11,7 +11,7 @@
 #include "wave/sample_reader.h"
 #include "wave/wave_header.h"
 
-namespace taperix {
+namespace taperix::faithful_decoder {
 
 // Crossings counted per bit window: the window of a frame's bit must have this target.
 inline constexpr std::int32_t kBitTarget = 9;
@@ -24,8 +24,8 @@ struct Frame {
 
 // Decodes the frame that starts one sample before window.last and leaves window where the count
 // of the frame's last bit stopped. window.target must be kBitTarget.
-Frame DecodeFrame(CountWindow& window, SampleReader& reader, const WaveHeader& header);
+Frame DecodeFrame(CountWindow& window, wave::SampleReader& reader, const wave::WaveHeader& header);
 
-}  // namespace taperix
+}  // namespace taperix::faithful_decoder
 
 #endif  // TAPERIX_FAITHFUL_DECODER_FRAME_DECODER_H_

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace taperix {
+namespace taperix::faithful_decoder {
 namespace {
 
 // Samples per window of the lead-in walk.
@@ -17,7 +17,7 @@ constexpr std::int32_t kLeadInMinCycles = 50;
 
 // One past the last data index worth walking: the end of the data as the header gives it, but
 // never past what the file really holds.
-std::int64_t DataIndexLimit(const WaveHeader& header, const SampleReader& reader) {
+std::int64_t DataIndexLimit(const wave::WaveHeader& header, const wave::SampleReader& reader) {
   const std::uint64_t length = reader.Length();
   const std::uint64_t in_file = length > header.data_start ? length - header.data_start : 0;
   // Keeps the window arithmetic inside 32 bits even for a file larger than 2 GiB.
@@ -27,7 +27,7 @@ std::int64_t DataIndexLimit(const WaveHeader& header, const SampleReader& reader
 
 }  // namespace
 
-std::int32_t FindTriggerStart(SampleReader& reader, const WaveHeader& header,
+std::int32_t FindTriggerStart(wave::SampleReader& reader, const wave::WaveHeader& header,
                               std::int32_t trigger_level) {
   const std::uint64_t header_end = header.data_end;
   // Past the end of the file nothing can be read, so the search stops there rather than
@@ -37,7 +37,7 @@ std::int32_t FindTriggerStart(SampleReader& reader, const WaveHeader& header,
   bool hit = false;
   for (; p < end; ++p) {
     const int v = reader.ReadSample(static_cast<std::uint32_t>(p));
-    if (std::abs(v - static_cast<int>(kMidLevel)) >= trigger_level) {
+    if (std::abs(v - static_cast<int>(wave::kMidLevel)) >= trigger_level) {
       hit = true;
       break;
     }
@@ -51,7 +51,7 @@ std::int32_t FindTriggerStart(SampleReader& reader, const WaveHeader& header,
   return -1;
 }
 
-LeadInResult FindLeadInEnd(CountWindow window, SampleReader& reader, const WaveHeader& header,
+LeadInResult FindLeadInEnd(CountWindow window, wave::SampleReader& reader, const wave::WaveHeader& header,
                            std::int32_t trigger_level) {
   LeadInResult result;
   result.trigger_start = FindTriggerStart(reader, header, trigger_level);
@@ -79,4 +79,4 @@ LeadInResult FindLeadInEnd(CountWindow window, SampleReader& reader, const WaveH
   return result;
 }
 
-}  // namespace taperix
+}  // namespace taperix::faithful_decoder

@@ -12,11 +12,11 @@
 #include "wave/sample_reader.h"
 #include "wave/wave_header.h"
 
-namespace taperix {
+namespace taperix::faithful_decoder {
 
 // The absolute position of the first sample at least trigger_level away from the mid level, or
 // -1.
-std::int32_t FindTriggerStart(SampleReader& reader, const WaveHeader& header,
+std::int32_t FindTriggerStart(wave::SampleReader& reader, const wave::WaveHeader& header,
                               std::int32_t trigger_level);
 
 struct LeadInResult {
@@ -27,9 +27,9 @@ struct LeadInResult {
 
 // From the trigger point, walks the lead-in one cycle per 16-sample window until a slow cycle
 // follows more than 50 upward crossings. cycles goes on from the input's value.
-LeadInResult FindLeadInEnd(CountWindow window, SampleReader& reader, const WaveHeader& header,
+LeadInResult FindLeadInEnd(CountWindow window, wave::SampleReader& reader, const wave::WaveHeader& header,
                            std::int32_t trigger_level);
 
-}  // namespace taperix
+}  // namespace taperix::faithful_decoder
 
 #endif  // TAPERIX_FAITHFUL_DECODER_LEAD_IN_H_

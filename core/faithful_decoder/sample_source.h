@@ -7,7 +7,7 @@
 
 #include "wave/sample_reader.h"
 
-namespace taperix {
+namespace taperix::faithful_decoder {
 
 // A reader's samples: straight from its bytes when it holds them in memory, through the reader
 // otherwise; the same values either way. Made once for many counts, so that a decoder reading
@@ -15,17 +15,17 @@ namespace taperix {
 // reader must outlive it.
 class SampleSource {
  public:
-  explicit SampleSource(SampleReader& reader) : reader_(&reader), bytes_(reader.Bytes()) {}
+  explicit SampleSource(wave::SampleReader& reader) : reader_(&reader), bytes_(reader.Bytes()) {}
 
-  SampleReader& reader() const { return *reader_; }
+  wave::SampleReader& reader() const { return *reader_; }
   // Empty when the reader has no bytes in memory.
   std::span<const std::uint8_t> bytes() const { return bytes_; }
 
  private:
-  SampleReader* reader_;
+  wave::SampleReader* reader_;
   std::span<const std::uint8_t> bytes_;
 };
 
-}  // namespace taperix
+}  // namespace taperix::faithful_decoder
 
 #endif  // TAPERIX_FAITHFUL_DECODER_SAMPLE_SOURCE_H_

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace taperix {
+namespace taperix::faithful_decoder {
 
 struct Step {
   std::uint16_t code = 0;  // the decoded byte
@@ -20,6 +20,6 @@ struct Step {
   friend bool operator==(const Step&, const Step&) = default;
 };
 
-}  // namespace taperix
+}  // namespace taperix::faithful_decoder
 
 #endif  // TAPERIX_FAITHFUL_DECODER_STEP_H_

@@ -4,8 +4,8 @@
 #include "faithful_decoder/lead_in.h"
 #include "format/block.h"
 
-namespace taperix {
-StepDecodeResult DecodeSteps(SampleReader& reader, const WaveHeader& header,
+namespace taperix::faithful_decoder {
+StepDecodeResult DecodeSteps(wave::SampleReader& reader, const wave::WaveHeader& header,
                              std::int32_t trigger_level, AnalyseState& state) {
   StepDecodeResult result;
   state.count_window.cycles = 0;
@@ -32,4 +32,4 @@ StepDecodeResult DecodeSteps(SampleReader& reader, const WaveHeader& header,
   return result;
 }
 
-}  // namespace taperix
+}  // namespace taperix::faithful_decoder

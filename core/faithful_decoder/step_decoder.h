@@ -15,7 +15,7 @@
 #include "wave/sample_reader.h"
 #include "wave/wave_header.h"
 
-namespace taperix {
+namespace taperix::faithful_decoder {
 
 // What persists from one analysis to the next: the counting window, the table in force and the
 // steps, which a later analysis overwrites only as far as it decodes.
@@ -31,9 +31,9 @@ struct StepDecodeResult {
   int last_step = StepTable::kFirstStep;  // the last step decoded (kFirstStep: none)
 };
 
-StepDecodeResult DecodeSteps(SampleReader& reader, const WaveHeader& header,
+StepDecodeResult DecodeSteps(wave::SampleReader& reader, const wave::WaveHeader& header,
                              std::int32_t trigger_level, AnalyseState& state);
 
-}  // namespace taperix
+}  // namespace taperix::faithful_decoder
 
 #endif  // TAPERIX_FAITHFUL_DECODER_STEP_DECODER_H_

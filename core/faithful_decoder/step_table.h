@@ -10,7 +10,7 @@
 #include "faithful_decoder/step.h"
 #include "format/block.h"
 
-namespace taperix {
+namespace taperix::faithful_decoder {
 
 // Steps -8..1023. Nothing clears it: an analysis overwrites the steps it decodes and leaves the
 // rest as an earlier one stored them, and the program text reads them all.
@@ -39,6 +39,6 @@ class StepTable {
   std::array<Step, kLastStep - kFirstStep + 1> entries_{};
 };
 
-}  // namespace taperix
+}  // namespace taperix::faithful_decoder
 
 #endif  // TAPERIX_FAITHFUL_DECODER_STEP_TABLE_H_

@@ -21,9 +21,9 @@ std::string ValidUtf8(std::string_view text) {
   out.reserve(text.size());
   while (!text.empty()) {
     char32_t code_point = 0;
-    std::size_t length = DecodeUtf8(text, code_point);
+    std::size_t length = tokens::DecodeUtf8(text, code_point);
     if (length == 0) {
-      AppendUtf8(kReplacementCharacter, out);
+      tokens::AppendUtf8(kReplacementCharacter, out);
       length = 1;
     } else {
       out.append(text.substr(0, length));
@@ -35,7 +35,7 @@ std::string ValidUtf8(std::string_view text) {
 
 std::string BytesAsUtf8(std::string_view bytes) {
   std::string out;
-  for (const char c : bytes) AppendUtf8(static_cast<unsigned char>(c), out);
+  for (const char c : bytes) tokens::AppendUtf8(static_cast<unsigned char>(c), out);
   return out;
 }
 

@@ -6,7 +6,7 @@
 
 namespace taperix::merge {
 
-MergedScan MergeScans(std::span<const NamedScan> recordings, const TokenTables& tokens) {
+MergedScan MergeScans(std::span<const NamedScan> recordings, const tokens::TokenTables& tokens) {
   MergedScan merged;
   std::vector<format::DecodedProgram> programs;
   for (const NamedScan& recording : recordings) {

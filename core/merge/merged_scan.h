@@ -43,7 +43,7 @@ struct MergedScan {
   scan::ScannedProgram program;  // merged.program, described
 };
 
-MergedScan MergeScans(std::span<const NamedScan> recordings, const TokenTables& tokens);
+MergedScan MergeScans(std::span<const NamedScan> recordings, const tokens::TokenTables& tokens);
 
 // The time of byte k of the merged program in the recording it came from.
 double SecondsOf(const MergedScan& merged, std::size_t k);

@@ -6,7 +6,7 @@
 namespace taperix::scan {
 
 ScanFileResult ScanFileInto(const std::filesystem::path& file_name,
-                            const audio::ChannelChoice& choice, const TokenTables& tokens,
+                            const audio::ChannelChoice& choice, const tokens::TokenTables& tokens,
                             const ProgramSink& take, const ScanProgress& progress,
                             const std::atomic<bool>* cancel) {
   audio::AudioFile file(file_name);
@@ -14,14 +14,14 @@ ScanFileResult ScanFileInto(const std::filesystem::path& file_name,
 }
 
 ScanFileResult ScanFile(const std::filesystem::path& file_name, const audio::ChannelChoice& choice,
-                        const TokenTables& tokens, const ScanProgress& progress,
+                        const tokens::TokenTables& tokens, const ScanProgress& progress,
                         const std::atomic<bool>* cancel) {
   audio::AudioFile file(file_name);
   return ScanSource(file, choice, tokens, progress, cancel);
 }
 
 ScanFileResult ScanFile(std::span<const std::uint8_t> bytes, std::string_view name,
-                        const audio::ChannelChoice& choice, const TokenTables& tokens,
+                        const audio::ChannelChoice& choice, const tokens::TokenTables& tokens,
                         const ScanProgress& progress, const std::atomic<bool>* cancel) {
   audio::AudioFile file(bytes, name);
   return ScanSource(file, choice, tokens, progress, cancel);

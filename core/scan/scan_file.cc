@@ -8,13 +8,13 @@
 namespace taperix::scan {
 
 ScannedProgram DescribeProgram(format::DecodedProgram program, double sample_rate,
-                               const TokenTables& tokens) {
+                               const tokens::TokenTables& tokens) {
   ScannedProgram scanned;
   scanned.sample_rate = sample_rate;
   scanned.start_seconds = static_cast<double>(program.lead_in_first) / sample_rate;
   scanned.end_seconds = static_cast<double>(program.data_last) / sample_rate;
-  ProgramPresentation shown =
-      PresentProgram(program, tokens, {.time_and_status = true, .sample_rate = sample_rate});
+  tokens::ProgramPresentation shown =
+      tokens::PresentProgram(program, tokens, {.time_and_status = true, .sample_rate = sample_rate});
   scanned.not_ok = shown.not_ok;
   scanned.tokens = std::move(shown.token_texts);
   scanned.listing = std::move(shown.listing);
@@ -25,12 +25,12 @@ ScannedProgram DescribeProgram(format::DecodedProgram program, double sample_rat
   return scanned;
 }
 
-std::optional<std::string> AsciiTextOf(const ScannedProgram& scanned, const TokenTables& tokens) {
-  return PresentAsciiText(scanned.program, tokens);
+std::optional<std::string> AsciiTextOf(const ScannedProgram& scanned, const tokens::TokenTables& tokens) {
+  return tokens::PresentAsciiText(scanned.program, tokens);
 }
 
 ScanFileResult ScanSourceInto(audio::FrameSource& file, const audio::ChannelChoice& choice,
-                              const TokenTables& tokens, const ProgramSink& take,
+                              const tokens::TokenTables& tokens, const ProgramSink& take,
                               const ScanProgress& progress, const std::atomic<bool>* cancel) {
   SourceScan scan(file, choice, tokens, take);
   bool cancelled = false;
@@ -49,7 +49,7 @@ ScanFileResult ScanSourceInto(audio::FrameSource& file, const audio::ChannelChoi
 }
 
 ScanFileResult ScanSource(audio::FrameSource& file, const audio::ChannelChoice& choice,
-                          const TokenTables& tokens, const ScanProgress& progress,
+                          const tokens::TokenTables& tokens, const ScanProgress& progress,
                           const std::atomic<bool>* cancel) {
   std::vector<ScannedProgram> programs;
   ScanFileResult result = ScanSourceInto(

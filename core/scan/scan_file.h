@@ -51,7 +51,7 @@ struct ScannedProgram {
   std::vector<std::string> listing;
   std::optional<std::string> text;
   std::vector<std::string> leading_description;
-  FileLabel file_label;
+  tokens::FileLabel file_label;
 };
 
 struct ScanFileResult {
@@ -73,42 +73,42 @@ using ProgramSink = std::function<void(ScannedProgram)>;
 // it cannot be read, possibly after some programs were handed over. cancel, when given, is
 // checked between blocks.
 ScanFileResult ScanSourceInto(audio::FrameSource& source, const audio::ChannelChoice& choice,
-                              const TokenTables& tokens, const ProgramSink& take,
+                              const tokens::TokenTables& tokens, const ProgramSink& take,
                               const ScanProgress& progress = {},
                               const std::atomic<bool>* cancel = nullptr);
 
 // The same for the recording in file_name, opened through libsndfile.
 ScanFileResult ScanFileInto(const std::filesystem::path& file_name,
-                            const audio::ChannelChoice& choice, const TokenTables& tokens,
+                            const audio::ChannelChoice& choice, const tokens::TokenTables& tokens,
                             const ProgramSink& take, const ScanProgress& progress = {},
                             const std::atomic<bool>* cancel = nullptr);
 
 // Scans source from where it stands (ChooseChannel rewinds it for `auto`). Throws
 // audio::AudioError when it cannot be read. cancel, when given, is checked between blocks.
 ScanFileResult ScanSource(audio::FrameSource& source, const audio::ChannelChoice& choice,
-                          const TokenTables& tokens, const ScanProgress& progress = {},
+                          const tokens::TokenTables& tokens, const ScanProgress& progress = {},
                           const std::atomic<bool>* cancel = nullptr);
 
 // Scans the recording in file_name, opened through libsndfile. Throws audio::AudioError (naming the
 // file) when it cannot be read. cancel, when given, is checked between blocks.
 ScanFileResult ScanFile(const std::filesystem::path& file_name, const audio::ChannelChoice& choice,
-                        const TokenTables& tokens, const ScanProgress& progress = {},
+                        const tokens::TokenTables& tokens, const ScanProgress& progress = {},
                         const std::atomic<bool>* cancel = nullptr);
 
 // The same for a recording held in memory; name stands for it in messages.
 ScanFileResult ScanFile(std::span<const std::uint8_t> bytes, std::string_view name,
-                        const audio::ChannelChoice& choice, const TokenTables& tokens,
+                        const audio::ChannelChoice& choice, const tokens::TokenTables& tokens,
                         const ScanProgress& progress = {},
                         const std::atomic<bool>* cancel = nullptr);
 
 // A decoded program with its token texts, listing, program text and leading-bytes description;
 // sample_rate turns its positions into seconds.
 ScannedProgram DescribeProgram(format::DecodedProgram program, double sample_rate,
-                               const TokenTables& tokens);
+                               const tokens::TokenTables& tokens);
 
 // The program text of scanned in pure 7-bit ASCII (PresentAsciiText); std::nullopt where
 // scanned.text is.
-std::optional<std::string> AsciiTextOf(const ScannedProgram& scanned, const TokenTables& tokens);
+std::optional<std::string> AsciiTextOf(const ScannedProgram& scanned, const tokens::TokenTables& tokens);
 
 }  // namespace taperix::scan
 

@@ -15,7 +15,7 @@ ScanFileResult FormatAndChannel(audio::FrameSource& source, const audio::Channel
 }  // namespace
 
 SourceScan::SourceScan(audio::FrameSource& source, const audio::ChannelChoice& choice,
-                       const TokenTables& tokens, ProgramSink take)
+                       const tokens::TokenTables& tokens, ProgramSink take)
     : source_(source),
       tokens_(tokens),
       take_(std::move(take)),

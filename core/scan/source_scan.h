@@ -27,7 +27,7 @@ class SourceScan {
  public:
   // source, tokens and take must outlive the scan.
   SourceScan(audio::FrameSource& source, const audio::ChannelChoice& choice,
-             const TokenTables& tokens, ProgramSink take);
+             const tokens::TokenTables& tokens, ProgramSink take);
 
   SourceScan(const SourceScan&) = delete;
   SourceScan& operator=(const SourceScan&) = delete;
@@ -41,7 +41,7 @@ class SourceScan {
   void HandOver(std::vector<format::DecodedProgram> found);
 
   audio::FrameSource& source_;
-  const TokenTables& tokens_;
+  const tokens::TokenTables& tokens_;
   ProgramSink take_;
   ScanFileResult result_;
   robust_decoder::TapeScanner scanner_;

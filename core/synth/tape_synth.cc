@@ -106,7 +106,7 @@ void WriteFileBytes(const std::filesystem::path& file_name, std::span<const std:
 void WriteRecording(const std::filesystem::path& file_name, std::span<const std::uint8_t> bytes,
                     const SynthOptions& options) {
   const auto samples = SynthesizeSamples(bytes, options);
-  WriteFileBytes(file_name, MakeWaveFile(samples));
+  WriteFileBytes(file_name, wave::MakeWaveFile(samples));
 }
 
 }  // namespace taperix::synth

@@ -38,8 +38,8 @@ std::vector<std::uint8_t> SynthesizeSamples(std::span<const std::uint8_t> bytes,
                                             const SynthOptions& options = {});
 
 // The one WAV writer, under the names the synthesizer's callers know it by.
-using taperix::MakeWaveFile;
-using taperix::WaveFormat;
+using taperix::wave::MakeWaveFile;
+using taperix::wave::WaveFormat;
 
 // Synthesizes bytes and writes the recording. Throws std::runtime_error when it cannot write.
 void WriteRecording(const std::filesystem::path& file_name, std::span<const std::uint8_t> bytes,

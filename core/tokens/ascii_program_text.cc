@@ -7,7 +7,7 @@
 #include "tokens/program_tokenizer.h"
 #include "tokens/token_text.h"
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 // How far the check looks past a token: further than any token text or spelling reaches.
@@ -75,4 +75,4 @@ std::optional<std::string> BuildAsciiProgramText(std::span<const format::Decoded
   return text;
 }
 
-}  // namespace taperix
+}  // namespace taperix::tokens

@@ -20,12 +20,12 @@
 #include "format/decoded_program.h"
 #include "tokens/token_table.h"
 
-namespace taperix {
+namespace taperix::tokens {
 
 // steps[0] is step 0, as for BuildProgramText; std::nullopt where that gives std::nullopt.
 std::optional<std::string> BuildAsciiProgramText(std::span<const format::DecodedByte> steps,
                                                  const TokenTables& tokens);
 
-}  // namespace taperix
+}  // namespace taperix::tokens
 
 #endif  // TAPERIX_TOKENS_ASCII_PROGRAM_TEXT_H_

@@ -10,7 +10,7 @@
 #include "tokens/token_number.h"
 #include "tokens/token_text.h"
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 // Fields a line needs: the code, the plane and the spelling.
@@ -116,4 +116,4 @@ void LoadAsciiText(std::string_view text, TokenTables& tokens) {
   }
 }
 
-}  // namespace taperix
+}  // namespace taperix::tokens

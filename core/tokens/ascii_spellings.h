@@ -22,7 +22,7 @@
 
 #include "tokens/token_table.h"
 
-namespace taperix {
+namespace taperix::tokens {
 
 // The file name of the spellings table beside code.csv and Alpha.csv.
 inline constexpr const char* kAsciiTableFile = "Ascii.csv";
@@ -35,6 +35,6 @@ void LoadAsciiText(std::string_view text, TokenTables& tokens);
 // text with the letters A-Z made small; other bytes stay. The code plane is read in any case.
 std::string FoldAsciiCase(std::string_view text);
 
-}  // namespace taperix
+}  // namespace taperix::tokens
 
 #endif  // TAPERIX_TOKENS_ASCII_SPELLINGS_H_

@@ -6,7 +6,7 @@
 #include "tokens/token_text.h"
 #include "tokens/utf8.h"
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 // Indices into LeadingBytes: step s is at s + 7.
@@ -161,4 +161,4 @@ FileLabel ReadFileLabel(const LeadingBytes& bytes, const TokenTables& tokens) {
   return label;
 }
 
-}  // namespace taperix
+}  // namespace taperix::tokens

@@ -27,7 +27,7 @@
 #include "tokens/leading_bytes.h"
 #include "tokens/token_table.h"
 
-namespace taperix {
+namespace taperix::tokens {
 
 inline constexpr int kFileNameLength = 6;
 // Steps -7 and -6 of the files Taperix writes: the file type of the one documented header (an
@@ -100,6 +100,6 @@ LeadingBytes NumberedLeadingBytes(int number);
 
 FileLabel ReadFileLabel(const LeadingBytes& bytes, const TokenTables& tokens);
 
-}  // namespace taperix
+}  // namespace taperix::tokens
 
 #endif  // TAPERIX_TOKENS_FILE_NAME_H_

@@ -5,7 +5,7 @@
 
 #include "tokens/file_name.h"
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 constexpr std::uint8_t kLastProgramAreaCode = 0x09;
@@ -141,4 +141,4 @@ std::vector<std::string> DescribeLeadingBytes(const LeadingBytes& bytes,
   return lines;
 }
 
-}  // namespace taperix
+}  // namespace taperix::tokens

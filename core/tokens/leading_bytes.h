@@ -26,7 +26,7 @@
 #include "format/decoded_program.h"
 #include "tokens/token_table.h"
 
-namespace taperix {
+namespace taperix::tokens {
 
 using format::kLeadingByteCount;
 
@@ -67,6 +67,6 @@ std::vector<std::string> DescribeLeadingBytes(const LeadingBytes& bytes,
                                               std::optional<format::DecodedByte> first_step,
                                               const TokenTables& tokens);
 
-}  // namespace taperix
+}  // namespace taperix::tokens
 
 #endif  // TAPERIX_TOKENS_LEADING_BYTES_H_

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 constexpr std::ptrdiff_t kNumberWidth = 3;
@@ -78,4 +78,4 @@ std::string ByteToBin(std::uint16_t value) {
   return result;
 }
 
-}  // namespace taperix
+}  // namespace taperix::tokens

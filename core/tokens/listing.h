@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace taperix {
+namespace taperix::tokens {
 
 // The listing's first line, above the steps.
 inline constexpr std::string_view kListingHeader = "Step: Bin      Hex Code";
@@ -19,6 +19,6 @@ std::string FormatListingLine(int step, std::uint16_t code, std::string_view tok
 // The low 8 bits of value as eight "0"/"1" characters, bit 7 first.
 std::string ByteToBin(std::uint16_t value);
 
-}  // namespace taperix
+}  // namespace taperix::tokens
 
 #endif  // TAPERIX_TOKENS_LISTING_H_

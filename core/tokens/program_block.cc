@@ -6,7 +6,7 @@
 
 #include "tokens/program_tokenizer.h"
 
-namespace taperix {
+namespace taperix::tokens {
 
 std::vector<std::uint8_t> BuildProgramBlock(const LeadingBytes& leading,
                                             std::span<const std::uint8_t> codes) {
@@ -27,4 +27,4 @@ std::vector<std::uint8_t> BuildProgramBlock(const LeadingBytes& leading,
   return bytes;
 }
 
-}  // namespace taperix
+}  // namespace taperix::tokens

@@ -10,7 +10,7 @@
 #include "format/block.h"
 #include "tokens/leading_bytes.h"
 
-namespace taperix {
+namespace taperix::tokens {
 
 // leading, codes, then the end marker FF 00. A program shorter than seven steps gets more FF
 // before the 00, so that the 00 falls on format::kFirstEndMarkerStep and the decoder stops there
@@ -19,6 +19,6 @@ namespace taperix {
 std::vector<std::uint8_t> BuildProgramBlock(const LeadingBytes& leading,
                                             std::span<const std::uint8_t> codes);
 
-}  // namespace taperix
+}  // namespace taperix::tokens
 
 #endif  // TAPERIX_TOKENS_PROGRAM_BLOCK_H_

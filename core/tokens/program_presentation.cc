@@ -12,7 +12,7 @@
 #include "tokens/token_text.h"
 #include "tokens/utf8.h"
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 // Step 0 and step 1 sit right after the first seven and all eight leading bytes.
@@ -96,4 +96,4 @@ std::optional<std::string> PresentAsciiText(const format::DecodedProgram& progra
   return BuildAsciiProgramText(*from_zero, tokens);
 }
 
-}  // namespace taperix
+}  // namespace taperix::tokens

@@ -30,7 +30,7 @@
 #include "tokens/file_name.h"
 #include "tokens/token_table.h"
 
-namespace taperix {
+namespace taperix::tokens {
 
 // The listing's first line with the time and status columns: the plain listing's heading
 // (kListingHeader) with the two columns added.
@@ -75,6 +75,6 @@ std::string TimedListingLine(int step, std::uint8_t code, std::string_view token
 // "12.345": a time in seconds with millisecond resolution, as the listings and summaries show it.
 std::string FormatSeconds(double seconds);
 
-}  // namespace taperix
+}  // namespace taperix::tokens
 
 #endif  // TAPERIX_TOKENS_PROGRAM_PRESENTATION_H_

@@ -3,7 +3,7 @@
 #include "format/block.h"
 #include "tokens/token_text.h"
 
-namespace taperix {
+namespace taperix::tokens {
 
 std::optional<std::string> BuildProgramText(std::span<const format::DecodedByte> steps,
                                             const TokenTables& tokens) {
@@ -19,4 +19,4 @@ std::optional<std::string> BuildProgramText(std::span<const format::DecodedByte>
   return text;
 }
 
-}  // namespace taperix
+}  // namespace taperix::tokens

@@ -9,7 +9,7 @@
 #include "format/decoded_program.h"
 #include "tokens/token_table.h"
 
-namespace taperix {
+namespace taperix::tokens {
 
 // The program text of steps, where steps[0] is step 0 and steps[k] step k: the steps from 1 on up
 // to the first code 255, as UTF-8: each token's text, a blank after code-table tokens, a lone line
@@ -18,6 +18,6 @@ namespace taperix {
 std::optional<std::string> BuildProgramText(std::span<const format::DecodedByte> steps,
                                             const TokenTables& tokens);
 
-}  // namespace taperix
+}  // namespace taperix::tokens
 
 #endif  // TAPERIX_TOKENS_PROGRAM_TEXT_H_

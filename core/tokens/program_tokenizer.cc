@@ -6,7 +6,7 @@
 
 #include "tokens/token_text.h"
 
-namespace taperix {
+namespace taperix::tokens {
 
 struct ProgramTokenizer::Candidate {
   std::string text;  // UTF-8
@@ -274,4 +274,4 @@ std::vector<std::uint8_t> TokenizeProgramText(std::string_view text, const Token
   return ProgramTokenizer(tokens).Tokenize(text);
 }
 
-}  // namespace taperix
+}  // namespace taperix::tokens

@@ -36,7 +36,7 @@
 
 #include "tokens/token_table.h"
 
-namespace taperix {
+namespace taperix::tokens {
 
 // The plain space of the alpha plane; the other space codes show the same blank.
 inline constexpr std::uint8_t kAlphaBlankCode = 0x4F;
@@ -108,6 +108,6 @@ class ProgramTokenizer {
   std::array<bool, kTokenCodes> alpha_new_line_{};
 };
 
-}  // namespace taperix
+}  // namespace taperix::tokens
 
 #endif  // TAPERIX_TOKENS_PROGRAM_TOKENIZER_H_

@@ -6,7 +6,7 @@
 #include "tokens/ascii_spellings.h"
 #include "tokens/table_location.h"
 
-namespace taperix {
+namespace taperix::tokens {
 
 std::filesystem::path DefaultTableFolder() {
   std::error_code error;
@@ -44,4 +44,4 @@ void LoadTokenTables(const std::filesystem::path& folder, TokenTables& tokens) {
   }
 }
 
-}  // namespace taperix
+}  // namespace taperix::tokens

@@ -13,7 +13,7 @@
 #include "tokens/token_file.h"
 #include "tokens/token_table.h"
 
-namespace taperix {
+namespace taperix::tokens {
 
 inline constexpr const char* kCodeTableFile = "code.csv";
 inline constexpr const char* kAlphaTableFile = "Alpha.csv";
@@ -44,6 +44,6 @@ class TableLoadError : public TokenFileError {
 // what was loaded before it stays. Without Ascii.csv the tables still read their own texts.
 void LoadTokenTables(const std::filesystem::path& folder, TokenTables& tokens);
 
-}  // namespace taperix
+}  // namespace taperix::tokens
 
 #endif  // TAPERIX_TOKENS_TABLE_LOADER_H_

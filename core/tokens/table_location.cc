@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-namespace taperix {
+namespace taperix::tokens {
 
 std::optional<std::filesystem::path> InstalledTablesBeside(
     const std::filesystem::path& executable) {
@@ -33,4 +33,4 @@ std::filesystem::path FindTableFolder(const std::filesystem::path& current_folde
   return fallback;
 }
 
-}  // namespace taperix
+}  // namespace taperix::tokens

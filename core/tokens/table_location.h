@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace taperix {
+namespace taperix::tokens {
 
 // The tables' folder below an install prefix, as `cmake --install` lays it out.
 inline constexpr const char* kInstalledTableFolder = "share/taperix/Daten";
@@ -26,6 +26,6 @@ std::filesystem::path FindTableFolder(const std::filesystem::path& current_folde
                                       const std::optional<std::filesystem::path>& executable,
                                       const std::filesystem::path& fallback);
 
-}  // namespace taperix
+}  // namespace taperix::tokens
 
 #endif  // TAPERIX_TOKENS_TABLE_LOCATION_H_

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <utility>
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 std::size_t SkipBlanks(std::string_view line, std::size_t pos) {
@@ -52,4 +52,4 @@ std::vector<std::string> SplitTokenFields(std::string_view line) {
   return fields;
 }
 
-}  // namespace taperix
+}  // namespace taperix::tokens

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace taperix {
+namespace taperix::tokens {
 
 // True for the bytes 1 to 32: the space and the control characters all separate fields.
 constexpr bool IsFieldBlank(char c) {
@@ -22,6 +22,6 @@ constexpr bool IsFieldBlank(char c) {
 // ASCII, and UTF-8 never uses ASCII bytes inside a multi-byte character.
 std::vector<std::string> SplitTokenFields(std::string_view line);
 
-}  // namespace taperix
+}  // namespace taperix::tokens
 
 #endif  // TAPERIX_TOKENS_TOKEN_FIELDS_H_

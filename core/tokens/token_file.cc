@@ -13,7 +13,7 @@
 #include "tokens/token_number.h"
 #include "tokens/token_text.h"
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 // Fields a line needs: the code, the line-break mark and the text.
@@ -90,4 +90,4 @@ void LoadTokenText(std::string_view text, TokenTables& tokens, std::uint8_t tabl
   }
 }
 
-}  // namespace taperix
+}  // namespace taperix::tokens

@@ -10,7 +10,7 @@
 
 #include "tokens/token_table.h"
 
-namespace taperix {
+namespace taperix::tokens {
 
 // A failed load. what() is the user-facing German message in UTF-8.
 class TokenFileError : public std::runtime_error {
@@ -29,6 +29,6 @@ std::string ReadTokenFileText(const std::filesystem::path& path);
 // The same from the text of a whole token table file (bytes as they stand in the file).
 void LoadTokenText(std::string_view text, TokenTables& tokens, std::uint8_t table);
 
-}  // namespace taperix
+}  // namespace taperix::tokens
 
 #endif  // TAPERIX_TOKENS_TOKEN_FILE_H_

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace taperix {
+namespace taperix::tokens {
 
 std::vector<std::string_view> SplitTokenLines(std::string_view text) {
   text = text.substr(0, text.find('\0'));
@@ -18,4 +18,4 @@ std::vector<std::string_view> SplitTokenLines(std::string_view text) {
   return lines;
 }
 
-}  // namespace taperix
+}  // namespace taperix::tokens

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <limits>
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 constexpr int kMaxHexDigits = 8;
@@ -63,4 +63,4 @@ std::optional<std::int32_t> ParseTokenNumber(std::string_view field) {
   return ParseDecimal(rest, false);
 }
 
-}  // namespace taperix
+}  // namespace taperix::tokens

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace taperix {
+namespace taperix::tokens {
 
 // The signed 32-bit value of field, or std::nullopt when it is no number. Accepted: leading
 // spaces (byte 32 only), then either an optional sign and decimal digits within the 32-bit range,
@@ -15,6 +15,6 @@ namespace taperix {
 // allowed; nothing may follow the digits.
 std::optional<std::int32_t> ParseTokenNumber(std::string_view field);
 
-}  // namespace taperix
+}  // namespace taperix::tokens
 
 #endif  // TAPERIX_TOKENS_TOKEN_NUMBER_H_

@@ -9,7 +9,7 @@
 
 #include "format/block.h"
 
-namespace taperix {
+namespace taperix::tokens {
 
 // The table a decoded byte names; the block's rules say which is in force.
 using format::kAlphaTable;
@@ -38,6 +38,6 @@ struct TokenEntry {
 // Indexed tokens[code][table]: 256 codes, table 0 the code table, 1 the alphabet table.
 using TokenTables = std::array<std::array<TokenEntry, kTokenTables>, kTokenCodes>;
 
-}  // namespace taperix
+}  // namespace taperix::tokens
 
 #endif  // TAPERIX_TOKENS_TOKEN_TABLE_H_

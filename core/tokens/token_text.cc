@@ -9,7 +9,7 @@
 
 #include "tokens/utf8.h"
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 // Windows-1252 bytes 0x80 to 0x9F. The five bytes the code page leaves undefined (81, 8D, 8F, 90,
@@ -53,4 +53,4 @@ std::string TokenTextToUtf8(std::string_view text) {
   return out;
 }
 
-}  // namespace taperix
+}  // namespace taperix::tokens

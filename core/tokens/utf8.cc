@@ -1,6 +1,6 @@
 #include "tokens/utf8.h"
 
-namespace taperix {
+namespace taperix::tokens {
 
 std::size_t DecodeUtf8(std::string_view text, char32_t& code_point) {
   if (text.empty()) return 0;
@@ -69,4 +69,4 @@ void AppendUtf8(char32_t code_point, std::string& out) {
   }
 }
 
-}  // namespace taperix
+}  // namespace taperix::tokens

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace taperix {
+namespace taperix::tokens {
 
 // The length of the valid UTF-8 sequence at the start of text and its code point, or 0 when
 // the bytes there are not valid UTF-8 (or text is empty). Strict: no overlong forms, no
@@ -24,6 +24,6 @@ std::size_t Utf8Columns(std::string_view text);
 // Appends code_point (at most U+10FFFF, no surrogate) to out as UTF-8.
 void AppendUtf8(char32_t code_point, std::string& out);
 
-}  // namespace taperix
+}  // namespace taperix::tokens
 
 #endif  // TAPERIX_TOKENS_UTF8_H_

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-namespace taperix {
+namespace taperix::wave {
 
 bool IsExistingFile(const std::filesystem::path& file_name) {
   if (file_name.empty()) return false;
@@ -10,9 +10,9 @@ bool IsExistingFile(const std::filesystem::path& file_name) {
   return std::filesystem::is_regular_file(file_name, error);
 }
 
-}  // namespace taperix
+}  // namespace taperix::wave
 
-namespace taperix::detail {
+namespace taperix::wave::detail {
 
 std::FILE* OpenForReading(const std::filesystem::path& file_name) {
 #ifdef _WIN32
@@ -28,4 +28,4 @@ bool SeekTo(std::FILE* file, std::uint64_t position) {
   return std::fseek(file, static_cast<long>(position), SEEK_SET) == 0;
 }
 
-}  // namespace taperix::detail
+}  // namespace taperix::wave::detail

@@ -1,6 +1,6 @@
 #include "wave/format_check.h"
 
-namespace taperix {
+namespace taperix::wave {
 
 std::optional<std::string_view> CheckWaveFormat(const WaveHeader& header) {
   if (header.bits_per_sample != 8) return kMessageNot8Bit;
@@ -9,4 +9,4 @@ std::optional<std::string_view> CheckWaveFormat(const WaveHeader& header) {
   return std::nullopt;
 }
 
-}  // namespace taperix
+}  // namespace taperix::wave

@@ -7,7 +7,7 @@
 
 #include "wave/wave_header.h"
 
-namespace taperix {
+namespace taperix::wave {
 
 // The user-facing messages (UTF-8) for a recording in the wrong format.
 inline constexpr std::string_view kMessageNot8Bit = "Abtastgröße ist nicht 8 bit!";
@@ -19,6 +19,6 @@ inline constexpr std::string_view kMessageNotMono = "Wave ist nicht in Mono!";
 // with status kOk.
 std::optional<std::string_view> CheckWaveFormat(const WaveHeader& header);
 
-}  // namespace taperix
+}  // namespace taperix::wave
 
 #endif  // TAPERIX_WAVE_FORMAT_CHECK_H_

@@ -7,7 +7,7 @@
 
 #include "wave/sample_reader.h"
 
-namespace taperix {
+namespace taperix::wave {
 
 // Reads the bytes of a whole recording (header included) by absolute position, as SampleFile
 // reads the file holding them: a position at or past the end reads as kMidLevel. The bytes must
@@ -26,6 +26,6 @@ class MemorySampleReader final : public SampleReader {
   std::span<const std::uint8_t> bytes_;
 };
 
-}  // namespace taperix
+}  // namespace taperix::wave
 
 #endif  // TAPERIX_WAVE_MEMORY_SAMPLE_READER_H_

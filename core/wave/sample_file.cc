@@ -4,7 +4,7 @@
 
 #include "wave/file_util.h"
 
-namespace taperix {
+namespace taperix::wave {
 namespace {
 
 // How much is read ahead at once: large enough that a decoding pass costs a handful of system
@@ -104,4 +104,4 @@ std::uint16_t SampleFile::ReadSample(std::uint32_t position) {
   return read_buffer_[0];
 }
 
-}  // namespace taperix
+}  // namespace taperix::wave

@@ -11,7 +11,7 @@
 
 #include "wave/sample_reader.h"
 
-namespace taperix {
+namespace taperix::wave {
 
 // Owns the open recording (at most one at a time) and the 2048-byte read buffer. None of its
 // operations throws or prints; every failure ends in a result.
@@ -62,6 +62,6 @@ class SampleFile final : public SampleReader {
   std::uint64_t window_start_ = 0;
 };
 
-}  // namespace taperix
+}  // namespace taperix::wave
 
 #endif  // TAPERIX_WAVE_SAMPLE_FILE_H_

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace taperix {
+namespace taperix::wave {
 
 // The mid level of the signal; also what a failed read yields, so that a failure reads as silence.
 inline constexpr std::uint16_t kMidLevel = 128;
@@ -31,6 +31,6 @@ class SampleReader {
   virtual std::span<const std::uint8_t> Bytes() const { return {}; }
 };
 
-}  // namespace taperix
+}  // namespace taperix::wave
 
 #endif  // TAPERIX_WAVE_SAMPLE_READER_H_

@@ -6,7 +6,7 @@
 
 #include "wave/file_util.h"
 
-namespace taperix {
+namespace taperix::wave {
 namespace {
 
 class HeaderFile {
@@ -123,4 +123,4 @@ WaveHeader ReadWaveHeader(std::span<const std::uint8_t> bytes) {
   return header;
 }
 
-}  // namespace taperix
+}  // namespace taperix::wave

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-namespace taperix {
+namespace taperix::wave {
 
 // How far reading a header got. The numbers are the ones `taperix-cli info` prints.
 enum class HeaderStatus : std::uint16_t {
@@ -51,6 +51,6 @@ WaveHeader ReadWaveHeader(std::span<const std::uint8_t> bytes);
 // The little-endian value of bytes (the first byte least significant), modulo 2^32.
 std::uint32_t BytesToInt(std::span<const std::uint8_t> bytes);
 
-}  // namespace taperix
+}  // namespace taperix::wave
 
 #endif  // TAPERIX_WAVE_WAVE_HEADER_H_

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace taperix {
+namespace taperix::wave {
 namespace {
 
 void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
@@ -60,4 +60,4 @@ std::vector<std::uint8_t> MakeWaveFile(std::span<const std::uint8_t> samples,
   return out;
 }
 
-}  // namespace taperix
+}  // namespace taperix::wave

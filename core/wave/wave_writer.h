@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace taperix {
+namespace taperix::wave {
 
 // The header a writer puts in front of the samples. Every field can be set to any value so that
 // tests can build odd and broken files; the defaults describe an 8-bit mono 11025 Hz PCM file
@@ -35,6 +35,6 @@ std::vector<std::uint8_t> MakeWaveFile(std::span<const std::uint8_t> samples,
 void MakeWaveFile(std::span<const std::uint8_t> samples, const WaveFormat& format,
                   std::vector<std::uint8_t>& out);
 
-}  // namespace taperix
+}  // namespace taperix::wave
 
 #endif  // TAPERIX_WAVE_WAVE_WRITER_H_

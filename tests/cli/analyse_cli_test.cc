@@ -17,9 +17,9 @@ namespace {
 using synth::SynthOptions;
 
 TEST_F(CliTest, TokenTableFilesOfTheFixtureLoadBackUnchanged) {
-  TokenTables loaded;
-  LoadTokenFile(dir_ / "Daten" / "code.csv", loaded, kCodeTable);
-  LoadTokenFile(dir_ / "Daten" / "Alpha.csv", loaded, kAlphaTable);
+  tokens::TokenTables loaded;
+  tokens::LoadTokenFile(dir_ / "Daten" / "code.csv", loaded, kCodeTable);
+  tokens::LoadTokenFile(dir_ / "Daten" / "Alpha.csv", loaded, kAlphaTable);
   EXPECT_EQ(loaded, tokens_);
 }
 
@@ -219,7 +219,7 @@ TEST_F(CliTest, TokenTableErrorsPrintTheLoadersMessageAndStop) {
 }
 
 TEST_F(CliTest, TablesOptionOverridesTheDatenFolder) {
-  TokenTables other = tokens_;
+  tokens::TokenTables other = tokens_;
   other[0x41][0].text = "OTHER";
   WriteTokenTables(dir_ / "other", other);
   const auto bytes = MakeProgram({0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48});

@@ -7,11 +7,11 @@
 
 namespace taperix::testing {
 
-void WriteTokenFile(const std::filesystem::path& file, const TokenTables& tokens,
+void WriteTokenFile(const std::filesystem::path& file, const tokens::TokenTables& tokens,
                     std::uint8_t table) {
   std::string text;
-  for (int code = 0; code < kTokenCodes; ++code) {
-    const TokenEntry& entry = tokens[code][table];
+  for (int code = 0; code < tokens::kTokenCodes; ++code) {
+    const tokens::TokenEntry& entry = tokens[code][table];
     std::string quoted;
     for (char c : entry.text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     text += std::to_string(code) + "," + (entry.new_line ? "x" : "-") + ",\"" + quoted + "\"\r\n";
@@ -22,7 +22,7 @@ void WriteTokenFile(const std::filesystem::path& file, const TokenTables& tokens
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
-void WriteTokenTables(const std::filesystem::path& folder, const TokenTables& tokens) {
+void WriteTokenTables(const std::filesystem::path& folder, const tokens::TokenTables& tokens) {
   WriteTokenFile(folder / "code.csv", tokens, kCodeTable);
   WriteTokenFile(folder / "Alpha.csv", tokens, kAlphaTable);
 }

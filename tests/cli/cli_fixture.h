@@ -22,10 +22,10 @@ namespace taperix::testing {
 
 // Writes table `table` of tokens as a token table file that loads back into the same entries:
 // every code on its own line, the text quoted, the mark "x" where NewLine is set.
-void WriteTokenFile(const std::filesystem::path& file, const TokenTables& tokens, std::uint8_t table);
+void WriteTokenFile(const std::filesystem::path& file, const tokens::TokenTables& tokens, std::uint8_t table);
 
 // Writes code.csv and Alpha.csv into folder (created if needed).
-void WriteTokenTables(const std::filesystem::path& folder, const TokenTables& tokens);
+void WriteTokenTables(const std::filesystem::path& folder, const tokens::TokenTables& tokens);
 
 // Eight leading bytes (the last, step 0, not zero), then body, then the end marker 255 0.
 std::vector<std::uint8_t> MakeProgram(std::initializer_list<std::uint8_t> body);
@@ -52,7 +52,7 @@ class CliTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  TokenTables tokens_;
+  tokens::TokenTables tokens_;
 };
 
 }  // namespace taperix::testing

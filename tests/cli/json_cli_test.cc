@@ -47,7 +47,7 @@ std::optional<std::filesystem::path> FindPython() {
   return std::nullopt;
 }
 
-std::string HeaderLine(const WaveHeader& header) {
+std::string HeaderLine(const wave::WaveHeader& header) {
   const auto tag = [](const std::string& bytes) { return Hex(bytes); };
   std::ostringstream line;
   line << "header RiffId=" << tag(header.riff_id) << " RiffSize=" << header.riff_size
@@ -85,21 +85,21 @@ TEST_F(CliTest, JsonLinesParseAndCarryEveryStep) {
   std::string expected;
   // The name's invalid byte comes back as U+FFFD.
   expected += "file " + Hex("odd \"name\" \\ \x01 \xEF\xBF\xBD.wav") + "\n";
-  expected += HeaderLine(ReadWaveHeader(dir_ / odd_name));
+  expected += HeaderLine(wave::ReadWaveHeader(dir_ / odd_name));
   expected += "trigger 30 " + std::to_string(ExpectedTriggerStart(samples, 44, 30)) + "\n";
   expected += "lead_in_found True\n";
   for (std::size_t i = 0; i < golden.steps.size(); ++i) {
     const int step = static_cast<int>(i) - 7;
     const Step& entry = golden.steps[i];
     const std::string token =
-        step >= 1 ? TokenTextToUtf8(tokens_[entry.code][entry.table].text) : std::string();
+        step >= 1 ? tokens::TokenTextToUtf8(tokens_[entry.code][entry.table].text) : std::string();
     expected += "step " + std::to_string(step) + " " + std::to_string(entry.code) + " " +
                 std::to_string(entry.table) + " " + Hex(token) + "\n";
   }
   expected += "text " + Hex(golden.program_text.value()) + "\n";
 
   expected += "file " + Hex("silent.wav") + "\n";
-  expected += HeaderLine(ReadWaveHeader(dir_ / "silent.wav"));
+  expected += HeaderLine(wave::ReadWaveHeader(dir_ / "silent.wav"));
   expected += "trigger 30 -1\n";
   expected += "lead_in_found False\n";
   expected += "text \n";

@@ -75,8 +75,8 @@ TEST_F(SynthCliTest, OptionsShapeTheSignal) {
   EXPECT_EQ(*high, 128 + 40);
 
   // Two more seconds of lead-in at 11025 samples per second.
-  const auto plain = ReadWaveHeader(dir_ / "plain.wav");
-  const auto longer = ReadWaveHeader(dir_ / "long.wav");
+  const auto plain = wave::ReadWaveHeader(dir_ / "plain.wav");
+  const auto longer = wave::ReadWaveHeader(dir_ / "long.wav");
   EXPECT_EQ(plain.sample_rate, 11025u);
   EXPECT_NEAR(static_cast<double>(longer.data_size) - plain.data_size, 2 * 11025.0, 2.0);
 }

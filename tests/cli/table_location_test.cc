@@ -23,13 +23,13 @@ TEST(TableLocationTest, CurrentFolderFirstThenBesideTheProgramThenTheFallback) {
   std::filesystem::create_directories(program.parent_path());
   const std::filesystem::path fallback = "/nowhere/Daten";
 
-  EXPECT_EQ(FindTableFolder(here, program, fallback), fallback);
-  EXPECT_EQ(FindTableFolder(here, std::nullopt, fallback), fallback);
+  EXPECT_EQ(tokens::FindTableFolder(here, program, fallback), fallback);
+  EXPECT_EQ(tokens::FindTableFolder(here, std::nullopt, fallback), fallback);
   std::filesystem::create_directories(installed);
-  EXPECT_EQ(FindTableFolder(here, program, fallback), std::filesystem::canonical(installed));
+  EXPECT_EQ(tokens::FindTableFolder(here, program, fallback), std::filesystem::canonical(installed));
   std::filesystem::create_directories(here / "Daten");
-  EXPECT_EQ(FindTableFolder(here, program, fallback), here / "Daten");
-  EXPECT_TRUE(RunningExecutable().has_value());
+  EXPECT_EQ(tokens::FindTableFolder(here, program, fallback), here / "Daten");
+  EXPECT_TRUE(tokens::RunningExecutable().has_value());
 }
 
 class InstalledCliTest : public CliTest {};

@@ -183,9 +183,9 @@ TEST(BadAudioTest, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   // Opening a pipe for reading would block until a writer came: each reader must refuse it first.
   ExpectErrorNaming(Scan(pipe), pipe, {Reason::kNotRegularFile});
-  EXPECT_EQ(ReadWaveHeader(pipe).status, HeaderStatus::kNoFile);
-  TokenTables tokens;
-  EXPECT_THROW(LoadTokenFile(pipe, tokens, kCodeTable), TokenFileError);
+  EXPECT_EQ(wave::ReadWaveHeader(pipe).status, wave::HeaderStatus::kNoFile);
+  tokens::TokenTables tokens;
+  EXPECT_THROW(tokens::LoadTokenFile(pipe, tokens, kCodeTable), tokens::TokenFileError);
 }
 
 TEST(BadAudioTest, AFileCutShortWhileBeingScannedEndsWhereTheCutIs) {

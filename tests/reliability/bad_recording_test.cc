@@ -32,7 +32,7 @@ constexpr std::size_t kMaxStepLines = 1031;
 class BadRecordingTest : public ::testing::TestWithParam<BadRecording> {
  protected:
   TempDir dir_;
-  TokenTables tokens_ = MakeGoldenTokens();
+  tokens::TokenTables tokens_ = MakeGoldenTokens();
 };
 
 TEST_P(BadRecordingTest, GivesItsDefinedResultInBoundedReads) {
@@ -40,20 +40,20 @@ TEST_P(BadRecordingTest, GivesItsDefinedResultInBoundedReads) {
   const std::filesystem::path file = row.make(dir_);
   const int free_before = LowestFreeDescriptor();
 
-  const WaveHeader header = ReadWaveHeader(file);
+  const wave::WaveHeader header = wave::ReadWaveHeader(file);
   ASSERT_EQ(header.status, row.header_status);
-  if (header.status == HeaderStatus::kOk) {
-    EXPECT_EQ(CheckWaveFormat(header), row.rejected);
+  if (header.status == wave::HeaderStatus::kOk) {
+    EXPECT_EQ(wave::CheckWaveFormat(header), row.rejected);
   }
 
   // The decoder runs on whatever header the Open command kept, rejected or not.
-  SampleFile sample_file;
+  wave::SampleFile sample_file;
   const auto state = std::make_unique<AnalyseState>();
-  const AnalyseResult result = Analyse(file, header, kTriggerLevel, tokens_, sample_file, *state);
+  const analysis::AnalyseResult result = analysis::Analyse(file, header, kTriggerLevel, tokens_, sample_file, *state);
   EXPECT_FALSE(sample_file.IsOpen());
   EXPECT_EQ(LowestFreeDescriptor(), free_before) << "a handle was left open";
   ASSERT_FALSE(result.listing.empty());
-  EXPECT_EQ(result.listing[0], kListingHeader);
+  EXPECT_EQ(result.listing[0], tokens::kListingHeader);
   EXPECT_LE(result.listing.size(), kMaxStepLines + 1);
 
   if (row.decoding == Decoding::kFileNotFound) {
@@ -70,7 +70,7 @@ TEST_P(BadRecordingTest, GivesItsDefinedResultInBoundedReads) {
   ASSERT_TRUE(sample_file.Open(file));
   CountingReader reader(sample_file);
   const auto again = std::make_unique<AnalyseState>();
-  const AnalyseResult counted = AnalyseSamples(reader, header, kTriggerLevel, tokens_, *again);
+  const analysis::AnalyseResult counted = analysis::AnalyseSamples(reader, header, kTriggerLevel, tokens_, *again);
   sample_file.Close();
   EXPECT_EQ(counted.listing, result.listing);
   EXPECT_LE(reader.reads(), DecodingReadBound(length));
@@ -115,16 +115,16 @@ TEST_P(BadRecordingTest, ReadsFromMemoryAsFromTheFile) {
   std::ifstream in(file, std::ios::binary);
   const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
 
-  const WaveHeader header = ReadWaveHeader(file);
-  EXPECT_EQ(ReadWaveHeader(bytes), header);
+  const wave::WaveHeader header = wave::ReadWaveHeader(file);
+  EXPECT_EQ(wave::ReadWaveHeader(bytes), header);
 
-  SampleFile sample_file;
+  wave::SampleFile sample_file;
   const auto state = std::make_unique<AnalyseState>();
-  const AnalyseResult from_file =
-      Analyse(file, header, kTriggerLevel, tokens_, sample_file, *state);
-  MemorySampleReader memory(bytes);
+  const analysis::AnalyseResult from_file =
+      analysis::Analyse(file, header, kTriggerLevel, tokens_, sample_file, *state);
+  wave::MemorySampleReader memory(bytes);
   const auto again = std::make_unique<AnalyseState>();
-  const AnalyseResult from_memory = AnalyseSamples(memory, header, kTriggerLevel, tokens_, *again);
+  const analysis::AnalyseResult from_memory = analysis::AnalyseSamples(memory, header, kTriggerLevel, tokens_, *again);
   EXPECT_EQ(from_memory.listing, from_file.listing);
   EXPECT_EQ(from_memory.program_text, from_file.program_text);
   EXPECT_EQ(from_memory.trigger_start, from_file.trigger_start);
@@ -140,7 +140,7 @@ TEST(WaveHeaderFromMemoryTest, EveryCutOfAHeaderReadsAsTheFileCutThere) {
     for (std::size_t length = 0; length <= whole.size(); ++length) {
       const std::span<const std::uint8_t> cut(whole.data(), length);
       const auto file = dir.Write("cut.wav", cut);
-      EXPECT_EQ(ReadWaveHeader(cut), ReadWaveHeader(file)) << length << " bytes";
+      EXPECT_EQ(wave::ReadWaveHeader(cut), wave::ReadWaveHeader(file)) << length << " bytes";
     }
   }
 }

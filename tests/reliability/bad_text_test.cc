@@ -19,13 +19,13 @@
 namespace taperix::testing {
 namespace {
 
-using Kind = ProgramTextError::Kind;
+using Kind = tokens::ProgramTextError::Kind;
 
-const TokenTables& Shipped() {
+const tokens::TokenTables& Shipped() {
   static const auto tables = [] {
-    auto loaded = std::make_unique<TokenTables>();
-    LoadTokenFile(std::filesystem::path(TAPERIX_DATEN_DIR) / "code.csv", *loaded, kCodeTable);
-    LoadTokenFile(std::filesystem::path(TAPERIX_DATEN_DIR) / "Alpha.csv", *loaded, kAlphaTable);
+    auto loaded = std::make_unique<tokens::TokenTables>();
+    tokens::LoadTokenFile(std::filesystem::path(TAPERIX_DATEN_DIR) / "code.csv", *loaded, kCodeTable);
+    tokens::LoadTokenFile(std::filesystem::path(TAPERIX_DATEN_DIR) / "Alpha.csv", *loaded, kAlphaTable);
     return loaded;
   }();
   return *tables;
@@ -34,12 +34,12 @@ const TokenTables& Shipped() {
 // One code-table step as the program text shows it, followed by its blank.
 std::string OneStepText() {
   for (std::uint16_t code = 1; code < 255; ++code) {
-    const TokenEntry& entry = Shipped()[code][kCodeTable];
+    const tokens::TokenEntry& entry = Shipped()[code][kCodeTable];
     if (entry.text.empty() || entry.new_line || code == format::kAlphaSwitchCode) continue;
     const std::vector<format::DecodedByte> steps = {
         {.step = 0, .code = 1}, {.step = 1, .code = static_cast<std::uint8_t>(code)}};
-    const auto text = BuildProgramText(steps, Shipped());
-    if (text && TokenizeProgramText(*text, Shipped()) ==
+    const auto text = tokens::BuildProgramText(steps, Shipped());
+    if (text && tokens::TokenizeProgramText(*text, Shipped()) ==
                     std::vector<std::uint8_t>{static_cast<std::uint8_t>(code)}) {
       return *text;
     }
@@ -67,7 +67,7 @@ std::string Binary() {
 
 std::vector<TextRow> TextRows() {
   const std::string step = OneStepText();
-  const std::vector<std::uint8_t> one = TokenizeProgramText(step, Shipped());
+  const std::vector<std::uint8_t> one = tokens::TokenizeProgramText(step, Shipped());
   std::string megabyte_line;
   while (megabyte_line.size() < (1u << 20)) megabyte_line += step;
   return {
@@ -93,16 +93,16 @@ class BadProgramTextTest : public ::testing::TestWithParam<TextRow> {};
 TEST_P(BadProgramTextTest, ReadsAsItsCodesOrStopsWithItsErrorInsideTheText) {
   const TextRow& row = GetParam();
   try {
-    const std::vector<std::uint8_t> codes = TokenizeProgramText(row.text, Shipped());
+    const std::vector<std::uint8_t> codes = tokens::TokenizeProgramText(row.text, Shipped());
     EXPECT_FALSE(row.kind.has_value()) << "read as " << codes.size() << " steps";
     EXPECT_EQ(codes, row.codes);
-  } catch (const ProgramTextError& error) {
+  } catch (const tokens::ProgramTextError& error) {
     ASSERT_TRUE(row.kind.has_value()) << error.what();
     EXPECT_EQ(error.kind(), *row.kind) << error.what();
     EXPECT_EQ(error.line(), row.line) << error.what();
     EXPECT_GE(error.column(), 1);
     EXPECT_LE(static_cast<std::size_t>(error.column()), row.text.size());
-    EXPECT_TRUE(IsValidUtf8(error.what())) << "the message repeats broken bytes";
+    EXPECT_TRUE(tokens::IsValidUtf8(error.what())) << "the message repeats broken bytes";
   }
 }
 
@@ -114,20 +114,20 @@ TEST(BadTokenTableTest, AMillionLinesLoadWithTheLastWordForEachCode) {
   constexpr int kLines = 1000000;
   text.reserve(kLines * 12);
   for (int line = 0; line < kLines; ++line) {
-    text += std::to_string(line % kTokenCodes) + ",," + std::to_string(line) + "\n";
+    text += std::to_string(line % tokens::kTokenCodes) + ",," + std::to_string(line) + "\n";
   }
-  const auto tokens = std::make_unique<TokenTables>();
-  LoadTokenText(text, *tokens, kCodeTable);
-  for (int code = 0; code < kTokenCodes; ++code) {
-    const int last = (kLines - 1) - ((kLines - 1 - code) % kTokenCodes);
+  const auto tokens = std::make_unique<tokens::TokenTables>();
+  tokens::LoadTokenText(text, *tokens, kCodeTable);
+  for (int code = 0; code < tokens::kTokenCodes; ++code) {
+    const int last = (kLines - 1) - ((kLines - 1 - code) % tokens::kTokenCodes);
     EXPECT_EQ((*tokens)[static_cast<std::size_t>(code)][kCodeTable].text, std::to_string(last));
   }
 
   // A million lines that all fail but the first: the load stops at the second.
   std::string broken = "1,,one\n";
   for (int line = 1; line < kLines; ++line) broken += "zz\n";
-  const auto stopped = std::make_unique<TokenTables>();
-  EXPECT_THROW(LoadTokenText(broken, *stopped, kCodeTable), TokenFileError);
+  const auto stopped = std::make_unique<tokens::TokenTables>();
+  EXPECT_THROW(tokens::LoadTokenText(broken, *stopped, kCodeTable), tokens::TokenFileError);
   EXPECT_EQ((*stopped)[1][kCodeTable].text, "one");
 }
 

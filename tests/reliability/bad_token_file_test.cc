@@ -19,25 +19,25 @@ TEST_P(BadTokenFileTest, LoadsWhatItHoldsOrStopsWithItsMessage) {
   const BadTokenFile& row = GetParam();
   const TempDir dir;
   const auto file = dir.Write("code.csv", row.content);
-  const auto tokens = std::make_unique<TokenTables>();
+  const auto tokens = std::make_unique<tokens::TokenTables>();
   const int free_before = LowestFreeDescriptor();
 
   std::optional<std::string> error;
   try {
-    LoadTokenFile(file, *tokens, kCodeTable);
-  } catch (const TokenFileError& caught) {
+    tokens::LoadTokenFile(file, *tokens, kCodeTable);
+  } catch (const tokens::TokenFileError& caught) {
     error = caught.what();
   }
   EXPECT_EQ(LowestFreeDescriptor(), free_before) << "a handle was left open";
   EXPECT_EQ(error, row.error);
 
-  for (int code = 0; code < kTokenCodes; ++code) {
+  for (int code = 0; code < tokens::kTokenCodes; ++code) {
     const auto& entry = (*tokens)[static_cast<std::size_t>(code)];
     const auto want = row.loaded.find(code);
     EXPECT_EQ(entry[kCodeTable].text, want == row.loaded.end() ? "" : want->second)
         << "code " << code;
     EXPECT_FALSE(entry[kCodeTable].new_line) << "code " << code;
-    EXPECT_EQ(entry[kAlphaTable], TokenEntry{}) << "code " << code;
+    EXPECT_EQ(entry[kAlphaTable], tokens::TokenEntry{}) << "code " << code;
   }
 }
 
@@ -45,18 +45,18 @@ TEST_P(BadTokenFileTest, LoadsFromTextAsFromTheFile) {
   const BadTokenFile& row = GetParam();
   const TempDir dir;
   const auto file = dir.Write("code.csv", row.content);
-  const auto from_file = std::make_unique<TokenTables>();
-  const auto from_text = std::make_unique<TokenTables>();
+  const auto from_file = std::make_unique<tokens::TokenTables>();
+  const auto from_text = std::make_unique<tokens::TokenTables>();
   std::optional<std::string> file_error;
   std::optional<std::string> text_error;
   try {
-    LoadTokenFile(file, *from_file, kCodeTable);
-  } catch (const TokenFileError& caught) {
+    tokens::LoadTokenFile(file, *from_file, kCodeTable);
+  } catch (const tokens::TokenFileError& caught) {
     file_error = caught.what();
   }
   try {
-    LoadTokenText(row.content, *from_text, kCodeTable);
-  } catch (const TokenFileError& caught) {
+    tokens::LoadTokenText(row.content, *from_text, kCodeTable);
+  } catch (const tokens::TokenFileError& caught) {
     text_error = caught.what();
   }
   EXPECT_EQ(text_error, file_error);

@@ -36,10 +36,10 @@ std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-TokenTables ShippedTokens() {
-  TokenTables tokens;
-  LoadTokenFile(kShippedTables / "code.csv", tokens, kCodeTable);
-  LoadTokenFile(kShippedTables / "Alpha.csv", tokens, kAlphaTable);
+tokens::TokenTables ShippedTokens() {
+  tokens::TokenTables tokens;
+  tokens::LoadTokenFile(kShippedTables / "code.csv", tokens, kCodeTable);
+  tokens::LoadTokenFile(kShippedTables / "Alpha.csv", tokens, kAlphaTable);
   return tokens;
 }
 
@@ -56,7 +56,7 @@ TEST_P(CliBadRecordingTest, AnalyseEndsWithItsStatusAndSaysWhy) {
   const std::string about_file = "taperix-cli: " + file + ": ";
   EXPECT_THAT(run.err, Not(HasSubstr("internal error")));
 
-  if (row.header_status != HeaderStatus::kOk) {
+  if (row.header_status != wave::HeaderStatus::kOk) {
     EXPECT_EQ(run.exit_status, kExitFailure);
     EXPECT_EQ(run.out, "");
     EXPECT_THAT(run.err, HasSubstr(about_file + std::string(row.cli_problem)));
@@ -101,7 +101,7 @@ TEST_P(CliBadRecordingTest, InfoShowsTheHeaderAsFarAsItCouldBeRead) {
   const std::string file = row.make(dir_).string();
   const ProcessResult run = RunCli({"info", file}, dir_.path());
   EXPECT_THAT(run.err, Not(HasSubstr("internal error")));
-  if (row.header_status == HeaderStatus::kOk) {
+  if (row.header_status == wave::HeaderStatus::kOk) {
     EXPECT_EQ(run.exit_status, kExitOk);
     EXPECT_THAT(run.out, HasSubstr("Status: 0\n"));
     EXPECT_EQ(run.err, "");

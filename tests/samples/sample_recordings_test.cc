@@ -15,22 +15,22 @@ namespace {
 const std::filesystem::path kSource = TAPERIX_SOURCE_DIR;
 
 struct Decoded {
-  AnalyseResult result;
+  analysis::AnalyseResult result;
   std::string text;
 };
 
 Decoded Decode(const std::string& name) {
-  TokenTables tokens{};
-  LoadTokenFile(kSource / "Daten" / "code.csv", tokens, kCodeTable);
-  LoadTokenFile(kSource / "Daten" / "Alpha.csv", tokens, kAlphaTable);
+  tokens::TokenTables tokens{};
+  tokens::LoadTokenFile(kSource / "Daten" / "code.csv", tokens, kCodeTable);
+  tokens::LoadTokenFile(kSource / "Daten" / "Alpha.csv", tokens, kAlphaTable);
   const std::filesystem::path file = kSource / "wav" / name;
-  const WaveHeader header = ReadWaveHeader(file);
-  EXPECT_EQ(header.status, HeaderStatus::kOk);
-  EXPECT_EQ(CheckWaveFormat(header), std::nullopt);
-  SampleFile sample_file;
+  const wave::WaveHeader header = wave::ReadWaveHeader(file);
+  EXPECT_EQ(header.status, wave::HeaderStatus::kOk);
+  EXPECT_EQ(wave::CheckWaveFormat(header), std::nullopt);
+  wave::SampleFile sample_file;
   AnalyseState state;
   Decoded decoded;
-  decoded.result = Analyse(file, header, 30, tokens, sample_file, state);
+  decoded.result = analysis::Analyse(file, header, 30, tokens, sample_file, state);
   decoded.text = decoded.result.program_text.value_or("<no text>");
   return decoded;
 }

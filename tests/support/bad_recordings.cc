@@ -20,8 +20,8 @@ constexpr std::uint32_t kRate = 11025;
 
 // A well-formed format with one field changed.
 template <typename Field, typename Value>
-WaveFormat With(Field WaveFormat::*field, Value value) {
-  WaveFormat format;
+wave::WaveFormat With(Field wave::WaveFormat::*field, Value value) {
+  wave::WaveFormat format;
   format.*field = value;
   return format;
 }
@@ -47,7 +47,7 @@ Bytes FirstBytes(const Bytes& bytes, std::size_t count) {
 // The whole recording, cut after the lead-in and the first `frames` frames.
 Bytes CutAfterFrames(int frames) {
   const SynthOptions options;
-  const Bytes file = MakeWaveFile(ProgramSamples(options));
+  const Bytes file = wave::MakeWaveFile(ProgramSamples(options));
   const double seconds =
       options.leading_silence_seconds + options.lead_in_seconds + frames * 12 / 300.0;
   return Bytes(file.begin(), file.begin() + 44 + static_cast<std::ptrdiff_t>(seconds * kRate));
@@ -109,7 +109,7 @@ std::vector<BadRecording> BadRecordings() {
   std::vector<BadRecording> table = {
       {"Missing",
        [](const TempDir& dir) { return dir / "missing.wav"; },
-       HeaderStatus::kNoFile,
+       wave::HeaderStatus::kNoFile,
        std::nullopt,
        Decoding::kFileNotFound,
        {},
@@ -119,28 +119,28 @@ std::vector<BadRecording> BadRecordings() {
          std::filesystem::create_directory(dir / "folder.wav");
          return dir / "folder.wav";
        },
-       HeaderStatus::kNoFile,
+       wave::HeaderStatus::kNoFile,
        std::nullopt,
        Decoding::kFileNotFound,
        {},
        "is a folder"},
       {"Empty",
        File("empty.wav", [] { return Bytes(); }),
-       HeaderStatus::kReadFailed,
+       wave::HeaderStatus::kReadFailed,
        std::nullopt,
        Decoding::kNoProgram,
        {},
        "the wave header could not be read in full"},
       {"OneByte",
        File("one.wav", [] { return Bytes{'R'}; }),
-       HeaderStatus::kReadFailed,
+       wave::HeaderStatus::kReadFailed,
        std::nullopt,
        Decoding::kNoProgram,
        {},
        "the wave header could not be read in full"},
       {"ThirtyBytes",
-       File("thirty.wav", [] { return FirstBytes(MakeWaveFile(ProgramSamples()), 30); }),
-       HeaderStatus::kReadFailed,
+       File("thirty.wav", [] { return FirstBytes(wave::MakeWaveFile(ProgramSamples()), 30); }),
+       wave::HeaderStatus::kReadFailed,
        std::nullopt,
        Decoding::kNoProgram,
        {},
@@ -154,75 +154,75 @@ std::vector<BadRecording> BadRecordings() {
               bytes.insert(bytes.end(), samples.begin(), samples.end());
               return bytes;
             }),
-       HeaderStatus::kOk, kMessageNot8Bit, Decoding::kNoProgram},
+       wave::HeaderStatus::kOk, wave::kMessageNot8Bit, Decoding::kNoProgram},
       // No pad byte is skipped: the data start right behind the 17 bytes.
       {"FmtSizeOdd",
        File("fmt17.wav",
-            [=] { return MakeWaveFile(ProgramSamples(), With(&WaveFormat::fmt_size, 17u)); }),
-       HeaderStatus::kOk, std::nullopt, Decoding::kProgram, TableProgram()},
+            [=] { return wave::MakeWaveFile(ProgramSamples(), With(&wave::WaveFormat::fmt_size, 17u)); }),
+       wave::HeaderStatus::kOk, std::nullopt, Decoding::kProgram, TableProgram()},
       // The data tag's offset wraps round to 4: "data" starts at byte 12 and runs through the
       // header into the samples.
       {"FmtSizeWraps",
        File("fmt-wraps.wav",
             [=] {
-              return MakeWaveFile(ProgramSamples(), With(&WaveFormat::fmt_size, 0xFFFFFFF0u));
+              return wave::MakeWaveFile(ProgramSamples(), With(&wave::WaveFormat::fmt_size, 0xFFFFFFF0u));
             }),
-       HeaderStatus::kOk, std::nullopt, Decoding::kProgram, TableProgram()},
+       wave::HeaderStatus::kOk, std::nullopt, Decoding::kProgram, TableProgram()},
       {"DataSizeZero",
        File("data0.wav",
-            [=] { return MakeWaveFile(ProgramSamples(), With(&WaveFormat::data_size, 0u)); }),
-       HeaderStatus::kOk, std::nullopt, Decoding::kNoProgram},
+            [=] { return wave::MakeWaveFile(ProgramSamples(), With(&wave::WaveFormat::data_size, 0u)); }),
+       wave::HeaderStatus::kOk, std::nullopt, Decoding::kNoProgram},
       {"DataSizeNear4GiB",
        File("data4g.wav",
             [=] {
-              return MakeWaveFile(ProgramSamples(), With(&WaveFormat::data_size, 0xFFFFFFD0u));
+              return wave::MakeWaveFile(ProgramSamples(), With(&wave::WaveFormat::data_size, 0xFFFFFFD0u));
             }),
-       HeaderStatus::kOk, std::nullopt, Decoding::kProgram, TableProgram()},
+       wave::HeaderStatus::kOk, std::nullopt, Decoding::kProgram, TableProgram()},
       // DataStart + DataSize wraps round to 28, before the data's start.
       {"DataEndWraps",
        File("wraps.wav",
             [=] {
-              return MakeWaveFile(ProgramSamples(), With(&WaveFormat::data_size, 0xFFFFFFF0u));
+              return wave::MakeWaveFile(ProgramSamples(), With(&wave::WaveFormat::data_size, 0xFFFFFFF0u));
             }),
-       HeaderStatus::kOk, std::nullopt, Decoding::kProgram, TableProgram()},
+       wave::HeaderStatus::kOk, std::nullopt, Decoding::kProgram, TableProgram()},
       {"Near4GiBClaimedNoData",
        File("claims.wav",
-            [=] { return MakeWaveFile({}, With(&WaveFormat::data_size, 0xFFFFFFD0u)); }),
-       HeaderStatus::kOk, std::nullopt, Decoding::kNoProgram},
+            [=] { return wave::MakeWaveFile({}, With(&wave::WaveFormat::data_size, 0xFFFFFFD0u)); }),
+       wave::HeaderStatus::kOk, std::nullopt, Decoding::kNoProgram},
       {"DataShorterThanHeader", File("cut.wav", [] { return CutAfterFrames(10); }),
-       HeaderStatus::kOk, std::nullopt, Decoding::kRunsOffTheEnd, TableProgram()},
+       wave::HeaderStatus::kOk, std::nullopt, Decoding::kRunsOffTheEnd, TableProgram()},
       {"SixteenBit",
        File("16bit.wav",
             [=] {
-              return MakeWaveFile(SixteenBit(ProgramSamples()),
-                                  With(&WaveFormat::bits_per_sample, 16u));
+              return wave::MakeWaveFile(SixteenBit(ProgramSamples()),
+                                  With(&wave::WaveFormat::bits_per_sample, 16u));
             }),
-       HeaderStatus::kOk, kMessageNot8Bit, Decoding::kAnything},
+       wave::HeaderStatus::kOk, wave::kMessageNot8Bit, Decoding::kAnything},
       {"Stereo",
        File(
            "stereo.wav",
-           [=] { return MakeWaveFile(Stereo(ProgramSamples()), With(&WaveFormat::channels, 2u)); }),
-       HeaderStatus::kOk, kMessageNotMono, Decoding::kAnything},
+           [=] { return wave::MakeWaveFile(Stereo(ProgramSamples()), With(&wave::WaveFormat::channels, 2u)); }),
+       wave::HeaderStatus::kOk, wave::kMessageNotMono, Decoding::kAnything},
       {"Rate22050",
        File("22050.wav",
             [=] {
-              return MakeWaveFile(ProgramSamples(rate22050),
-                                  With(&WaveFormat::sample_rate, 22050u));
+              return wave::MakeWaveFile(ProgramSamples(rate22050),
+                                  With(&wave::WaveFormat::sample_rate, 22050u));
             }),
-       HeaderStatus::kOk, kMessageNot11025, Decoding::kAnything},
-      {"AllSamples128", File("mid.wav", [=] { return MakeWaveFile(Bytes(2 * kRate, 128)); }),
-       HeaderStatus::kOk, std::nullopt, Decoding::kNoProgram},
-      {"Silence", File("silence.wav", [=] { return MakeWaveFile(SynthesizeSamples({}, silence)); }),
-       HeaderStatus::kOk, std::nullopt, Decoding::kNoProgram},
+       wave::HeaderStatus::kOk, wave::kMessageNot11025, Decoding::kAnything},
+      {"AllSamples128", File("mid.wav", [=] { return wave::MakeWaveFile(Bytes(2 * kRate, 128)); }),
+       wave::HeaderStatus::kOk, std::nullopt, Decoding::kNoProgram},
+      {"Silence", File("silence.wav", [=] { return wave::MakeWaveFile(SynthesizeSamples({}, silence)); }),
+       wave::HeaderStatus::kOk, std::nullopt, Decoding::kNoProgram},
       {"OnlyLeadIn",
-       File("lead-in.wav", [=] { return MakeWaveFile(SynthesizeSamples({}, only_lead_in)); }),
-       HeaderStatus::kOk, std::nullopt, Decoding::kNoProgram},
+       File("lead-in.wav", [=] { return wave::MakeWaveFile(SynthesizeSamples({}, only_lead_in)); }),
+       wave::HeaderStatus::kOk, std::nullopt, Decoding::kNoProgram},
       // The tone goes on to the file's last sample: no slow cycle ever comes.
       {"LeadInWithNoSlowCycle",
-       File("endless.wav", [=] { return MakeWaveFile(SynthesizeSamples({}, endless_lead_in)); }),
-       HeaderStatus::kOk, std::nullopt, Decoding::kNoProgram},
-      {"PureNoise", File("noise.wav", [=] { return MakeWaveFile(Noise(3 * kRate)); }),
-       HeaderStatus::kOk, std::nullopt, Decoding::kAnything},
+       File("endless.wav", [=] { return wave::MakeWaveFile(SynthesizeSamples({}, endless_lead_in)); }),
+       wave::HeaderStatus::kOk, std::nullopt, Decoding::kNoProgram},
+      {"PureNoise", File("noise.wav", [=] { return wave::MakeWaveFile(Noise(3 * kRate)); }),
+       wave::HeaderStatus::kOk, std::nullopt, Decoding::kAnything},
   };
   return table;
 }

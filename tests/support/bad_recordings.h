@@ -32,7 +32,7 @@ struct BadRecording {
   std::string name;
   // Writes the file (or makes the folder, or nothing) below dir and returns its name.
   std::function<std::filesystem::path(const TempDir& dir)> make;
-  HeaderStatus header_status;
+  wave::HeaderStatus header_status;
   // The format check's message for a header read in full; std::nullopt: accepted.
   std::optional<std::string_view> rejected;
   Decoding decoding;

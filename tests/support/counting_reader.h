@@ -9,9 +9,9 @@
 
 namespace taperix::testing {
 
-class CountingReader final : public SampleReader {
+class CountingReader final : public wave::SampleReader {
  public:
-  explicit CountingReader(SampleReader& inner) : inner_(inner) {}
+  explicit CountingReader(wave::SampleReader& inner) : inner_(inner) {}
 
   std::uint16_t ReadSample(std::uint32_t position) override {
     ++reads_;
@@ -22,7 +22,7 @@ class CountingReader final : public SampleReader {
   std::uint64_t reads() const { return reads_; }
 
  private:
-  SampleReader& inner_;
+  wave::SampleReader& inner_;
   std::uint64_t reads_ = 0;
 };
 

@@ -31,8 +31,8 @@ std::string ListingLine(int step, unsigned code, const std::string& token_text) 
 
 }  // namespace
 
-TokenTables MakeGoldenTokens() {
-  TokenTables tokens{};
+tokens::TokenTables MakeGoldenTokens() {
+  tokens::TokenTables tokens{};
   for (unsigned code = 0; code < 256; ++code) {
     tokens[code][0].text = "T" + TwoHexDigits(code);
     tokens[code][1].text = code >= 0x41 && code <= 0x5A ? std::string(1, static_cast<char>(code))
@@ -46,7 +46,7 @@ TokenTables MakeGoldenTokens() {
   return tokens;
 }
 
-GoldenDecoding ExpectedDecoding(std::span<const std::uint8_t> bytes, const TokenTables& tokens) {
+GoldenDecoding ExpectedDecoding(std::span<const std::uint8_t> bytes, const tokens::TokenTables& tokens) {
   GoldenDecoding golden;
   golden.listing.emplace_back("Step: Bin      Hex Code");
   unsigned table = 0;
@@ -56,7 +56,7 @@ GoldenDecoding ExpectedDecoding(std::span<const std::uint8_t> bytes, const Token
     const int step = static_cast<int>(i) - 7;
     const unsigned code = bytes[i];
     if (code == 43) table = 1 - table;
-    if (step >= 1) token_text = TokenTextToUtf8(tokens[code][table].text);
+    if (step >= 1) token_text = tokens::TokenTextToUtf8(tokens[code][table].text);
     golden.steps.push_back({static_cast<std::uint16_t>(code), static_cast<std::uint8_t>(table)});
     golden.listing.push_back(ListingLine(step, code, token_text));
     golden.last_step = step;
@@ -68,9 +68,9 @@ GoldenDecoding ExpectedDecoding(std::span<const std::uint8_t> bytes, const Token
   if (golden.steps[7].code == 0) return golden;
   std::string text;
   for (std::size_t i = 8; i < golden.steps.size() && golden.steps[i].code != 255; ++i) {
-    const Step& step = golden.steps[i];
-    const TokenEntry& token = tokens[step.code][step.table];
-    text += TokenTextToUtf8(token.text);
+    const faithful_decoder::Step& step = golden.steps[i];
+    const tokens::TokenEntry& token = tokens[step.code][step.table];
+    text += tokens::TokenTextToUtf8(token.text);
     if (step.table == 0) text += " ";
     if (token.new_line) text += "\n";
   }

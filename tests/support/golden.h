@@ -18,13 +18,13 @@ namespace taperix::testing {
 // shows in the text: table 0 gives "T" and the code in two upper-case hex digits ("T2B"), table 1
 // gives the letters A..Z for 41..5A and "a" with the code otherwise. Line breaks follow 0D in
 // table 0 and 0A in table 1; code FE has an empty text in both tables; 5B in table 1 is "Ä".
-TokenTables MakeGoldenTokens();
+tokens::TokenTables MakeGoldenTokens();
 
 struct GoldenDecoding {
   // The header line and one line per decoded step, as the code listing shows them.
   std::vector<std::string> listing;
   // The decoded steps from -7 on, each with the table in force for it.
-  std::vector<Step> steps;
+  std::vector<faithful_decoder::Step> steps;
   int last_step = -8;
   // The program text, or std::nullopt when the byte at step 0 is 0.
   std::optional<std::string> program_text;
@@ -33,7 +33,7 @@ struct GoldenDecoding {
 // The expected result of analysing a clean recording of bytes, the first of them step -7: the
 // escape byte 43 switches tables, decoding ends at a 255 followed by 0 from step 9 on or after
 // step 1023. bytes must reach that far; throws std::invalid_argument otherwise.
-GoldenDecoding ExpectedDecoding(std::span<const std::uint8_t> bytes, const TokenTables& tokens);
+GoldenDecoding ExpectedDecoding(std::span<const std::uint8_t> bytes, const tokens::TokenTables& tokens);
 
 // The absolute position of the first sample, from data_start on, at least level away from 128,
 // as long as it is not the last sample; -1 otherwise. samples are the recording's sample bytes.

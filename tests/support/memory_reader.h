@@ -11,13 +11,13 @@
 
 namespace taperix::testing {
 
-class MemoryReader final : public SampleReader {
+class MemoryReader final : public wave::SampleReader {
  public:
   explicit MemoryReader(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
   std::uint16_t ReadSample(std::uint32_t position) override {
     ++reads_;
-    return position < bytes_.size() ? bytes_[position] : kMidLevel;
+    return position < bytes_.size() ? bytes_[position] : wave::kMidLevel;
   }
   std::uint64_t Length() const override { return bytes_.size(); }
 
@@ -29,8 +29,8 @@ class MemoryReader final : public SampleReader {
 };
 
 // A header whose data are the samples behind data_start bytes of anything.
-inline WaveHeader HeaderFor(std::uint32_t data_start, std::uint32_t data_size) {
-  WaveHeader header;
+inline wave::WaveHeader HeaderFor(std::uint32_t data_start, std::uint32_t data_size) {
+  wave::WaveHeader header;
   header.data_start = data_start;
   header.data_size = data_size;
   header.data_end = data_start + data_size;

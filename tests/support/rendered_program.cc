@@ -27,12 +27,12 @@ std::vector<format::DecodedByte> ProgramSteps(std::span<const std::uint8_t> code
 
 }  // namespace
 
-std::string RenderProgram(std::span<const std::uint8_t> codes, const TokenTables& tokens) {
-  return BuildProgramText(ProgramSteps(codes), tokens).value();
+std::string RenderProgram(std::span<const std::uint8_t> codes, const tokens::TokenTables& tokens) {
+  return tokens::BuildProgramText(ProgramSteps(codes), tokens).value();
 }
 
-std::string RenderAsciiProgram(std::span<const std::uint8_t> codes, const TokenTables& tokens) {
-  return BuildAsciiProgramText(ProgramSteps(codes), tokens).value();
+std::string RenderAsciiProgram(std::span<const std::uint8_t> codes, const tokens::TokenTables& tokens) {
+  return tokens::BuildAsciiProgramText(ProgramSteps(codes), tokens).value();
 }
 
 }  // namespace taperix::testing

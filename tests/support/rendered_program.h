@@ -13,10 +13,10 @@ namespace taperix::testing {
 
 // The table switches as the decoder switches it, step 0 is not 0, and the end code follows the
 // last step.
-std::string RenderProgram(std::span<const std::uint8_t> codes, const TokenTables& tokens);
+std::string RenderProgram(std::span<const std::uint8_t> codes, const tokens::TokenTables& tokens);
 
 // The same in the ASCII spellings (BuildAsciiProgramText).
-std::string RenderAsciiProgram(std::span<const std::uint8_t> codes, const TokenTables& tokens);
+std::string RenderAsciiProgram(std::span<const std::uint8_t> codes, const tokens::TokenTables& tokens);
 
 }  // namespace taperix::testing
 

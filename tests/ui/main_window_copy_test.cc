@@ -16,7 +16,7 @@
 #include "tests/ui/tape_recordings.h"
 #include "tokens/program_tokenizer.h"
 
-using taperix::TokenizeProgramText;
+using taperix::tokens::TokenizeProgramText;
 using taperix::testing::MainWindowFixture;
 using taperix::testing::Tables;
 using taperix::testing::ToQString;
@@ -50,7 +50,7 @@ class MainWindowCopyTest : public QObject {
     QCOMPARE(copy->text(), QStringLiteral("Als ASCII kopieren"));
 
     const auto file = f.folder() / "signs.wav";
-    taperix::synth::WriteProgramRecording(file, kSignsText, tokens);
+    taperix::encoder::WriteProgramRecording(file, kSignsText, tokens);
     f.window().commands().OpenFile(ToQString(file));
     f.controls().analyse_button->click();
     QVERIFY(f.WaitIdle());
@@ -62,8 +62,8 @@ class MainWindowCopyTest : public QObject {
     QVERIFY(!copied.isEmpty());
     for (const QChar c : copied) QVERIFY2(c.unicode() < 0x80, qPrintable(copied));
     QVERIFY2(copied.contains(QStringLiteral("X<>M05")), qPrintable(copied));
-    QCOMPARE(TokenizeProgramText(copied.toStdString(), tokens),
-             TokenizeProgramText(kSignsText, tokens));
+    QCOMPARE(tokens::TokenizeProgramText(copied.toStdString(), tokens),
+             tokens::TokenizeProgramText(kSignsText, tokens));
     // The view keeps the tables' own signs.
     QVERIFY(f.controls().program_text_view->toPlainText().contains(QStringLiteral("×")));
 

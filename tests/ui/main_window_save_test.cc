@@ -12,7 +12,7 @@
 #include "tokens/program_tokenizer.h"
 #include "ui/file_name_dialog.h"
 
-using taperix::TokenizeProgramText;
+using taperix::tokens::TokenizeProgramText;
 using taperix::testing::MainWindowFixture;
 using taperix::testing::SaveAsRecording;
 using taperix::testing::Tables;
@@ -93,8 +93,8 @@ class MainWindowSaveTest : public QObject {
     QVERIFY2(list->item(0)->text().startsWith(QStringLiteral("Programm 1 „CALC12“: ")),
              qPrintable(list->item(0)->text()));
     QCOMPARE(
-        TokenizeProgramText(f.controls().program_text_view->toPlainText().toStdString(), tokens),
-        TokenizeProgramText(kAsciiText, tokens));
+        tokens::TokenizeProgramText(f.controls().program_text_view->toPlainText().toStdString(), tokens),
+        tokens::TokenizeProgramText(kAsciiText, tokens));
   }
 
   void cancellingTheNameWritesNothing() {

@@ -12,7 +12,7 @@ void Commands::AnalyseRecording(int trigger_level) {
   // which Analyse leaves as it was when the file is missing.
   struct Input {
     std::filesystem::path file;
-    WaveHeader header;
+    wave::WaveHeader header;
     std::shared_ptr<const ImportedRecording> imported;
     std::int32_t trigger_level = 0;
     const TokenTables* tokens = nullptr;  // read-only while any job runs
@@ -25,11 +25,11 @@ void Commands::AnalyseRecording(int trigger_level) {
   jobs_.Start(QString(), [this, input, revision](JobRunner::Progress&) -> JobRunner::Finish {
     AnalyseResult result;
     if (input->imported) {
-      MemorySampleReader reader(input->imported->wave_bytes);
+      wave::MemorySampleReader reader(input->imported->wave_bytes);
       result =
           AnalyseSamples(reader, input->header, input->trigger_level, *input->tokens, input->state);
     } else {
-      SampleFile sample_file;
+      wave::SampleFile sample_file;
       result = Analyse(input->file, input->header, input->trigger_level, *input->tokens,
                        sample_file, input->state);
     }

@@ -26,12 +26,12 @@ void Commands::OpenRecording() {
 bool Commands::OpenChosenRecording(const QString& file_name) {
   // Work still running belongs to the recording that is about to go; its result is dropped.
   jobs_.Cancel();
-  const WaveHeader header = ReadWaveHeader(ToPath(file_name));
+  const wave::WaveHeader header = wave::ReadWaveHeader(ToPath(file_name));
   document_.ReplaceRecording(file_name, header, nullptr);
-  if (header.status != HeaderStatus::kOk) return true;
+  if (header.status != wave::HeaderStatus::kOk) return true;
 
   channel_.OfferFor(header.channels);
-  if (const std::optional<std::string_view> message = CheckWaveFormat(header)) {
+  if (const std::optional<std::string_view> message = wave::CheckWaveFormat(header)) {
     boxes_.ShowMessage(QString::fromUtf8(message->data(), static_cast<qsizetype>(message->size())));
     return false;
   }
@@ -39,8 +39,8 @@ bool Commands::OpenChosenRecording(const QString& file_name) {
 }
 
 void Commands::OpenFile(const QString& file_name) {
-  const WaveHeader header = ReadWaveHeader(ToPath(file_name));
-  if (header.status == HeaderStatus::kOk && !CheckWaveFormat(header)) {
+  const wave::WaveHeader header = wave::ReadWaveHeader(ToPath(file_name));
+  if (header.status == wave::HeaderStatus::kOk && !wave::CheckWaveFormat(header)) {
     // The Open command's steps for a confirmed choice, without its dialog.
     if (OpenChosenRecording(file_name)) emit recordingReady();
     return;

@@ -16,8 +16,8 @@ void Commands::SaveAsRecording(const QString& program_text) {
   const std::string text = program_text.toStdString();
   // Bad text is reported before a name is asked for: there would be nothing to write.
   try {
-    (void)TokenizeProgramText(text, document_.token_tables());
-  } catch (const ProgramTextError& error) {
+    (void)tokens::TokenizeProgramText(text, document_.token_tables());
+  } catch (const tokens::ProgramTextError& error) {
     if (error.line() > 0) emit textErrorAt(error.line(), error.column());
     boxes_.ShowMessage(QStringLiteral("Zeile %1, Spalte %2: %3")
                            .arg(error.line())
@@ -30,7 +30,7 @@ void Commands::SaveAsRecording(const QString& program_text) {
   const bool named =
       name_chooser_ ? name_chooser_(name_dialog) : name_dialog.exec() == QDialog::Accepted;
   if (!named) return;
-  synth::EncodeOptions options;
+  encoder::EncodeOptions options;
   options.leading = name_dialog.leading_bytes();
 
   std::optional<QString> chosen;
@@ -44,7 +44,7 @@ void Commands::SaveAsRecording(const QString& program_text) {
     if (!name.isEmpty()) chosen = name;
   }
   if (!chosen) return;
-  synth::WriteProgramRecording(ToPath(*chosen), text, document_.token_tables(), options);
+  encoder::WriteProgramRecording(ToPath(*chosen), text, document_.token_tables(), options);
 }
 
 }  // namespace taperix::ui

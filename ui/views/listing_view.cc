@@ -21,7 +21,7 @@ ListingView::ListingView(Document& document, QWidget* parent)
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  setPlainText(QString::fromUtf8(kListingHeader));
+  setPlainText(QString::fromUtf8(tokens::kListingHeader));
   // Tab moves on to the next control, as in every dialog-like window; it types no tab.
   setTabChangesFocus(true);
 

@@ -61,8 +61,8 @@ QLabel* MakeLabel(const QString& name, const QString& caption, Qt::Alignment ali
 // Whether the view can read the recording: one Import converted, or one in the native format.
 bool Readable(const Document& document) {
   if (document.imported()) return true;
-  const WaveHeader& header = document.header();
-  return header.status == HeaderStatus::kOk && !CheckWaveFormat(header);
+  const wave::WaveHeader& header = document.header();
+  return header.status == wave::HeaderStatus::kOk && !wave::CheckWaveFormat(header);
 }
 
 }  // namespace
@@ -198,11 +198,11 @@ void WaveformView::DrawWaveform(int scroll_pos) {
 
   DrawScope();
   view_start_ = scroll_pos;
-  if (!document_.imported() && !IsExistingFile(document_.recording_file())) return;
+  if (!document_.imported() && !wave::IsExistingFile(document_.recording_file())) return;
 
   // The file is held only while this drawing reads it.
   const auto samples = document_.OpenSamples();
-  const WaveHeader& header = document_.header();
+  const wave::WaveHeader& header = document_.header();
   Canvas& canvas = waveform_->canvas();
   canvas.SetPenColor(kBlack);
   const int zoom = zoom_slider_->value();

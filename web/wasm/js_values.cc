@@ -54,7 +54,7 @@ std::string_view WithoutPrefix(std::string_view message, std::string_view prefix
 
 }  // namespace
 
-val ResultOf(const std::string& name, const scan::ScanFileResult& scan, const TokenTables& tokens) {
+val ResultOf(const std::string& name, const scan::ScanFileResult& scan, const tokens::TokenTables& tokens) {
   val listings = val::array();
   val ascii_texts = val::array();
   for (const scan::ScannedProgram& program : scan.programs) {
@@ -88,7 +88,7 @@ val ErrorOf(const audio::AudioError& error) {
                  WithoutPrefix(error.what(), error.file_name() + ": "));
 }
 
-val ErrorOf(const ProgramTextError& error) {
+val ErrorOf(const tokens::ProgramTextError& error) {
   const std::string place = error.line() > 0
                                 ? "line " + std::to_string(error.line()) + ", column " +
                                       std::to_string(error.column()) + ": "
@@ -112,14 +112,14 @@ val FailureOf(val error) {
 }
 
 val Constants() {
-  const synth::EncodeOptions encode;
+  const encoder::EncodeOptions encode;
   val constants = val::object();
   constants.set("bitsPerFrame", format::kFrameBits);
   constants.set("minSampleRate", audio::kMinSampleRate);
   constants.set("maxSampleRate", audio::kMaxSampleRate);
   constants.set("blockBytes", static_cast<double>(audio::kMaxBlockSamples * kWidestSampleBytes));
   constants.set("probeBytes", static_cast<double>(audio::kProbeBytes));
-  constants.set("fileNameLength", kFileNameLength);
+  constants.set("fileNameLength", tokens::kFileNameLength);
   constants.set("nominalHighHz", format::kNominalHighHz);
   constants.set("nominalLowHz", format::kNominalLowHz);
   constants.set("defaultLeadInSeconds", encode.lead_in_seconds);

@@ -28,12 +28,12 @@
 namespace taperix::web {
 
 emscripten::val ResultOf(const std::string& name, const scan::ScanFileResult& scan,
-                         const TokenTables& tokens);
+                         const tokens::TokenTables& tokens);
 
 emscripten::val ErrorOf(std::string_view kind, std::string_view file, std::string_view message,
                         int line = 0, int column = 0, std::string_view token = {});
 emscripten::val ErrorOf(const audio::AudioError& error);
-emscripten::val ErrorOf(const ProgramTextError& error);
+emscripten::val ErrorOf(const tokens::ProgramTextError& error);
 
 emscripten::val SuccessOf(emscripten::val result);
 emscripten::val FailureOf(emscripten::val error);

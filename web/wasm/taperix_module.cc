@@ -88,13 +88,13 @@ class Taperix {
     try {
       const std::vector<std::uint8_t> code = BytesOf(code_csv);
       const std::vector<std::uint8_t> alpha = BytesOf(alpha_csv);
-      LoadTokenText(std::string(code.begin(), code.end()), tokens_, kCodeTable);
-      LoadTokenText(std::string(alpha.begin(), alpha.end()), tokens_, kAlphaTable);
+      tokens::LoadTokenText(std::string(code.begin(), code.end()), tokens_, kCodeTable);
+      tokens::LoadTokenText(std::string(alpha.begin(), alpha.end()), tokens_, kAlphaTable);
       if (!ascii_csv.isNull() && !ascii_csv.isUndefined()) {
         const std::vector<std::uint8_t> ascii = BytesOf(ascii_csv);
-        LoadAsciiText(std::string(ascii.begin(), ascii.end()), tokens_);
+        tokens::LoadAsciiText(std::string(ascii.begin(), ascii.end()), tokens_);
       }
-    } catch (const TokenFileError& error) {
+    } catch (const tokens::TokenFileError& error) {
       val::global("Error").new_(std::string(error.what())).throw_();
     }
   }
@@ -111,8 +111,8 @@ class Taperix {
 
   val Encode(const std::string& text, val options) const {
     try {
-      synth::EncodeOptions encode;
-      if (options["nominal"].as<bool>()) encode.tones = synth::Tones::kNominal;
+      encoder::EncodeOptions encode;
+      if (options["nominal"].as<bool>()) encode.tones = encoder::Tones::kNominal;
       if (!options["leadIn"].isUndefined()) encode.lead_in_seconds = options["leadIn"].as<double>();
       if (!options["level"].isUndefined()) encode.level = options["level"].as<double>();
       if (!options["parity"].isUndefined() && options["parity"].as<std::string>() == "odd") {
@@ -121,36 +121,36 @@ class Taperix {
       // As the encode command: the leading bytes given, else an FX-502P file number, else an
       // FX-602P/603P file name (six blanks when none is given).
       if (!options["leadingBytes"].isUndefined()) {
-        encode.leading = ParseLeadingBytes(options["leadingBytes"].as<std::string>());
+        encode.leading = tokens::ParseLeadingBytes(options["leadingBytes"].as<std::string>());
       } else if (!options["number"].isUndefined()) {
-        encode.leading = NumberedLeadingBytes(options["number"].as<int>());
+        encode.leading = tokens::NumberedLeadingBytes(options["number"].as<int>());
       } else {
         const std::string name =
             options["name"].isUndefined() ? std::string() : options["name"].as<std::string>();
-        encode.leading = NamedLeadingBytes(name, tokens_);
+        encode.leading = tokens::NamedLeadingBytes(name, tokens_);
       }
       const auto rate = options["rate"].isUndefined()
                             ? 11025u
                             : static_cast<std::uint32_t>(options["rate"].as<double>());
       const std::string bits =
           options["bits"].isUndefined() ? "8" : options["bits"].as<std::string>();
-      const synth::SampleBits sample_bits = bits == "16"      ? synth::SampleBits::k16
-                                            : bits == "24"    ? synth::SampleBits::k24
-                                            : bits == "float" ? synth::SampleBits::kFloat
-                                                              : synth::SampleBits::k8;
+      const encoder::SampleBits sample_bits = bits == "16"      ? encoder::SampleBits::k16
+                                            : bits == "24"    ? encoder::SampleBits::k24
+                                            : bits == "float" ? encoder::SampleBits::kFloat
+                                                              : encoder::SampleBits::k8;
       const std::vector<std::uint8_t> bytes =
-          synth::EncodeProgramBytes(text, tokens_, encode.leading);
+          encoder::EncodeProgramBytes(text, tokens_, encode.leading);
       val result = val::object();
-      result.set("wav", Uint8ArrayOf(synth::RecordingWave(bytes, encode, rate, sample_bits)));
+      result.set("wav", Uint8ArrayOf(encoder::RecordingWave(bytes, encode, rate, sample_bits)));
       return SuccessOf(result);
-    } catch (const ProgramTextError& error) {
+    } catch (const tokens::ProgramTextError& error) {
       return FailureOf(ErrorOf(error));
     } catch (const std::exception& error) {
       return FailureOf(ErrorOf("encodeFailed", "", error.what()));
     }
   }
 
-  const TokenTables& tokens() const { return tokens_; }
+  const tokens::TokenTables& tokens() const { return tokens_; }
 
  private:
   static audio::AudioFormat FormatOf(const val& format) {
@@ -184,7 +184,7 @@ class Taperix {
     }
   }
 
-  TokenTables tokens_;
+  tokens::TokenTables tokens_;
 };
 
 // A scan of a WAVE file a block at a time, so that the page can go back to its event loop
@@ -240,7 +240,7 @@ class WaveScan {
     }
   }
 
-  const TokenTables& tokens_;
+  const tokens::TokenTables& tokens_;
   JsByteSource bytes_;
   std::string name_;
   std::unique_ptr<audio::WaveSource> wave_;

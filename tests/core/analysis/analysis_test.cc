@@ -15,7 +15,7 @@
 #include "tests/support/memory_reader.h"
 #include "tests/support/temp_dir.h"
 
-namespace taperix {
+namespace taperix::analysis {
 namespace {
 
 using testing::ExpectedDecoding;
@@ -293,4 +293,4 @@ TEST(TriggerStatusText, ShowsTheResultInDecimal) {
 }
 
 }  // namespace
-}  // namespace taperix
+}  // namespace taperix::analysis

@@ -106,8 +106,8 @@ TEST(ConvertToNative, TheWaveFileIsOneTheOpenCommandAccepts) {
   const std::vector<std::uint8_t> bytes = MakeNativeWaveFile(samples);
   TempDir dir;
   const auto path = dir.Write("native.wav", bytes);
-  const WaveHeader header = ReadWaveHeader(path);
-  EXPECT_EQ(header.status, HeaderStatus::kOk);
+  const wave::WaveHeader header = wave::ReadWaveHeader(path);
+  EXPECT_EQ(header.status, wave::HeaderStatus::kOk);
   EXPECT_EQ(header.data_start, kNativeDataStart);
   EXPECT_EQ(header.data_size, samples.size());
   EXPECT_TRUE(std::equal(samples.begin(), samples.end(), bytes.begin() + kNativeDataStart));

@@ -29,25 +29,25 @@ constexpr std::int32_t kTriggerLevel = 30;
 constexpr std::uint32_t kWaveHeaderSize = 44;
 const std::filesystem::path kDaten = TAPERIX_DATEN_DIR;
 
-TokenTables ShippedTables() {
-  TokenTables tokens{};
-  LoadTokenFile(kDaten / "code.csv", tokens, kCodeTable);
-  LoadTokenFile(kDaten / "Alpha.csv", tokens, kAlphaTable);
+tokens::TokenTables ShippedTables() {
+  tokens::TokenTables tokens{};
+  tokens::LoadTokenFile(kDaten / "code.csv", tokens, kCodeTable);
+  tokens::LoadTokenFile(kDaten / "Alpha.csv", tokens, kAlphaTable);
   return tokens;
 }
 
 struct Decoded {
-  AnalyseResult result;
+  analysis::AnalyseResult result;
   AnalyseState state;
 };
 
 // The Analyse command's decoding of 8-bit samples, as they stand in a wave file.
-Decoded Decode(const Bytes& samples, const TokenTables& tokens) {
+Decoded Decode(const Bytes& samples, const tokens::TokenTables& tokens) {
   testing::MemoryReader reader(testing::WithHeaderBytes(kWaveHeaderSize, samples));
-  const WaveHeader header =
+  const wave::WaveHeader header =
       testing::HeaderFor(kWaveHeaderSize, static_cast<std::uint32_t>(samples.size()));
   Decoded decoded;
-  decoded.result = AnalyseSamples(reader, header, kTriggerLevel, tokens, decoded.state);
+  decoded.result = analysis::AnalyseSamples(reader, header, kTriggerLevel, tokens, decoded.state);
   return decoded;
 }
 
@@ -91,13 +91,13 @@ Bytes EveryCode() {
 
 std::string LongestText() {
   std::string text = "P0 \n";
-  for (int step = 2; step <= kMaxProgramSteps; ++step) text += "1 ";
+  for (int step = 2; step <= tokens::kMaxProgramSteps; ++step) text += "1 ";
   return text;
 }
 
 class ProgramEncoderTest : public ::testing::Test {
  protected:
-  TokenTables tokens_ = ShippedTables();
+  tokens::TokenTables tokens_ = ShippedTables();
 };
 
 struct ProgramCase {
@@ -112,15 +112,15 @@ class EncodedProgramTest : public ProgramEncoderTest,
 
 TEST_P(EncodedProgramTest, DecodesToTheSameText) {
   const std::string& text = GetParam().text;
-  const Bytes codes = TokenizeProgramText(text, tokens_);
-  const Decoded decoded = Decode(synth::EncodeProgramSamples(text, tokens_), tokens_);
+  const Bytes codes = tokens::TokenizeProgramText(text, tokens_);
+  const Decoded decoded = Decode(encoder::EncodeProgramSamples(text, tokens_), tokens_);
   ASSERT_TRUE(decoded.result.lead_in_found);
   EXPECT_EQ(decoded.result.program_text, text);
   // The decoder stops at the end marker, not later, and never before step 9.
-  const int want_last = std::min(kMaxProgramSteps, std::max(9, static_cast<int>(codes.size()) + 2));
+  const int want_last = std::min(tokens::kMaxProgramSteps, std::max(9, static_cast<int>(codes.size()) + 2));
   EXPECT_EQ(decoded.result.last_step, want_last);
   ASSERT_TRUE(decoded.result.program.has_value());
-  EXPECT_EQ(LeadingBytesOf(decoded.result.program->bytes), DefaultLeadingBytes());
+  EXPECT_EQ(tokens::LeadingBytesOf(decoded.result.program->bytes), tokens::DefaultLeadingBytes());
   Bytes decoded_codes;
   for (int step = 1; step <= static_cast<int>(codes.size()); ++step) {
     decoded_codes.push_back(static_cast<std::uint8_t>(decoded.state.steps[step].code));
@@ -141,12 +141,12 @@ TEST_F(ProgramEncoderTest, HelloHasTheSampleRecordingsBytes) {
   const Bytes want = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01,  // leading bytes
                       0x00, 0x2B, 0x37, 0x34, 0x3B, 0x3B, 0x3E, 0x4F, 0x46, 0x3E, 0x41,
                       0x3B, 0x33, 0x2B, 0x2A, 0x0C, 0x5A, 0x0D, 0x5E, 0x5F, 0xFF, 0x00};
-  EXPECT_EQ(synth::EncodeProgramBytes(HelloText(), tokens_, DefaultLeadingBytes()), want);
+  EXPECT_EQ(encoder::EncodeProgramBytes(HelloText(), tokens_, tokens::DefaultLeadingBytes()), want);
 }
 
 struct OptionsCase {
   std::string name;
-  synth::EncodeOptions options;
+  encoder::EncodeOptions options;
 };
 
 void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
@@ -155,16 +155,16 @@ class EncodeOptionsTest : public ProgramEncoderTest,
                           public ::testing::WithParamInterface<OptionsCase> {};
 
 TEST_P(EncodeOptionsTest, DecodeToTheSameTextAndLeadingBytes) {
-  const synth::EncodeOptions& options = GetParam().options;
+  const encoder::EncodeOptions& options = GetParam().options;
   const Decoded decoded =
-      Decode(synth::EncodeProgramSamples(LongText(), tokens_, options), tokens_);
+      Decode(encoder::EncodeProgramSamples(LongText(), tokens_, options), tokens_);
   EXPECT_EQ(decoded.result.program_text, LongText());
   ASSERT_TRUE(decoded.result.program.has_value());
-  EXPECT_EQ(LeadingBytesOf(decoded.result.program->bytes), options.leading);
+  EXPECT_EQ(tokens::LeadingBytesOf(decoded.result.program->bytes), options.leading);
 }
 
-synth::EncodeOptions Options(void (*change)(synth::EncodeOptions&)) {
-  synth::EncodeOptions options;
+encoder::EncodeOptions Options(void (*change)(encoder::EncodeOptions&)) {
+  encoder::EncodeOptions options;
   change(options);
   return options;
 }
@@ -172,7 +172,7 @@ synth::EncodeOptions Options(void (*change)(synth::EncodeOptions&)) {
 INSTANTIATE_TEST_SUITE_P(
     Settings, EncodeOptionsTest,
     ::testing::Values(OptionsCase{"Defaults", {}}, OptionsCase{"NominalTones", Options([](auto& o) {
-                                                                 o.tones = synth::Tones::kNominal;
+                                                                 o.tones = encoder::Tones::kNominal;
                                                                })},
                       OptionsCase{"OddParity",
                                   Options([](auto& o) { o.parity = format::ParitySense::kOdd; })},
@@ -181,19 +181,19 @@ INSTANTIATE_TEST_SUITE_P(
                                     o.lead_in_seconds = 0.3;
                                   })},
                       OptionsCase{"Fx502pLeadingBytes", Options([](auto& o) {
-                                    o.leading = ParseLeadingBytes("04 E0 3A 12 FF FF FF FF");
+                                    o.leading = tokens::ParseLeadingBytes("04 E0 3A 12 FF FF FF FF");
                                   })}));
 
 TEST_F(ProgramEncoderTest, SettingsChangeTheSignal) {
-  const Bytes plain = synth::EncodeProgramSamples(HelloText(), tokens_);
-  synth::EncodeOptions nominal;
-  nominal.tones = synth::Tones::kNominal;
-  synth::EncodeOptions longer;
+  const Bytes plain = encoder::EncodeProgramSamples(HelloText(), tokens_);
+  encoder::EncodeOptions nominal;
+  nominal.tones = encoder::Tones::kNominal;
+  encoder::EncodeOptions longer;
   longer.lead_in_seconds = 3.0;
-  EXPECT_NE(synth::EncodeProgramSamples(HelloText(), tokens_, nominal), plain);
+  EXPECT_NE(encoder::EncodeProgramSamples(HelloText(), tokens_, nominal), plain);
   // One more second of lead-in at 11025 samples per second.
   const auto extra =
-      static_cast<long>(synth::EncodeProgramSamples(HelloText(), tokens_, longer).size()) -
+      static_cast<long>(encoder::EncodeProgramSamples(HelloText(), tokens_, longer).size()) -
       static_cast<long>(plain.size());
   EXPECT_NEAR(extra, 11025, 5);
   const auto [low, high] = std::minmax_element(plain.begin(), plain.end());
@@ -213,62 +213,62 @@ long Crossings(const Bytes& samples) {
 // Each frame's parity bit is 1 in exactly one of the two senses: with odd parity, bytes with an
 // even number of 1 bits gain a 1 bit, the others lose one.
 TEST_F(ProgramEncoderTest, OddParityFlipsTheParityBitOfEveryFrame) {
-  const Bytes bytes = synth::EncodeProgramBytes(LongText(), tokens_, DefaultLeadingBytes());
+  const Bytes bytes = encoder::EncodeProgramBytes(LongText(), tokens_, tokens::DefaultLeadingBytes());
   long even_bytes = 0;
   for (const std::uint8_t byte : bytes) even_bytes += std::popcount(byte) % 2 == 0 ? 1 : 0;
   const long odd_bytes = static_cast<long>(bytes.size()) - even_bytes;
-  synth::EncodeOptions odd;
+  encoder::EncodeOptions odd;
   odd.parity = format::ParitySense::kOdd;
-  const long difference = Crossings(synth::EncodeProgramSamples(LongText(), tokens_, odd)) -
-                          Crossings(synth::EncodeProgramSamples(LongText(), tokens_));
+  const long difference = Crossings(encoder::EncodeProgramSamples(LongText(), tokens_, odd)) -
+                          Crossings(encoder::EncodeProgramSamples(LongText(), tokens_));
   EXPECT_EQ(difference, 8 * (even_bytes - odd_bytes));
 }
 
 // The tape as a worn deck plays it: noise on a lower level, 3 % fast.
 TEST_F(ProgramEncoderTest, NoisyPlaybackDecodesToTheSameText) {
-  synth::SynthOptions tape = synth::SynthOptionsFor({});
+  synth::SynthOptions tape = encoder::SynthOptionsFor({});
   tape.amplitude = 60;
   tape.noise = 4;
   tape.noise_seed = 14;
   tape.speed = 1.03;
   const Bytes samples = synth::SynthesizeSamples(
-      synth::EncodeProgramBytes(NoisyText(), tokens_, DefaultLeadingBytes()), tape);
+      encoder::EncodeProgramBytes(NoisyText(), tokens_, tokens::DefaultLeadingBytes()), tape);
   EXPECT_EQ(Decode(samples, tokens_).result.program_text, NoisyText());
 }
 
 TEST_F(ProgramEncoderTest, WritesAnEightBitRecordingThatReadsBack) {
   testing::TempDir dir;
   const auto file = dir / "hello.wav";
-  synth::WriteProgramRecording(file, HelloText(), tokens_);
-  const WaveHeader header = ReadWaveHeader(file);
-  ASSERT_EQ(header.status, HeaderStatus::kOk);
+  encoder::WriteProgramRecording(file, HelloText(), tokens_);
+  const wave::WaveHeader header = wave::ReadWaveHeader(file);
+  ASSERT_EQ(header.status, wave::HeaderStatus::kOk);
   EXPECT_EQ(header.bits_per_sample, 8);
   EXPECT_EQ(header.channels, 1);
   EXPECT_EQ(header.sample_rate, 11025u);
-  SampleFile sample_file;
+  wave::SampleFile sample_file;
   AnalyseState state;
-  const AnalyseResult result = Analyse(file, header, kTriggerLevel, tokens_, sample_file, state);
+  const analysis::AnalyseResult result = analysis::Analyse(file, header, kTriggerLevel, tokens_, sample_file, state);
   EXPECT_EQ(result.program_text, HelloText());
 }
 
 TEST_F(ProgramEncoderTest, BadInputWritesNoFile) {
   testing::TempDir dir;
   const auto file = dir / "out.wav";
-  EXPECT_THROW(synth::WriteProgramRecording(file, "P0 \nFOO \n", tokens_), ProgramTextError);
-  EXPECT_THROW(synth::WriteProgramRecording(file, "P0 \"AB\n", tokens_), ProgramTextError);
-  synth::EncodeOptions to_alpha;
-  to_alpha.leading = ParseLeadingBytes("2B 00 00 00 00 00 00 01");
-  EXPECT_THROW(synth::WriteProgramRecording(file, HelloText(), tokens_, to_alpha),
-               LeadingBytesError);
+  EXPECT_THROW(encoder::WriteProgramRecording(file, "P0 \nFOO \n", tokens_), tokens::ProgramTextError);
+  EXPECT_THROW(encoder::WriteProgramRecording(file, "P0 \"AB\n", tokens_), tokens::ProgramTextError);
+  encoder::EncodeOptions to_alpha;
+  to_alpha.leading = tokens::ParseLeadingBytes("2B 00 00 00 00 00 00 01");
+  EXPECT_THROW(encoder::WriteProgramRecording(file, HelloText(), tokens_, to_alpha),
+               tokens::LeadingBytesError);
   for (const double level : {0.0, -5.0, 128.0}) {
-    synth::EncodeOptions bad;
+    encoder::EncodeOptions bad;
     bad.level = level;
-    EXPECT_THROW(synth::WriteProgramRecording(file, HelloText(), tokens_, bad),
+    EXPECT_THROW(encoder::WriteProgramRecording(file, HelloText(), tokens_, bad),
                  std::invalid_argument);
   }
-  synth::EncodeOptions no_lead_in;
+  encoder::EncodeOptions no_lead_in;
   no_lead_in.lead_in_seconds = 0;
-  EXPECT_THROW(synth::WriteProgramRecording(file, HelloText(), tokens_, no_lead_in),
+  EXPECT_THROW(encoder::WriteProgramRecording(file, HelloText(), tokens_, no_lead_in),
                std::invalid_argument);
   EXPECT_FALSE(std::filesystem::exists(file));
 }

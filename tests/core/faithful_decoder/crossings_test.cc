@@ -9,7 +9,7 @@
 
 #include "tests/support/memory_reader.h"
 
-namespace taperix {
+namespace taperix::faithful_decoder {
 namespace {
 
 using testing::HeaderFor;
@@ -67,4 +67,4 @@ TEST(CountCrossings, LastBeforeFirstReadsNoSample) {
 }
 
 }  // namespace
-}  // namespace taperix
+}  // namespace taperix::faithful_decoder

@@ -10,7 +10,7 @@
 #include "faithful_decoder/step_decoder.h"
 #include "tests/support/memory_reader.h"
 
-namespace taperix {
+namespace taperix::faithful_decoder {
 namespace {
 
 constexpr std::int32_t kTriggerLevel = 30;
@@ -93,4 +93,4 @@ TEST(DecodeFrame, EachStepKnowsTheSamplesOfItsFrame) {
 }
 
 }  // namespace
-}  // namespace taperix
+}  // namespace taperix::faithful_decoder

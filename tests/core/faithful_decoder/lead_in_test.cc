@@ -9,7 +9,7 @@
 
 #include "tests/support/memory_reader.h"
 
-namespace taperix {
+namespace taperix::faithful_decoder {
 namespace {
 
 using testing::HeaderFor;
@@ -187,4 +187,4 @@ TEST(FindLeadInEnd, ATruncatedRecordingStopsAtTheEndOfTheFile) {
 }
 
 }  // namespace
-}  // namespace taperix
+}  // namespace taperix::faithful_decoder

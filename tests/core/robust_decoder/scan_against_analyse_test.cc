@@ -26,12 +26,12 @@ const std::filesystem::path kSource = TAPERIX_SOURCE_DIR;
 
 // Runs both decoders on one 8-bit mono 11025 Hz file and compares every step Analyse decoded.
 void ExpectSameBytes(const std::filesystem::path& file) {
-  const WaveHeader header = ReadWaveHeader(file);
-  ASSERT_EQ(header.status, HeaderStatus::kOk) << file;
-  SampleFile sample_file;
+  const wave::WaveHeader header = wave::ReadWaveHeader(file);
+  ASSERT_EQ(header.status, wave::HeaderStatus::kOk) << file;
+  wave::SampleFile sample_file;
   AnalyseState state;
-  const AnalyseResult analysed =
-      Analyse(file, header, 30, taperix::testing::MakeGoldenTokens(), sample_file, state);
+  const analysis::AnalyseResult analysed =
+      analysis::Analyse(file, header, 30, taperix::testing::MakeGoldenTokens(), sample_file, state);
   ASSERT_TRUE(analysed.lead_in_found) << file;
 
   std::ifstream in(file, std::ios::binary);

@@ -152,14 +152,14 @@ TEST(WriteRecording, WritesAnEightBitMonoRecordingThatReadsBackSampleBySample) {
   WriteRecording(name, bytes);
   const auto samples = SynthesizeSamples(bytes);
 
-  const WaveHeader header = ReadWaveHeader(name);
-  EXPECT_EQ(header.status, HeaderStatus::kOk);
+  const wave::WaveHeader header = wave::ReadWaveHeader(name);
+  EXPECT_EQ(header.status, wave::HeaderStatus::kOk);
   EXPECT_EQ(header.channels, 1u);
   EXPECT_EQ(header.sample_rate, 11025u);
   EXPECT_EQ(header.bits_per_sample, 8u);
   EXPECT_EQ(header.data_size, samples.size());
 
-  SampleFile file;
+  wave::SampleFile file;
   ASSERT_TRUE(file.Open(name));
   for (std::uint32_t i = 0; i < samples.size(); ++i) {
     ASSERT_EQ(file.ReadSample(header.data_start + i), samples[i]) << i;
@@ -175,17 +175,17 @@ TEST(WriteRecording, WritesAnEightBitMonoRecordingThatReadsBackSampleBySample) {
   EXPECT_EQ(Soxi("-b", name), "8\n");
 }
 
-TEST(MakeWaveFile, WritesWhateverHeaderTheCallerAsksFor) {
-  WaveFormat format;
+TEST(wave::MakeWaveFile, WritesWhateverHeaderTheCallerAsksFor) {
+  wave::WaveFormat format;
   format.fmt_size = 18;
   format.channels = 2;
   format.sample_rate = 22050;
   format.bits_per_sample = 16;
   format.data_size = 0xFFFFFFF0u;
   TempDir dir;
-  const WaveHeader header = ReadWaveHeader(
-      dir.Write("odd.wav", MakeWaveFile(std::vector<std::uint8_t>(8, 128), format)));
-  EXPECT_EQ(header.status, HeaderStatus::kOk);
+  const wave::WaveHeader header = wave::ReadWaveHeader(
+      dir.Write("odd.wav", wave::MakeWaveFile(std::vector<std::uint8_t>(8, 128), format)));
+  EXPECT_EQ(header.status, wave::HeaderStatus::kOk);
   EXPECT_EQ(header.fmt_size, 18u);
   EXPECT_EQ(header.channels, 2u);
   EXPECT_EQ(header.sample_rate, 22050u);

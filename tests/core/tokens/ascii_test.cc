@@ -12,7 +12,7 @@
 #include "tokens/program_tokenizer.h"
 #include "tokens/token_file.h"
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 using Codes = std::vector<std::uint8_t>;
@@ -133,4 +133,4 @@ TEST(AsciiTable, SpellingsThatWouldMakeTextAmbiguousAreRefused) {
 }
 
 }  // namespace
-}  // namespace taperix
+}  // namespace taperix::tokens

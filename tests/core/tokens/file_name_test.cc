@@ -9,7 +9,7 @@
 
 #include "tokens/token_file.h"
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 const std::filesystem::path kDaten = TAPERIX_DATEN_DIR;
@@ -154,4 +154,4 @@ TEST_F(FileNameTest, NamesThatWouldSwitchToTheAlphaTableAreRefused) {
 }
 
 }  // namespace
-}  // namespace taperix
+}  // namespace taperix::tokens

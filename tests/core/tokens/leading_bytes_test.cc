@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 struct ParseCase {
@@ -153,4 +153,4 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"program area P3"}}));
 
 }  // namespace
-}  // namespace taperix
+}  // namespace taperix::tokens

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 TEST(ByteToBin, WritesBitSevenFirstAndIgnoresHighBits) {
@@ -65,4 +65,4 @@ TEST(FormatListingLine, MatchesItsPrintfFormat) {
 }
 
 }  // namespace
-}  // namespace taperix
+}  // namespace taperix::tokens

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -44,4 +44,4 @@ TEST(BuildProgramBlock, RefusesWhatNoTapeCanCarry) {
 }
 
 }  // namespace
-}  // namespace taperix
+}  // namespace taperix::tokens

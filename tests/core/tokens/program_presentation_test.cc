@@ -14,7 +14,7 @@
 #include "tokens/listing.h"
 #include "tokens/utf8.h"
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 using testing::MakeGoldenTokens;
@@ -120,4 +120,4 @@ TEST(PresentProgram, NoTextWhenStepZeroIsZero) {
 }
 
 }  // namespace
-}  // namespace taperix
+}  // namespace taperix::tokens

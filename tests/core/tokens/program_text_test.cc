@@ -12,7 +12,7 @@
 #include "format/block.h"
 #include "format/decoded_program.h"
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 using Steps = std::vector<format::DecodedByte>;
@@ -94,4 +94,4 @@ TEST_F(BuildProgramTextTest, WithoutA255RendersAllStepsUpTo1023) {
 }
 
 }  // namespace
-}  // namespace taperix
+}  // namespace taperix::tokens

@@ -18,7 +18,7 @@
 #include "tokens/token_file.h"
 #include "tokens/token_text.h"
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 using Codes = std::vector<std::uint8_t>;
@@ -336,4 +336,4 @@ TEST(ProgramTokenizerOldCodePage, ReadsUtf8AgainstWindows1252Texts) {
 }
 
 }  // namespace
-}  // namespace taperix
+}  // namespace taperix::tokens

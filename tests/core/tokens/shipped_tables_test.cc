@@ -10,7 +10,7 @@
 #include "tokens/token_file.h"
 #include "tokens/token_text.h"
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 const std::filesystem::path kDaten = TAPERIX_DATEN_DIR;
@@ -116,4 +116,4 @@ TEST_F(ShippedTablesTest, DocumentedCodesHaveTheirNames) {
 }
 
 }  // namespace
-}  // namespace taperix
+}  // namespace taperix::tokens

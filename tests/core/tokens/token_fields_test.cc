@@ -9,7 +9,7 @@
 
 #include "tests/support/printable.h"
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -62,4 +62,4 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"90,,\xE4\xA0", {"90", "", "\xE4\xA0"}}));
 
 }  // namespace
-}  // namespace taperix
+}  // namespace taperix::tokens

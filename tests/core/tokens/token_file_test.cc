@@ -9,7 +9,7 @@
 #include "tests/support/printable.h"
 #include "tests/support/temp_dir.h"
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 using namespace std::string_view_literals;
@@ -257,4 +257,4 @@ TEST_F(TokenFileTest, AFolderCannotBeOpened) {
 }
 
 }  // namespace
-}  // namespace taperix
+}  // namespace taperix::tokens

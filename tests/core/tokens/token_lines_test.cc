@@ -9,7 +9,7 @@
 
 #include "tests/support/printable.h"
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -45,4 +45,4 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"a\n\0"sv, {"a"}}));
 
 }  // namespace
-}  // namespace taperix
+}  // namespace taperix::tokens

@@ -9,7 +9,7 @@
 
 #include "tests/support/printable.h"
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 struct NumberCase {
@@ -58,4 +58,4 @@ INSTANTIATE_TEST_SUITE_P(
                    std::nullopt}));
 
 }  // namespace
-}  // namespace taperix
+}  // namespace taperix::tokens

@@ -8,7 +8,7 @@
 
 #include "tests/support/printable.h"
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 struct TextCase {
@@ -56,4 +56,4 @@ TEST(AppendTokenTextUtf8, AppendsTheConvertedText) {
 }
 
 }  // namespace
-}  // namespace taperix
+}  // namespace taperix::tokens

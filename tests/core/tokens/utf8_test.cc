@@ -8,7 +8,7 @@
 
 #include "tests/support/printable.h"
 
-namespace taperix {
+namespace taperix::tokens {
 namespace {
 
 struct DecodeCase {
@@ -69,4 +69,4 @@ TEST(Utf8Columns, CountsCharactersAndEachBrokenByteOnce) {
 }
 
 }  // namespace
-}  // namespace taperix
+}  // namespace taperix::tokens

@@ -10,7 +10,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/open_handles.h"
 
-namespace taperix {
+namespace taperix::wave {
 namespace {
 
 using testing::TempDir;
@@ -150,4 +150,4 @@ TEST_F(SampleFileTest, LeavesNoHandleOpenAfterClose) {
 }
 
 }  // namespace
-}  // namespace taperix
+}  // namespace taperix::wave

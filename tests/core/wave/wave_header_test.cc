@@ -11,7 +11,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/open_handles.h"
 
-namespace taperix {
+namespace taperix::wave {
 namespace {
 
 using synth::MakeWaveFile;
@@ -203,4 +203,4 @@ TEST(ReadWaveHeader, LeavesNoHandleOpenOnAnyPath) {
 }
 
 }  // namespace
-}  // namespace taperix
+}  // namespace taperix::wave

@@ -18,10 +18,10 @@ namespace taperix::testing {
 // Writes samples as a recording named name into folder and puts it into document.
 inline void ReplaceWithRecording(ui::Document& document, const TempDir& folder, const char* name,
                                  const std::vector<std::uint8_t>& samples,
-                                 const WaveFormat& format = {}) {
-  const std::vector<std::uint8_t> bytes = MakeWaveFile(samples, format);
+                                 const wave::WaveFormat& format = {}) {
+  const std::vector<std::uint8_t> bytes = wave::MakeWaveFile(samples, format);
   const auto file = folder.Write(name, std::span<const std::uint8_t>(bytes));
-  document.ReplaceRecording(QString::fromStdString(file.string()), ReadWaveHeader(file), nullptr);
+  document.ReplaceRecording(QString::fromStdString(file.string()), wave::ReadWaveHeader(file), nullptr);
 }
 
 // A program of bytes each `length` samples long, back to back from sample `first`; the bytes at
