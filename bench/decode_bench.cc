@@ -42,8 +42,8 @@ class Recording {
     if (header_.status != wave::HeaderStatus::kOk)
       throw std::runtime_error("cannot read the recording back");
     for (unsigned code = 0; code < 256; ++code) {
-      tokens_[code][kCodeTable].text = "C" + std::to_string(code);
-      tokens_[code][kAlphaTable].text = std::string(1, static_cast<char>('A' + code % 26));
+      tokens_[code][format::kCodeTable].text = "C" + std::to_string(code);
+      tokens_[code][format::kAlphaTable].text = std::string(1, static_cast<char>('A' + code % 26));
     }
   }
   ~Recording() {
@@ -55,14 +55,14 @@ class Recording {
 
   const std::filesystem::path& path() const { return path_; }
   const wave::WaveHeader& header() const { return header_; }
-  const TokenTables& tokens() const { return tokens_; }
+  const tokens::TokenTables& tokens() const { return tokens_; }
   const std::vector<std::uint8_t>& file_bytes() const { return file_bytes_; }
 
  private:
   std::filesystem::path path_;
   std::vector<std::uint8_t> file_bytes_;
   wave::WaveHeader header_;
-  TokenTables tokens_{};
+  tokens::TokenTables tokens_{};
 };
 
 const Recording& TheRecording() {

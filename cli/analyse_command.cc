@@ -73,7 +73,7 @@ FileReport AnalyseFile(std::string_view file, std::int32_t trigger_level, const 
 
   // Every file starts from a fresh state, so that nothing of one recording shows in the next.
   wave::SampleFile sample_file;
-  const auto state = std::make_unique<AnalyseState>();
+  const auto state = std::make_unique<faithful_decoder::AnalyseState>();
   const analysis::AnalyseResult result = analysis::Analyse(path, header, trigger_level, tokens, sample_file, *state);
   if (!result.file_found) return skipped("no such file");
 

@@ -64,8 +64,8 @@ std::string HexLines(const std::vector<std::uint8_t>& bytes) {
   };
   for (std::size_t k = 0; k < bytes.size(); ++k) {
     // The leading bytes on a line of their own, then the program sixteen bytes a line.
-    const bool line_start = k == 0 || k == kLeadingByteCount ||
-                            (k > kLeadingByteCount && (k - kLeadingByteCount) % 16 == 0);
+    const bool line_start = k == 0 || k == format::kLeadingByteCount ||
+                            (k > format::kLeadingByteCount && (k - format::kLeadingByteCount) % 16 == 0);
     if (line_start && k > 0) out += '\n';
     if (!line_start) out += ' ';
     hex(bytes[k]);
@@ -83,7 +83,7 @@ tokens::LeadingBytes LeadingBytesFromRecording(const std::string& recording, con
   }
   if (result.programs.empty()) throw FileError{recording, "holds no program"};
   const std::vector<format::DecodedByte>& bytes = result.programs.front().program.bytes;
-  if (bytes.size() < static_cast<std::size_t>(kLeadingByteCount)) {
+  if (bytes.size() < static_cast<std::size_t>(format::kLeadingByteCount)) {
     throw FileError{recording, "its first program is too short to hold the leading bytes"};
   }
   return tokens::LeadingBytesOf(bytes);

@@ -75,7 +75,7 @@ int RunMerge(std::span<const std::string_view> args) {
   const std::vector<std::string>& files = command.operands();
   const audio::ChannelChoice channel = command.shared().channel;
   const OutputForm& form = command.shared().form;
-  const TokenTables& tokens = command.tokens();
+  const tokens::TokenTables& tokens = command.tokens();
 
   // Every recording is read before anything is merged: a merge that silently left out a take
   // would look better founded than it is.

@@ -55,7 +55,7 @@ const OutputFormHelp kScanForm = {
 
 // Writes each program's output as soon as the scan finds it and keeps nothing else of it, so
 // that the memory a file needs does not grow with the number of its programs.
-FileReport ScanOne(std::string_view file, const SharedOptions& options, const TokenTables& tokens,
+FileReport ScanOne(std::string_view file, const SharedOptions& options, const tokens::TokenTables& tokens,
                    const FileProgress& progress) {
   FileReport report;
   const std::string name(file);

@@ -166,7 +166,7 @@ void CheckListing(const analysis::AnalyseResult& result, const AnalyseState& sta
 
   const ShownTexts& shown = ShippedShownTexts();
   const StepHeads& heads = StepNumberHeads();
-  std::uint8_t table = kCodeTable;
+  std::uint8_t table = format::kCodeTable;
   int previous = -1;
   for (int line = 1; line <= step_lines; ++line) {
     const int step = line - 8;
@@ -223,7 +223,7 @@ void CheckProgramText(const analysis::AnalyseResult& result, const AnalyseState&
     const Step& entry = state.steps[step];
     if (entry.code == format::kProgramEndCode) break;
     take(shown[entry.code][entry.table]);
-    if (entry.table == kCodeTable) take(" ");
+    if (entry.table == format::kCodeTable) take(" ");
     if (tokens[entry.code][entry.table].new_line) take("\n");
   }
   Check(rest.empty(), "program text goes on after its last step");

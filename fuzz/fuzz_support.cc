@@ -62,8 +62,8 @@ const tokens::TokenTables& ShippedTables() {
     tokens::TokenTables loaded;
     const std::filesystem::path daten(TAPERIX_DATEN_DIR);
     try {
-      tokens::LoadTokenFile(daten / "code.csv", loaded, kCodeTable);
-      tokens::LoadTokenFile(daten / "Alpha.csv", loaded, kAlphaTable);
+      tokens::LoadTokenFile(daten / "code.csv", loaded, format::kCodeTable);
+      tokens::LoadTokenFile(daten / "Alpha.csv", loaded, format::kAlphaTable);
     } catch (const tokens::TokenFileError& error) {
       Fail("cannot load the token tables", error.what());
     }

@@ -73,7 +73,7 @@ void CheckProgram(const DecodedProgram& program, std::int64_t samples, std::int6
   Check(!program.bytes.empty() && program.bytes.size() <= options.max_block_bytes,
         "a program without bytes or with more than a block holds");
 
-  std::uint8_t table = kCodeTable;
+  std::uint8_t table = format::kCodeTable;
   int good = 0;
   std::int64_t previous_last = program.lead_in_last;
   for (std::size_t i = 0; i < program.bytes.size(); ++i) {

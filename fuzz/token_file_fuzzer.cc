@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto tokens = std::make_unique<tokens::TokenTables>();
   std::string message;
   try {
-    tokens::LoadTokenText(whole, *tokens, kCodeTable);
+    tokens::LoadTokenText(whole, *tokens, format::kCodeTable);
   } catch (const tokens::TokenFileError& error) {
     message = error.what();
     Check(!message.empty(), "empty error message");
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string file_message;
     const int free_before = LowestFreeDescriptor();
     try {
-      tokens::LoadTokenFile(file.path(), *from_file, kCodeTable);
+      tokens::LoadTokenFile(file.path(), *from_file, format::kCodeTable);
     } catch (const tokens::TokenFileError& error) {
       file_message = error.what();
     }
@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   for (const auto& entry : *tokens) {
-    Check(entry[kAlphaTable] == tokens::TokenEntry{}, "a table that was not asked for changed");
-    const tokens::TokenEntry& loaded = entry[kCodeTable];
+    Check(entry[format::kAlphaTable] == tokens::TokenEntry{}, "a table that was not asked for changed");
+    const tokens::TokenEntry& loaded = entry[format::kCodeTable];
     Check(ComesFrom(loaded.text, text), "a token text that is not in the file", loaded.text);
     Check(!loaded.new_line || text.find('x') != std::string_view::npos,
           "a line-break mark without an x in the file");

@@ -23,7 +23,7 @@ namespace {
 std::string TextOf(const std::vector<std::uint8_t>& codes, const tokens::TokenTables& tokens) {
   std::vector<format::DecodedByte> steps(codes.size() + 1);
   steps[0].code = 1;
-  std::uint8_t table = kCodeTable;
+  std::uint8_t table = format::kCodeTable;
   for (std::size_t i = 0; i < codes.size(); ++i) {
     table = format::TableFor(codes[i], table);
     steps[i + 1].code = codes[i];
@@ -37,7 +37,7 @@ std::string TextOf(const std::vector<std::uint8_t>& codes, const tokens::TokenTa
 void CheckCodes(const std::vector<std::uint8_t>& codes, std::string_view what) {
   Check(!codes.empty() && codes.size() <= static_cast<std::size_t>(tokens::kMaxProgramSteps),
         "a program of no or too many steps", what);
-  for (const std::uint8_t code : codes) Check(code != kProgramEndCode, "the end code read", what);
+  for (const std::uint8_t code : codes) Check(code != format::kProgramEndCode, "the end code read", what);
 }
 
 std::size_t CountLines(std::string_view text) {

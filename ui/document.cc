@@ -32,11 +32,11 @@ std::unique_ptr<wave::SampleReader> Document::OpenSamples() const {
 }
 
 void Document::LoadTokenTables(const std::filesystem::path& folder) {
-  analysis_.table = kAlphaTable;
+  analysis_.table = format::kAlphaTable;
   try {
     taperix::tokens::LoadTokenTables(folder, token_tables_);
   } catch (const tokens::TableLoadError& error) {
-    if (error.file().filename() == kCodeTableFile) analysis_.table = kCodeTable;
+    if (error.file().filename() == kCodeTableFile) analysis_.table = format::kCodeTable;
     throw;
   }
 }

@@ -122,11 +122,11 @@ class Document final : public QObject {
   // Start-up: the code and the alpha token table from folder, and the ASCII spellings when the
   // folder has them. Throws TableLoadError with the loader's own words; the analysis then starts
   // in the table that failed (the code table when code.csv failed), else in the alpha table.
-  void tokens::LoadTokenTables(const std::filesystem::path& folder);
+  void LoadTokenTables(const std::filesystem::path& folder);
   const tokens::TokenTables& token_tables() const { return token_tables_; }
   tokens::TokenTables& token_tables() { return token_tables_; }
-  const AnalyseState& analysis() const { return analysis_; }
-  AnalyseState& analysis() { return analysis_; }
+  const faithful_decoder::AnalyseState& analysis() const { return analysis_; }
+  faithful_decoder::AnalyseState& analysis() { return analysis_; }
 
   // --- The decoded programs and the selection.
   ProgramSource source() const { return source_; }
@@ -170,7 +170,7 @@ class Document final : public QObject {
   std::shared_ptr<const ImportedRecording> imported_;
   int recording_revision_ = 0;
   tokens::TokenTables token_tables_{};
-  AnalyseState analysis_;
+  faithful_decoder::AnalyseState analysis_;
 
   ProgramSource source_ = ProgramSource::kNone;
   std::vector<ListedProgram> programs_;

@@ -18,8 +18,8 @@ using synth::SynthOptions;
 
 TEST_F(CliTest, TokenTableFilesOfTheFixtureLoadBackUnchanged) {
   tokens::TokenTables loaded;
-  tokens::LoadTokenFile(dir_ / "Daten" / "code.csv", loaded, kCodeTable);
-  tokens::LoadTokenFile(dir_ / "Daten" / "Alpha.csv", loaded, kAlphaTable);
+  tokens::LoadTokenFile(dir_ / "Daten" / "code.csv", loaded, format::kCodeTable);
+  tokens::LoadTokenFile(dir_ / "Daten" / "Alpha.csv", loaded, format::kAlphaTable);
   EXPECT_EQ(loaded, tokens_);
 }
 

@@ -23,8 +23,8 @@ void WriteTokenFile(const std::filesystem::path& file, const tokens::TokenTables
 }
 
 void WriteTokenTables(const std::filesystem::path& folder, const tokens::TokenTables& tokens) {
-  WriteTokenFile(folder / "code.csv", tokens, kCodeTable);
-  WriteTokenFile(folder / "Alpha.csv", tokens, kAlphaTable);
+  WriteTokenFile(folder / "code.csv", tokens, format::kCodeTable);
+  WriteTokenFile(folder / "Alpha.csv", tokens, format::kAlphaTable);
 }
 
 std::vector<std::uint8_t> MakeProgram(std::initializer_list<std::uint8_t> body) {

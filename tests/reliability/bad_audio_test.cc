@@ -185,7 +185,7 @@ TEST(BadAudioTest, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
   ExpectErrorNaming(Scan(pipe), pipe, {Reason::kNotRegularFile});
   EXPECT_EQ(wave::ReadWaveHeader(pipe).status, wave::HeaderStatus::kNoFile);
   tokens::TokenTables tokens;
-  EXPECT_THROW(tokens::LoadTokenFile(pipe, tokens, kCodeTable), tokens::TokenFileError);
+  EXPECT_THROW(tokens::LoadTokenFile(pipe, tokens, format::kCodeTable), tokens::TokenFileError);
 }
 
 TEST(BadAudioTest, AFileCutShortWhileBeingScannedEndsWhereTheCutIs) {

@@ -24,8 +24,8 @@ using Kind = tokens::ProgramTextError::Kind;
 const tokens::TokenTables& Shipped() {
   static const auto tables = [] {
     auto loaded = std::make_unique<tokens::TokenTables>();
-    tokens::LoadTokenFile(std::filesystem::path(TAPERIX_DATEN_DIR) / "code.csv", *loaded, kCodeTable);
-    tokens::LoadTokenFile(std::filesystem::path(TAPERIX_DATEN_DIR) / "Alpha.csv", *loaded, kAlphaTable);
+    tokens::LoadTokenFile(std::filesystem::path(TAPERIX_DATEN_DIR) / "code.csv", *loaded, format::kCodeTable);
+    tokens::LoadTokenFile(std::filesystem::path(TAPERIX_DATEN_DIR) / "Alpha.csv", *loaded, format::kAlphaTable);
     return loaded;
   }();
   return *tables;
@@ -34,7 +34,7 @@ const tokens::TokenTables& Shipped() {
 // One code-table step as the program text shows it, followed by its blank.
 std::string OneStepText() {
   for (std::uint16_t code = 1; code < 255; ++code) {
-    const tokens::TokenEntry& entry = Shipped()[code][kCodeTable];
+    const tokens::TokenEntry& entry = Shipped()[code][format::kCodeTable];
     if (entry.text.empty() || entry.new_line || code == format::kAlphaSwitchCode) continue;
     const std::vector<format::DecodedByte> steps = {
         {.step = 0, .code = 1}, {.step = 1, .code = static_cast<std::uint8_t>(code)}};
@@ -117,18 +117,18 @@ TEST(BadTokenTableTest, AMillionLinesLoadWithTheLastWordForEachCode) {
     text += std::to_string(line % tokens::kTokenCodes) + ",," + std::to_string(line) + "\n";
   }
   const auto tokens = std::make_unique<tokens::TokenTables>();
-  tokens::LoadTokenText(text, *tokens, kCodeTable);
+  tokens::LoadTokenText(text, *tokens, format::kCodeTable);
   for (int code = 0; code < tokens::kTokenCodes; ++code) {
     const int last = (kLines - 1) - ((kLines - 1 - code) % tokens::kTokenCodes);
-    EXPECT_EQ((*tokens)[static_cast<std::size_t>(code)][kCodeTable].text, std::to_string(last));
+    EXPECT_EQ((*tokens)[static_cast<std::size_t>(code)][format::kCodeTable].text, std::to_string(last));
   }
 
   // A million lines that all fail but the first: the load stops at the second.
   std::string broken = "1,,one\n";
   for (int line = 1; line < kLines; ++line) broken += "zz\n";
   const auto stopped = std::make_unique<tokens::TokenTables>();
-  EXPECT_THROW(tokens::LoadTokenText(broken, *stopped, kCodeTable), tokens::TokenFileError);
-  EXPECT_EQ((*stopped)[1][kCodeTable].text, "one");
+  EXPECT_THROW(tokens::LoadTokenText(broken, *stopped, format::kCodeTable), tokens::TokenFileError);
+  EXPECT_EQ((*stopped)[1][format::kCodeTable].text, "one");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST_P(BadTokenFileTest, LoadsWhatItHoldsOrStopsWithItsMessage) {
 
   std::optional<std::string> error;
   try {
-    tokens::LoadTokenFile(file, *tokens, kCodeTable);
+    tokens::LoadTokenFile(file, *tokens, format::kCodeTable);
   } catch (const tokens::TokenFileError& caught) {
     error = caught.what();
   }
@@ -34,10 +34,10 @@ TEST_P(BadTokenFileTest, LoadsWhatItHoldsOrStopsWithItsMessage) {
   for (int code = 0; code < tokens::kTokenCodes; ++code) {
     const auto& entry = (*tokens)[static_cast<std::size_t>(code)];
     const auto want = row.loaded.find(code);
-    EXPECT_EQ(entry[kCodeTable].text, want == row.loaded.end() ? "" : want->second)
+    EXPECT_EQ(entry[format::kCodeTable].text, want == row.loaded.end() ? "" : want->second)
         << "code " << code;
-    EXPECT_FALSE(entry[kCodeTable].new_line) << "code " << code;
-    EXPECT_EQ(entry[kAlphaTable], tokens::TokenEntry{}) << "code " << code;
+    EXPECT_FALSE(entry[format::kCodeTable].new_line) << "code " << code;
+    EXPECT_EQ(entry[format::kAlphaTable], tokens::TokenEntry{}) << "code " << code;
   }
 }
 
@@ -50,12 +50,12 @@ TEST_P(BadTokenFileTest, LoadsFromTextAsFromTheFile) {
   std::optional<std::string> file_error;
   std::optional<std::string> text_error;
   try {
-    tokens::LoadTokenFile(file, *from_file, kCodeTable);
+    tokens::LoadTokenFile(file, *from_file, format::kCodeTable);
   } catch (const tokens::TokenFileError& caught) {
     file_error = caught.what();
   }
   try {
-    tokens::LoadTokenText(row.content, *from_text, kCodeTable);
+    tokens::LoadTokenText(row.content, *from_text, format::kCodeTable);
   } catch (const tokens::TokenFileError& caught) {
     text_error = caught.what();
   }

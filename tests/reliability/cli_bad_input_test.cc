@@ -38,8 +38,8 @@ std::string Lines(const std::vector<std::string>& lines) {
 
 tokens::TokenTables ShippedTokens() {
   tokens::TokenTables tokens;
-  tokens::LoadTokenFile(kShippedTables / "code.csv", tokens, kCodeTable);
-  tokens::LoadTokenFile(kShippedTables / "Alpha.csv", tokens, kAlphaTable);
+  tokens::LoadTokenFile(kShippedTables / "code.csv", tokens, format::kCodeTable);
+  tokens::LoadTokenFile(kShippedTables / "Alpha.csv", tokens, format::kAlphaTable);
   return tokens;
 }
 

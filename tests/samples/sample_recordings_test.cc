@@ -21,8 +21,8 @@ struct Decoded {
 
 Decoded Decode(const std::string& name) {
   tokens::TokenTables tokens{};
-  tokens::LoadTokenFile(kSource / "Daten" / "code.csv", tokens, kCodeTable);
-  tokens::LoadTokenFile(kSource / "Daten" / "Alpha.csv", tokens, kAlphaTable);
+  tokens::LoadTokenFile(kSource / "Daten" / "code.csv", tokens, format::kCodeTable);
+  tokens::LoadTokenFile(kSource / "Daten" / "Alpha.csv", tokens, format::kAlphaTable);
   const std::filesystem::path file = kSource / "wav" / name;
   const wave::WaveHeader header = wave::ReadWaveHeader(file);
   EXPECT_EQ(header.status, wave::HeaderStatus::kOk);

@@ -13,15 +13,15 @@ namespace {
 
 // Steps from 0 on.
 std::vector<format::DecodedByte> ProgramSteps(std::span<const std::uint8_t> codes) {
-  std::vector<format::DecodedByte> steps = {{.step = 0, .code = 1, .table = kCodeTable}};
-  std::uint8_t table = kCodeTable;
+  std::vector<format::DecodedByte> steps = {{.step = 0, .code = 1, .table = format::kCodeTable}};
+  std::uint8_t table = format::kCodeTable;
   int step = 1;
   for (const std::uint8_t code : codes) {
     if (code == format::kAlphaSwitchCode) table ^= 1u;
     steps.push_back({.step = step++, .code = code, .table = table});
   }
   if (step <= format::kLastStep)
-    steps.push_back({.step = step, .code = kProgramEndCode, .table = table});
+    steps.push_back({.step = step, .code = format::kProgramEndCode, .table = table});
   return steps;
 }
 

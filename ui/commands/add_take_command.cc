@@ -61,7 +61,7 @@ bool Commands::AddTakeFile(const QString& file_name) {
   ScanTakes takes = document_.takes();
   takes.merged.reset();
   const std::filesystem::path path = ToPath(file_name);
-  const TokenTables* tokens = &document_.token_tables();  // read-only while any job runs
+  const tokens::TokenTables* tokens = &document_.token_tables();  // read-only while any job runs
   const double view_rate = document_.header().sample_rate;
   const int revision = document_.recording_revision();
   return jobs_.Start(QStringLiteral("Scan"), [=, this, takes = std::move(takes)](

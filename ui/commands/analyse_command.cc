@@ -15,22 +15,22 @@ void Commands::AnalyseRecording(int trigger_level) {
     wave::WaveHeader header;
     std::shared_ptr<const ImportedRecording> imported;
     std::int32_t trigger_level = 0;
-    const TokenTables* tokens = nullptr;  // read-only while any job runs
-    AnalyseState state;
+    const tokens::TokenTables* tokens = nullptr;  // read-only while any job runs
+    faithful_decoder::AnalyseState state;
   };
   auto input = std::make_shared<Input>(Input{document_.recording_file(), document_.header(),
                                              document_.imported(), trigger_level,
                                              &document_.token_tables(), document_.analysis()});
   const int revision = document_.recording_revision();
   jobs_.Start(QString(), [this, input, revision](JobRunner::Progress&) -> JobRunner::Finish {
-    AnalyseResult result;
+    analysis::AnalyseResult result;
     if (input->imported) {
       wave::MemorySampleReader reader(input->imported->wave_bytes);
       result =
-          AnalyseSamples(reader, input->header, input->trigger_level, *input->tokens, input->state);
+          analysis::AnalyseSamples(reader, input->header, input->trigger_level, *input->tokens, input->state);
     } else {
       wave::SampleFile sample_file;
-      result = Analyse(input->file, input->header, input->trigger_level, *input->tokens,
+      result = analysis::Analyse(input->file, input->header, input->trigger_level, *input->tokens,
                        sample_file, input->state);
     }
     ListedProgram program = ListAnalysedProgram(result, input->header, *input->tokens);
@@ -40,7 +40,7 @@ void Commands::AnalyseRecording(int trigger_level) {
       document_.analysis() = input->state;
       if (result.file_found) {
         emit status(StatusPanel::kTriggerStart,
-                    QString::fromStdString(TriggerStatusText(result.trigger_start)));
+                    QString::fromStdString(analysis::TriggerStatusText(result.trigger_start)));
       }
       std::vector<ListedProgram> programs;
       programs.push_back(std::move(program));

@@ -46,7 +46,7 @@ bool Commands::ImportFile(const QString& file_name) {
         ShowStatus(QStringLiteral("Import abgebrochen"));
         return;
       }
-      const WaveHeader header = ReadWaveHeader(std::span<const std::uint8_t>(imported->wave_bytes));
+      const wave::WaveHeader header = wave::ReadWaveHeader(std::span<const std::uint8_t>(imported->wave_bytes));
       document_.ReplaceRecording(file_name, header, imported);
       emit recordingReady();
     });

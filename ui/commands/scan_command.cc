@@ -13,7 +13,7 @@ void Commands::ScanRecording() {
   if (jobs_.Running() || document_.recording_path().isEmpty()) return;
   const std::filesystem::path file_name = document_.recording_file();
   const audio::ChannelChoice choice = channel_.Selected();
-  const TokenTables* tokens = &document_.token_tables();  // read-only while any job runs
+  const tokens::TokenTables* tokens = &document_.token_tables();  // read-only while any job runs
   const double view_rate = document_.header().sample_rate;
   const int revision = document_.recording_revision();
   jobs_.Start(QStringLiteral("Scan"), [=, this](JobRunner::Progress& progress) {

@@ -50,7 +50,7 @@ void StatusView::ShowRecording() {
     channels = imported->original.channels;
     sample_rate = imported->original.sample_rate;
     bits_per_sample = imported->original.bits_per_sample.value_or(0);
-  } else if (document_.header().status == HeaderStatus::kOk) {
+  } else if (document_.header().status == wave::HeaderStatus::kOk) {
     channels = document_.header().channels;
     sample_rate = document_.header().sample_rate;
     bits_per_sample = document_.header().bits_per_sample;

@@ -88,8 +88,8 @@ class Taperix {
     try {
       const std::vector<std::uint8_t> code = BytesOf(code_csv);
       const std::vector<std::uint8_t> alpha = BytesOf(alpha_csv);
-      tokens::LoadTokenText(std::string(code.begin(), code.end()), tokens_, kCodeTable);
-      tokens::LoadTokenText(std::string(alpha.begin(), alpha.end()), tokens_, kAlphaTable);
+      tokens::LoadTokenText(std::string(code.begin(), code.end()), tokens_, format::kCodeTable);
+      tokens::LoadTokenText(std::string(alpha.begin(), alpha.end()), tokens_, format::kAlphaTable);
       if (!ascii_csv.isNull() && !ascii_csv.isUndefined()) {
         const std::vector<std::uint8_t> ascii = BytesOf(ascii_csv);
         tokens::LoadAsciiText(std::string(ascii.begin(), ascii.end()), tokens_);

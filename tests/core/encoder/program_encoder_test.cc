@@ -31,8 +31,8 @@ const std::filesystem::path kDaten = TAPERIX_DATEN_DIR;
 
 tokens::TokenTables ShippedTables() {
   tokens::TokenTables tokens{};
-  tokens::LoadTokenFile(kDaten / "code.csv", tokens, kCodeTable);
-  tokens::LoadTokenFile(kDaten / "Alpha.csv", tokens, kAlphaTable);
+  tokens::LoadTokenFile(kDaten / "code.csv", tokens, format::kCodeTable);
+  tokens::LoadTokenFile(kDaten / "Alpha.csv", tokens, format::kAlphaTable);
   return tokens;
 }
 
@@ -78,11 +78,11 @@ using testing::RenderProgram;
 // Every code of the code table, then every code of the alpha table inside quotes.
 Bytes EveryCode() {
   Bytes codes;
-  for (int code = 0; code < kProgramEndCode; ++code) {
+  for (int code = 0; code < format::kProgramEndCode; ++code) {
     if (code != format::kAlphaSwitchCode) codes.push_back(static_cast<std::uint8_t>(code));
   }
   codes.push_back(format::kAlphaSwitchCode);
-  for (int code = 0; code < kProgramEndCode; ++code) {
+  for (int code = 0; code < format::kProgramEndCode; ++code) {
     if (code != format::kAlphaSwitchCode) codes.push_back(static_cast<std::uint8_t>(code));
   }
   codes.push_back(format::kAlphaSwitchCode);
