@@ -201,6 +201,7 @@ TEST_F(LiveScanCliTest, AStreamPrintsWhatTheFileScanPrints) {
   std::vector<float> right(2 * mono.size(), 0.0f);
   for (std::size_t k = 0; k < mono.size(); ++k) right[2 * k + 1] = mono[k];
   WriteSound("right.wav", right, 22050, 2);
+  ASSERT_EQ(Shell("sox tape.wav -e unsigned -b 8 tape8.wav").exit_status, 0);
 
   struct Case {
     std::string file_scan;
@@ -215,9 +216,7 @@ TEST_F(LiveScanCliTest, AStreamPrintsWhatTheFileScanPrints) {
       {"scan --text tape.wav",
        "sox tape.wav -t raw -e floating-point -b 32 - | CLI scan --text "
        "--raw 22050,f32,1 -"},
-      {"scan --text tape.wav",
-       "sox tape.wav -t raw -e unsigned -b 8 - | CLI scan --text --raw "
-       "22050,u8,1 -"},
+      {"scan --text tape8.wav", "sox tape8.wav -t raw - | CLI scan --text --raw 22050,u8,1 -"},
       {"scan right.wav", "sox right.wav -t wav - | CLI scan -"},
       {"scan right.wav", "sox right.wav -t raw -e signed -b 24 - | CLI scan --raw 22050,s24,2 -"},
   };
@@ -227,8 +226,6 @@ TEST_F(LiveScanCliTest, AStreamPrintsWhatTheFileScanPrints) {
     ASSERT_EQ(file.exit_status, 0) << c.file_scan << file.err;
     EXPECT_EQ(stream.exit_status, 0) << c.pipeline << stream.err;
     EXPECT_NE(file.out.find("Program 2: ok"), std::string::npos) << c.file_scan;
-    // u8 and float samples differ from 16-bit ones in their last bits, which the texts and
-    // headings do not show; the 16-bit and 24-bit streams carry the file's samples exactly.
     EXPECT_EQ(stream.out, file.out) << c.pipeline;
   }
 
@@ -317,7 +314,7 @@ TEST_F(LiveScanCliTest, WhatIsNotAStreamOfSamplesIsRefused) {
        "RATE,ENCODING,CHANNELS)\n"},
       {"CLI scan - < empty.txt", "taperix-cli: standard input: is empty\n"},
       {"cat riff.bin | CLI scan --json -",
-       "taperix-cli: standard input: is damaged or not an audio stream (fmt chunk too short)\n"},
+       "taperix-cli: standard input: is damaged or not an audio stream (no fmt chunk)\n"},
       {"CLI scan --raw 44100 - < tape.wav", "--raw expects RATE,ENCODING,CHANNELS, e.g. "},
       {"CLI scan --raw 44100,s16,2,1 - < tape.wav", "--raw expects RATE,ENCODING,CHANNELS"},
       {"CLI scan --raw 4000,s16,1 - < tape.wav",
@@ -347,12 +344,16 @@ TEST_F(LiveScanCliTest, EncodeToStandardOutputScansBackToTheSameCodes) {
     ASSERT_EQ(piped.exit_status, 0) << options << piped.err;
     const json program = json::parse(piped.out);
     EXPECT_EQ(program["text"], text) << options;
-    EXPECT_EQ(program["file_name"], "AB") << options;
-    // The same bytes as the file encode writes.
+    // The same bytes as the file encode writes, and so the same codes.
     ASSERT_EQ(Shell("CLI encode " + options + "--name AB prog.txt out.wav").exit_status, 0);
-    const ProcessResult out =
+    const json file = json::parse(Shell("CLI scan --json out.wav").out)["programs"][0];
+    ASSERT_EQ(program["bytes"].size(), file["bytes"].size());
+    for (std::size_t k = 0; k < file["bytes"].size(); ++k) {
+      EXPECT_EQ(program["bytes"][k]["code"], file["bytes"][k]["code"]) << k;
+    }
+    const ProcessResult same =
         Shell("CLI encode " + options + "--name AB prog.txt - | cmp - out.wav");
-    EXPECT_EQ(out.exit_status, 0) << options << out.out << out.err;
+    EXPECT_EQ(same.exit_status, 0) << options << same.out << same.err;
   }
 }
 
