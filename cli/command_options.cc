@@ -30,6 +30,15 @@ void CommandOptions::AddTables() {
                  "Daten below the current directory, else the installed tables)");
 }
 
+void CommandOptions::AddRawInput() {
+  takes_raw_ = true;
+  line_.AddValue("--raw", "RATE,ENCODING,CHANNELS", raw_,
+                 "read raw little-endian samples without a header instead of a recording file "
+                 "(as parec or arecord -t raw write them), e.g. 44100,s16,2: RATE 8000 to 192000 "
+                 "Hz; ENCODING u8 (unsigned 8-bit), s16, s24 or s32 (signed integers of 16, 24 "
+                 "or 32 bits) or f32 (32-bit float); CHANNELS 1 to 64, interleaved");
+}
+
 void CommandOptions::AddJobs(std::string_view verb) {
   takes_jobs_ = true;
   line_.AddValue("--jobs", "N", jobs_,
@@ -55,6 +64,11 @@ void CommandOptions::CheckGroups() {
                        channel_ + "'");
     }
     shared_.channel = *choice;
+  }
+  if (takes_raw_ && line_.Given("--raw")) {
+    const audio::RawFormatParse parse = audio::ParseRawFormat(raw_);
+    if (!parse.error.empty()) throw UsageError("--raw " + parse.error);
+    shared_.raw = parse.format;
   }
   if (takes_jobs_ && line_.Given("--jobs")) {
     shared_.jobs = static_cast<int>(ParseInteger("--jobs", jobs_, 1, 256));

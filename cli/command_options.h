@@ -5,8 +5,8 @@
 // A command makes a CommandOptions with its help, declares the groups it takes and its own
 // options (on line()) in the order its help lists them, and calls Start; after that it reads the
 // parsed result from shared(), operands() and tokens(). Checks run in one order for every
-// command: the command's own, then the channel, --jobs, --tables, and --json against --listing
-// and --text.
+// command: the command's own, then the channel, --raw, --jobs, --tables, and --json against
+// --listing and --text.
 #ifndef TAPERIX_CLI_COMMAND_OPTIONS_H_
 #define TAPERIX_CLI_COMMAND_OPTIONS_H_
 
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "audio/channel_choice.h"
+#include "audio/stream_source.h"
 #include "cli/batch_runner.h"
 #include "cli/command_line.h"
 #include "tokens/token_table.h"
@@ -42,6 +43,7 @@ struct SharedOptions {
   OutputForm form;
   std::optional<std::filesystem::path> tables;  // none: the default folder
   int jobs = 0;                                 // 0: the number of cores
+  std::optional<audio::RawFormat> raw;          // --raw: the input is raw samples of this format
 };
 
 // What one command's help says of the output form's options; the options and their rules are
@@ -69,6 +71,8 @@ class CommandOptions {
   void AddOutputForm(const OutputFormHelp& help);
   // --tables DIR.
   void AddTables();
+  // --raw RATE,ENCODING,CHANNELS: the recordings (standard input among them) are raw samples.
+  void AddRawInput();
   // --jobs N. verb: what is done to each file ("scan up to N files at once").
   void AddJobs(std::string_view verb);
 
@@ -106,10 +110,12 @@ class CommandOptions {
   bool takes_form_ = false;
   bool takes_tables_ = false;
   bool takes_jobs_ = false;
+  bool takes_raw_ = false;
   std::string channel_;
   std::string tables_;
   std::string jobs_;
-  std::optional<tokens::TokenTables> tokens_;
+  std::string raw_;
+  std::optional<TokenTables> tokens_;
 };
 
 }  // namespace taperix::cli

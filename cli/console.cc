@@ -16,6 +16,8 @@ void WriteTo(std::FILE* stream, std::string_view text) {
 
 void WriteOut(std::string_view text) { WriteTo(stdout, text); }
 
+void FlushOut() { std::fflush(stdout); }
+
 void PrintError(std::string_view message) {
   // Data written so far comes first, so that a message stands after the output it follows.
   std::fflush(stdout);

@@ -11,6 +11,9 @@ inline constexpr std::string_view kProgramName = "taperix-cli";
 // Writes text to standard output as it stands.
 void WriteOut(std::string_view text);
 
+// Hands what WriteOut wrote on at once, for output read while the tool still runs.
+void FlushOut();
+
 // "taperix-cli: message" on standard error.
 void PrintError(std::string_view message);
 

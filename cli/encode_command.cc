@@ -1,10 +1,14 @@
 #include "cli/encode_command.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "audio/audio_error.h"
@@ -28,7 +32,7 @@ namespace {
 
 const CommandHelp kEncodeHelp = {
     .usage =
-        "taperix-cli encode [OPTIONS] TEXT_FILE|- OUT.wav\n"
+        "taperix-cli encode [OPTIONS] TEXT_FILE|- OUT.wav|-\n"
         "taperix-cli encode --codes [OPTIONS] TEXT_FILE|-",
     .description =
         "Turn program text (UTF-8, as the analyse and scan commands print it) into a recording\n"
@@ -38,6 +42,8 @@ const CommandHelp kEncodeHelp = {
     .notes =
         "Text that cannot be encoded is reported with its line, column and token, and no file\n"
         "is written at all. OUT.wav is replaced only once the whole recording has been written.\n"
+        "With - for OUT.wav the recording goes to standard output, a WAV file like the one it\n"
+        "would write (taperix-cli encode prog.txt - | aplay).\n"
         "\n"
         "Exit status: 0 on success, 2 for a usage error, text that cannot be encoded, or a file\n"
         "that could not be read or written.\n"};
@@ -126,6 +132,29 @@ void WriteRecording(const std::filesystem::path& out, const std::vector<std::uin
   } catch (const std::runtime_error& error) {
     throw FileError{out.string(), error.what()};
   }
+}
+
+// The recording on standard output: the same bytes WriteRecording puts in a file. libsndfile
+// writes a WAV file's header last, which a pipe cannot take back: it writes a scratch file that
+// is then copied out.
+void WriteRecordingOut(const std::vector<std::uint8_t>& bytes,
+                       const EncodeCommandOptions& options) {
+  const std::filesystem::path scratch = std::filesystem::temp_directory_path() /
+                                        ("taperix-encode-" + std::to_string(::getpid()) + ".wav");
+  const auto remove_scratch = [&] {
+    std::error_code ignored;
+    std::filesystem::remove(scratch, ignored);
+  };
+  std::vector<std::uint8_t> recording;
+  try {
+    WriteRecording(scratch, bytes, options);
+    recording = ReadInput(scratch.string());
+  } catch (const FileError& error) {
+    remove_scratch();
+    throw FileError{"standard output", error.message};
+  }
+  remove_scratch();
+  WriteOut(std::string_view(reinterpret_cast<const char*>(recording.data()), recording.size()));
 }
 
 // Declares the command's options, reads args and checks them into options; false when --help
@@ -225,7 +254,6 @@ int RunEncode(std::span<const std::string_view> args) {
     throw UsageError(options.codes ? "encode --codes needs one file: TEXT_FILE"
                                    : "encode needs two files: TEXT_FILE and OUT.wav");
   }
-  if (!options.codes && operands[1] == "-") throw UsageError("OUT.wav must be a file name");
 
   const std::optional<tokens::TokenTables> tokens = command.LoadTables();
   if (!tokens) return kExitFailure;
@@ -260,7 +288,11 @@ int RunEncode(std::span<const std::string_view> args) {
       WriteOut(HexLines(bytes));
       return kExitOk;
     }
-    WriteRecording(std::filesystem::path(operands[1]), bytes, options);
+    if (operands[1] == "-") {
+      WriteRecordingOut(bytes, options);
+    } else {
+      WriteRecording(std::filesystem::path(operands[1]), bytes, options);
+    }
   } catch (const FileError& error) {
     PrintFileError(error.file, error.message);
     return kExitFailure;

@@ -51,6 +51,11 @@ ChosenChannel ChooseAutomatically(FrameSource& file) {
   std::vector<float> first(channels, 0.0f);
   std::vector<float> block(std::max<std::size_t>(channels, 16384 / channels * channels));
   std::uint64_t frames = 0;
+  // A live source's listening ends with the first second in which a channel is clearly heard.
+  const bool until_clear = file.live();
+  const auto second = static_cast<std::uint64_t>(format.sample_rate);
+  std::vector<double> second_energy(channels, 0.0);
+  std::uint64_t second_frames = 0;
   while (frames < limit) {
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(block.size() / channels, limit - frames));
@@ -61,9 +66,19 @@ ChosenChannel ChooseAutomatically(FrameSource& file) {
       for (std::size_t c = 0; c < channels; ++c) {
         const double y = filters[c].Filter(block[i * channels + c] - first[c]);
         energy[c] += y * y;
+        if (until_clear) second_energy[c] += y * y;
       }
     }
     frames += got;
+    if (until_clear) {
+      second_frames += got;
+      if (second_frames >= second) {
+        const double loudest = *std::max_element(second_energy.begin(), second_energy.end());
+        if (std::sqrt(loudest / static_cast<double>(second_frames)) >= kClearSignalRms) break;
+        std::fill(second_energy.begin(), second_energy.end(), 0.0);
+        second_frames = 0;
+      }
+    }
   }
   file.Rewind();
 

@@ -19,6 +19,11 @@ inline constexpr double kAutoListenSeconds = 30.0;
 inline constexpr double kToneBandLowHz = 900.0;
 inline constexpr double kToneBandHighHz = 3000.0;
 
+// On a live source, `auto` stops listening once a channel has carried this RMS in the tones'
+// band (-40 dBFS, far above a sound card's hiss, far below a tape's signal) over a whole second:
+// the scan, which waits for the choice, then falls behind by no more than that.
+inline constexpr double kClearSignalRms = 0.01;
+
 // A channel whose RMS in the tones' band stays below this (-80 dBFS, under the dither of a
 // 16-bit recording's silence) carries no tape signal.
 inline constexpr double kDeadChannelRms = 1e-4;
@@ -39,8 +44,10 @@ struct ChosenChannel {
 // Resolves choice against file: left is channel 1, right channel 2, a number that channel.
 // For `auto`, reads up to kAutoListenSeconds from the start, takes the channel with the most
 // energy in the tones' band (a silent, dead or DC-only channel never wins), then rewinds the
-// file. A mono recording gives channel 1 for every choice but a number above 1.
-// Throws AudioError (kNoSuchChannel) when the channel is not there.
+// file. On a live source (FrameSource::live) it stops listening early, after the first second
+// that holds a clear signal (kClearSignalRms) in a channel. A mono recording gives channel 1 for
+// every choice but a number above 1. Throws AudioError (kNoSuchChannel) when the channel is not
+// there.
 ChosenChannel ChooseChannel(FrameSource& file, const ChannelChoice& choice);
 
 }  // namespace taperix::audio

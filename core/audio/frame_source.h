@@ -35,6 +35,10 @@ class FrameSource {
 
   // Back to frame 0. Throws AudioError when the source cannot go back.
   virtual void Rewind() = 0;
+
+  // True for a stream read as it arrives (standard input): it goes back only once, to what was
+  // read of it until then, and a reader should not wait for more of it than it needs.
+  virtual bool live() const { return false; }
 };
 
 // Makes every sample finite and in -1..1: NaN and denormals become 0, larger values the

@@ -28,27 +28,6 @@ std::uint32_t Le32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-// G.711, as every WAVE reader decodes it: 16-bit values, scaled like 16-bit PCM.
-std::int16_t MuLawToLinear(std::uint8_t code) {
-  code = static_cast<std::uint8_t>(~code);
-  int magnitude = ((code & 0x0F) << 3) + 0x84;
-  magnitude <<= (code & 0x70) >> 4;
-  return static_cast<std::int16_t>((code & 0x80) ? 0x84 - magnitude : magnitude - 0x84);
-}
-
-std::int16_t ALawToLinear(std::uint8_t code) {
-  code ^= 0x55;
-  int magnitude = (code & 0x0F) << 4;
-  const int segment = (code & 0x70) >> 4;
-  if (segment == 0) {
-    magnitude += 8;
-  } else {
-    magnitude += 0x108;
-    if (segment > 1) magnitude <<= segment - 1;
-  }
-  return static_cast<std::int16_t>((code & 0x80) ? magnitude : -magnitude);
-}
-
 }  // namespace
 
 bool WaveSource::LooksLikeWave(ByteSource& bytes) {
@@ -129,18 +108,18 @@ void WaveSource::ReadHeader() {
   };
   const std::size_t width = (bits + 7u) / 8u;
   if (tag == kTagPcm && width >= 1 && width <= 4) {
-    static constexpr std::array<Encoding, 4> kPcm = {Encoding::kPcmU8, Encoding::kPcm16,
-                                                     Encoding::kPcm24, Encoding::kPcm32};
+    static constexpr std::array<PcmEncoding, 4> kPcm = {PcmEncoding::kPcmU8, PcmEncoding::kPcm16,
+                                                        PcmEncoding::kPcm24, PcmEncoding::kPcm32};
     static constexpr std::array<const char*, 4> kNames = {"PCM_U8", "PCM_16", "PCM_24", "PCM_32"};
     encoding_ = kPcm[width - 1];
     format_.sample_format = kNames[width - 1];
     format_.bits_per_sample = static_cast<int>(width * 8);
   } else if (tag == kTagFloat && (bits == 32 || bits == 64)) {
-    encoding_ = bits == 32 ? Encoding::kFloat : Encoding::kDouble;
+    encoding_ = bits == 32 ? PcmEncoding::kFloat : PcmEncoding::kDouble;
     format_.sample_format = bits == 32 ? "FLOAT" : "DOUBLE";
     format_.bits_per_sample = bits;
   } else if ((tag == kTagALaw || tag == kTagMuLaw) && bits == 8) {
-    encoding_ = tag == kTagALaw ? Encoding::kALaw : Encoding::kMuLaw;
+    encoding_ = tag == kTagALaw ? PcmEncoding::kALaw : PcmEncoding::kMuLaw;
     format_.sample_format = tag == kTagALaw ? "ALAW" : "ULAW";
     format_.bits_per_sample = 8;
   } else {
@@ -167,83 +146,12 @@ std::size_t WaveSource::ReadFrames(std::span<float> interleaved) {
     raw_.resize(wanted * frame_bytes);
     const std::size_t got = bytes_.ReadAt(data_offset_ + position_ * frame_bytes, raw_);
     frames = got / frame_bytes;
-    Decode(std::span(raw_).first(frames * frame_bytes), interleaved.first(frames * channels));
-    // Integer samples decode to -1..1 and are never NaN or subnormal: only floats need bounds.
-    if (encoding_ == Encoding::kFloat || encoding_ == Encoding::kDouble) {
-      BoundSamples(interleaved.first(frames * channels));
-    }
+    DecodePcm(encoding_, std::span(raw_).first(frames * frame_bytes),
+              interleaved.first(frames * channels));
   }
   position_ += frames;
   if (frames == 0) truncated_ = data_cut_short_ || position_ < format_.frames;
   return frames;
-}
-
-void WaveSource::Decode(std::span<const std::uint8_t> raw, std::span<float> out) const {
-  // Integers are scaled by a power of two, as libsndfile does, so that both give the same
-  // floats: 16-bit x / 2^15, 32-bit rounded to float first.
-  constexpr float k8 = 1.0f / 128.0f;
-  constexpr float k16 = 0x1p-15f;
-  constexpr float k24 = 1.0f / 8388608.0f;
-  constexpr float k32 = 1.0f / 2147483648.0f;
-  // One loop for each encoding, with nothing to decide inside it, so that the compiler turns it
-  // into vector code: reading the samples is much of a scan's work.
-  const std::size_t width = bytes_per_sample_;
-  const auto each = [&](auto sample_at) {
-    const std::uint8_t* p = raw.data();
-    for (float& sample : out) {
-      sample = sample_at(p);
-      p += width;
-    }
-  };
-  switch (encoding_) {
-    case Encoding::kPcmU8:
-      each([&](const std::uint8_t* p) {
-        return static_cast<float>(static_cast<int>(p[0]) - 128) * k8;
-      });
-      break;
-    case Encoding::kPcm16:
-      each([&](const std::uint8_t* p) {
-        return static_cast<float>(static_cast<std::int16_t>(Le16(p))) * k16;
-      });
-      break;
-    case Encoding::kPcm24:
-      each([&](const std::uint8_t* p) {
-        const std::int32_t value =
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) << 8 |
-                                      static_cast<std::uint32_t>(p[1]) << 16 |
-                                      static_cast<std::uint32_t>(p[2]) << 24) >>
-            8;
-        return static_cast<float>(value) * k24;
-      });
-      break;
-    case Encoding::kPcm32:
-      each([&](const std::uint8_t* p) {
-        return static_cast<float>(static_cast<std::int32_t>(Le32(p))) * k32;
-      });
-      break;
-    case Encoding::kFloat:
-      each([](const std::uint8_t* p) {
-        const std::uint32_t word = Le32(p);
-        float value = 0;
-        std::memcpy(&value, &word, sizeof value);
-        return value;
-      });
-      break;
-    case Encoding::kDouble:
-      each([](const std::uint8_t* p) {
-        const std::uint64_t word = Le32(p) | static_cast<std::uint64_t>(Le32(p + 4)) << 32;
-        double value = 0;
-        std::memcpy(&value, &word, sizeof value);
-        return static_cast<float>(value);
-      });
-      break;
-    case Encoding::kALaw:
-      each([&](const std::uint8_t* p) { return static_cast<float>(ALawToLinear(p[0])) * k16; });
-      break;
-    case Encoding::kMuLaw:
-      each([&](const std::uint8_t* p) { return static_cast<float>(MuLawToLinear(p[0])) * k16; });
-      break;
-  }
 }
 
 void WaveSource::Seek(std::uint64_t frame) {

@@ -16,6 +16,7 @@
 #include "audio/audio_format.h"
 #include "audio/byte_source.h"
 #include "audio/frame_source.h"
+#include "audio/pcm_decoding.h"
 
 namespace taperix::audio {
 
@@ -40,15 +41,12 @@ class WaveSource final : public FrameSource {
   static bool LooksLikeWave(ByteSource& bytes);
 
  private:
-  enum class Encoding { kPcmU8, kPcm16, kPcm24, kPcm32, kFloat, kDouble, kALaw, kMuLaw };
-
   void ReadHeader();
-  void Decode(std::span<const std::uint8_t> raw, std::span<float> out) const;
 
   ByteSource& bytes_;
   std::string name_;
   AudioFormat format_;
-  Encoding encoding_ = Encoding::kPcm16;
+  PcmEncoding encoding_ = PcmEncoding::kPcm16;
   std::size_t bytes_per_sample_ = 2;
   std::uint64_t data_offset_ = 0;
   bool data_cut_short_ = false;  // the data chunk promises more than the file holds

@@ -17,8 +17,8 @@
 #include "audio/channel_choice.h"
 #include "audio/frame_source.h"
 #include "audio/mono_reader.h"
-#include "scan/scan_file.h"
 #include "robust_decoder/tape_scanner.h"
+#include "scan/scan_file.h"
 #include "tokens/token_table.h"
 
 namespace taperix::scan {
@@ -33,6 +33,8 @@ class SourceScan {
   SourceScan& operator=(const SourceScan&) = delete;
 
   bool Step();
+  // The channel being scanned, chosen by the constructor.
+  const audio::ChosenChannel& channel() const { return result_.channel; }
   // The share of the recording read so far, 0..1.
   double progress() const { return reader_.progress(); }
   ScanFileResult Finish();
