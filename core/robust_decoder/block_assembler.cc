@@ -45,6 +45,8 @@ std::vector<format::DecodedByte> AssembleBytes(std::span<const BlockFrame> frame
       byte.status = format::ByteStatus::kFrame;
     } else if (!AgreesWith(frame, parity)) {
       byte.status = format::ByteStatus::kParity;
+    } else if (frame.repaired) {
+      byte.status = format::ByteStatus::kRepaired;
     } else if (frame.confidence < weak_margin) {
       byte.status = format::ByteStatus::kWeak;
     } else {

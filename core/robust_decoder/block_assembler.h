@@ -3,6 +3,7 @@
 #ifndef TAPERIX_ROBUST_DECODER_BLOCK_ASSEMBLER_H_
 #define TAPERIX_ROBUST_DECODER_BLOCK_ASSEMBLER_H_
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -18,6 +19,10 @@ struct BlockFrame {
   bool framing_ok = false;
   double confidence = 0;
   double start_margin = 0;  // of the start bit: below 0 it reads as the 0 it should be
+  // Of every bit, in the order sent: (high - low) / (high + low), above 0 a 1 bit.
+  std::array<double, format::kFrameBits> margins{};
+  // Its parity failed and its least sure bit was flipped (byte_trust.h): status kRepaired.
+  bool repaired = false;
   std::int64_t first_sample = 0;
   std::int64_t last_sample = 0;
   bool lost = false;  // the signal was lost here, or a break took the frame: its code is no byte
@@ -31,7 +36,7 @@ struct BlockFrame {
 format::ParitySense ChooseParity(std::span<const BlockFrame> frames);
 
 // The bytes, numbered and given their tables by the block's rules (format/block.h), as the
-// Analyse command does; a lost frame's byte has status kLost.
+// Analyse command does; a lost frame's byte has status kLost, a repaired one's kRepaired.
 std::vector<format::DecodedByte> AssembleBytes(std::span<const BlockFrame> frames,
                                                format::ParitySense parity, double weak_margin);
 

@@ -6,6 +6,7 @@
 
 #include "robust_decoder/block_frames.h"
 #include "robust_decoder/block_repair.h"
+#include "robust_decoder/byte_trust.h"
 #include "robust_decoder/sample_keeping.h"
 
 namespace taperix::robust_decoder {
@@ -322,6 +323,7 @@ void TapeScanner::EndBlock(format::BlockEnd end) {
   program.data_last = frames_.back().last_sample;
   program.speed = lead_in_.frequency / kNominalHighHz;
   program.parity = ChooseParity(frames_);
+  JudgeBytes(frames_, program.parity);
   program.end = end;
   program.bytes = AssembleBytes(frames_, program.parity, options_.weak_margin);
   program.breaks = FindBreaks(frames_);
