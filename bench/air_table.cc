@@ -4,6 +4,7 @@
 // confidence of the bytes called ok or repaired matches the share of them that were right.
 //
 //   taperix_air [--recordings N] [--only TEXT] [--calibration FILE] [--verbose]
+//   [--no-echo-equalizer]
 //
 // Prints Markdown tables; --calibration writes the confidence bins for scripts/plot-air.sh.
 #include <unistd.h>
@@ -34,10 +35,13 @@ int main(int argc, char** argv) {
   std::string only;
   std::string calibration_file;
   bool verbose = false;
+  taperix::robust_decoder::ScanOptions scan_options;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--verbose") {
       verbose = true;
+    } else if (option == "--no-echo-equalizer") {
+      scan_options.equalize_echoes = false;
     } else if (i + 1 < argc && option == "--recordings") {
       recordings = std::atoi(argv[++i]);
     } else if (i + 1 < argc && option == "--only") {
@@ -47,7 +51,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: taperix_air [--recordings N] [--only TEXT] [--calibration FILE] "
-                   "[--verbose]\n");
+                   "[--verbose] [--no-echo-equalizer]\n");
       return 2;
     }
   }
@@ -66,7 +70,8 @@ int main(int argc, char** argv) {
     for (int r = 0; r < recordings; ++r) {
       const auto recording = taperix::testing::MakeAirRecording(
           condition, static_cast<std::uint32_t>(1000 * r + 17), scratch);
-      const auto found = taperix::robust_decoder::ScanSamples(recording.samples, recording.rate);
+      const auto found =
+          taperix::robust_decoder::ScanSamples(recording.samples, recording.rate, scan_options);
       const AirScore one = taperix::testing::ScoreAirScan(recording, found);
       if (verbose) {
         for (const std::string& problem : one.problems) {

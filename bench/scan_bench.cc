@@ -9,15 +9,15 @@
 #include <span>
 #include <vector>
 
-#include "synth/signal_synth.h"
-#include "synth/tape_builder.h"
-#include "synth/tape_effects.h"
 #include "robust_decoder/decimator.h"
 #include "robust_decoder/frame_reader.h"
 #include "robust_decoder/high_pass.h"
 #include "robust_decoder/lead_in_detector.h"
 #include "robust_decoder/tape_scanner.h"
 #include "robust_decoder/tone_correlator.h"
+#include "synth/signal_synth.h"
+#include "synth/tape_builder.h"
+#include "synth/tape_effects.h"
 
 namespace taperix::robust_decoder {
 namespace {

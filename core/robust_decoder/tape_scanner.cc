@@ -7,6 +7,7 @@
 #include "robust_decoder/block_frames.h"
 #include "robust_decoder/block_repair.h"
 #include "robust_decoder/byte_trust.h"
+#include "robust_decoder/echo_equalizer.h"
 #include "robust_decoder/sample_keeping.h"
 
 namespace taperix::robust_decoder {
@@ -322,6 +323,9 @@ void TapeScanner::EndBlock(format::BlockEnd end) {
   program.lead_in_last = program.data_first - 1;
   program.data_last = frames_.back().last_sample;
   program.speed = lead_in_.frequency / kNominalHighHz;
+  if (options_.equalize_echoes) {
+    EqualizeEchoes(signal_, frames_, timer_.bit_length(), static_cast<double>(lead_in_.first));
+  }
   program.parity = ChooseParity(frames_);
   JudgeBytes(frames_, program.parity);
   program.end = end;

@@ -75,6 +75,9 @@ struct ScanOptions {
   int bad_frames_to_end = 4;
   int min_good_frames = 8;
   std::size_t max_block_bytes = 65536;
+  // Reads a troubled block's bits again with the echoes of the bits before taken out
+  // (echo_equalizer.h); off only to measure what it gives.
+  bool equalize_echoes = true;
 };
 
 // The range of lead-in frequencies the scan accepts for these options, a little wider than the

@@ -131,12 +131,12 @@ std::vector<AirCondition> AirConditions() {
   }
   {
     AirCondition c = Named("Opus 16 kbit/s, 16 kHz", 16000);
-    c.codec = synth::SoundFileType{SoundContainer::kOgg, SoundEncoding::kOpus, 0.93};
+    c.codec = synth::SoundFileType{SoundContainer::kOgg, SoundEncoding::kOpus, 0.955};
     conditions.push_back(c);
   }
   {
     AirCondition c = Named("MP3 32 kbit/s, 16 kHz", 16000);
-    c.codec = synth::SoundFileType{SoundContainer::kMpeg, SoundEncoding::kMp3, 0.8};
+    c.codec = synth::SoundFileType{SoundContainer::kMpeg, SoundEncoding::kMp3, 0.85};
     conditions.push_back(c);
   }
   {
@@ -150,7 +150,7 @@ std::vector<AirCondition> AirConditions() {
     c.path.speaker->drive = 2;
     c.path.room = room(0.3, 0, 1.0);
     c.path.capture = Phone(0.1);
-    c.codec = synth::SoundFileType{SoundContainer::kOgg, SoundEncoding::kOpus, 0.93};
+    c.codec = synth::SoundFileType{SoundContainer::kOgg, SoundEncoding::kOpus, 0.955};
     conditions.push_back(c);
   }
   {
@@ -158,7 +158,7 @@ std::vector<AirCondition> AirConditions() {
     c.path.speaker = synth::SmallSpeaker{};
     c.path.room = room(0.2, 3, 0.5);
     c.path.capture = Phone(0.2);
-    c.codec = synth::SoundFileType{SoundContainer::kMpeg, SoundEncoding::kMp3, 0.8};
+    c.codec = synth::SoundFileType{SoundContainer::kMpeg, SoundEncoding::kMp3, 0.85};
     conditions.push_back(c);
   }
   return conditions;
