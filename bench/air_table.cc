@@ -4,7 +4,7 @@
 // confidence of the bytes called ok or repaired matches the share of them that were right.
 //
 //   taperix_air [--recordings N] [--only TEXT] [--calibration FILE] [--verbose]
-//   [--no-echo-equalizer]
+//   [--echo-equalizer]
 //
 // Prints Markdown tables; --calibration writes the confidence bins for scripts/plot-air.sh.
 #include <unistd.h>
@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
     const std::string option = argv[i];
     if (option == "--verbose") {
       verbose = true;
-    } else if (option == "--no-echo-equalizer") {
-      scan_options.equalize_echoes = false;
+    } else if (option == "--echo-equalizer") {
+      scan_options.equalize_echoes = true;
     } else if (i + 1 < argc && option == "--recordings") {
       recordings = std::atoi(argv[++i]);
     } else if (i + 1 < argc && option == "--only") {
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: taperix_air [--recordings N] [--only TEXT] [--calibration FILE] "
-                   "[--verbose] [--no-echo-equalizer]\n");
+                   "[--verbose] [--echo-equalizer]\n");
       return 2;
     }
   }
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
                 score.repaired, score.repaired_right, score.not_ok, score.wrong_ok);
     std::fflush(stdout);
   }
-  std::printf("\n| confidence | bytes ok or repaired | right |\n|---|---|---|\n");
+  std::printf("\n| confidence | bytes read | right |\n|---|---|---|\n");
   std::ofstream calibration;
   if (!calibration_file.empty()) {
     calibration.open(calibration_file);

@@ -2,7 +2,7 @@
 // of the best receiver that decides one bit at a time without knowing the tones' phase,
 // 1/2 exp(-Eb / 2 N0), at 11025 and 44100 Hz.
 //
-//   taperix_ber [--bits N] [--data FILE] [--only DB] [--verbose] [--no-echo-equalizer]
+//   taperix_ber [--bits N] [--data FILE] [--only DB] [--verbose] [--echo-equalizer]
 //
 // Prints a Markdown table; --data also writes the columns for scripts/plot-ber.sh. A frame that
 // the scan lost (its block ended early or was not found) counts as 4 errors in its 8 data bits,
@@ -132,8 +132,8 @@ int main(int argc, char** argv) {
     if (option == "--verbose") {
       verbose = true;
       --i;
-    } else if (option == "--no-echo-equalizer") {
-      scan_options.equalize_echoes = false;
+    } else if (option == "--echo-equalizer") {
+      scan_options.equalize_echoes = true;
       --i;
     } else if (i + 1 >= argc) {
       std::fprintf(stderr, "taperix_ber: %s needs a value\n", option.c_str());
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: taperix_ber [--bits N] [--data FILE] [--only DB] [--verbose] "
-                   "[--no-echo-equalizer]\n");
+                   "[--echo-equalizer]\n");
       return 2;
     }
   }

@@ -38,7 +38,7 @@ std::vector<format::DecodedByte> AssembleBytes(std::span<const BlockFrame> frame
     byte.table = placed.table;
     byte.first_sample = frame.first_sample;
     byte.last_sample = frame.last_sample;
-    byte.confidence = frame.confidence;
+    byte.confidence = frame.probability >= 0 ? frame.probability : frame.confidence;
     if (frame.lost) {
       byte.status = format::ByteStatus::kLost;
     } else if (!frame.framing_ok) {

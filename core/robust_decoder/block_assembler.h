@@ -23,6 +23,9 @@ struct BlockFrame {
   std::array<double, format::kFrameBits> margins{};
   // Its parity failed and its least sure bit was flipped (byte_trust.h): status kRepaired.
   bool repaired = false;
+  // The chance that its code is right, judged from the whole block (byte_trust.h); below 0 not
+  // judged, and its byte's confidence is then the frame's own.
+  double probability = -1;
   std::int64_t first_sample = 0;
   std::int64_t last_sample = 0;
   bool lost = false;  // the signal was lost here, or a break took the frame: its code is no byte
@@ -36,7 +39,8 @@ struct BlockFrame {
 format::ParitySense ChooseParity(std::span<const BlockFrame> frames);
 
 // The bytes, numbered and given their tables by the block's rules (format/block.h), as the
-// Analyse command does; a lost frame's byte has status kLost, a repaired one's kRepaired.
+// Analyse command does; a lost frame's byte has status kLost, a repaired one's kRepaired. A byte's
+// confidence is the frame's probability where it was judged, else its confidence.
 std::vector<format::DecodedByte> AssembleBytes(std::span<const BlockFrame> frames,
                                                format::ParitySense parity, double weak_margin);
 

@@ -150,10 +150,18 @@ double CodeProbability(const BlockFrame& frame, format::ParitySense parity, doub
 void JudgeBytes(std::span<BlockFrame> frames, format::ParitySense parity) {
   const double kappa = BitSureness(frames, parity);
   for (BlockFrame& frame : frames) {
+    if (frame.lost) continue;
+    // Unsure for other reasons (a faint bit, a splice near): no chance to speak of.
+    frame.probability = frame.confidence > 0 ? CodeProbability(frame, parity, kappa) : 0;
     if (!Counts(frame)) continue;
     if (ParityFails(frame, parity)) {
       const Repair repair = BestRepair(WrongChances(frame, kappa));
-      if (repair.chance < kRepairProbability) continue;
+      if (repair.chance < kRepairProbability) {
+        // Its code as read is right only where an odd number of bits went wrong and none of the
+        // nine was: never.
+        frame.probability = 0;
+        continue;
+      }
       if (repair.bit == format::kDataBits) {
         frame.parity_bit = !frame.parity_bit;
       } else {
@@ -161,7 +169,7 @@ void JudgeBytes(std::span<BlockFrame> frames, format::ParitySense parity) {
       }
       frame.margins[static_cast<std::size_t>(format::kFirstDataBit + repair.bit)] *= -1;
       frame.repaired = true;
-    } else if (CodeProbability(frame, parity, kappa) < kOkProbability) {
+    } else if (frame.probability < kOkProbability) {
       frame.confidence = 0;
     }
   }

@@ -32,9 +32,10 @@ double BitSureness(std::span<const BlockFrame> frames, format::ParitySense parit
 // the nine went wrong; when it fails, that flipping its least sure bit makes it right.
 double CodeProbability(const BlockFrame& frame, format::ParitySense parity, double kappa);
 
-// Repairs what can be repaired (code and parity bit flipped, repaired set) and takes away the
-// confidence of bytes whose parity holds but whose code is too likely wrong, so that they are
-// not called ok.
+// Gives each frame holding the signal its probability (CodeProbability; 0 for a frame already
+// unsure, or whose parity fails unrepaired), repairs what can be repaired (code and parity bit
+// flipped, repaired set) and takes away the confidence of bytes whose parity holds but whose code
+// is too likely wrong, so that they are not called ok.
 void JudgeBytes(std::span<BlockFrame> frames, format::ParitySense parity);
 
 }  // namespace taperix::robust_decoder

@@ -91,6 +91,13 @@ AirCondition Named(std::string name, double rate) {
 
 std::vector<AirCondition> AirConditions() {
   std::vector<AirCondition> conditions;
+  // Hiss alone, for the repairs and the confidence at each noise level: Eb/N0 = A^2 Tb fs /
+  // (4 sigma^2) for tones of amplitude A = 1 and bits of Tb = 1/300 s.
+  for (const int db : {7, 9, 11}) {
+    AirCondition c = Named("white noise, Eb/N0 " + std::to_string(db) + " dB", 11025);
+    c.white_noise = std::sqrt(c.rate / (1200 * std::pow(10.0, db / 10.0)));
+    conditions.push_back(c);
+  }
   auto room = [](double seconds, double direct_db, double metres) {
     synth::Room r;
     r.reverb_seconds = seconds;
@@ -321,8 +328,7 @@ AirScore ScoreAirScan(const AirRecording& recording,
       }
       const bool right = byte->code == bytes[f] && byte->status != format::ByteStatus::kLost;
       score.right += right;
-      if (byte->status == format::ByteStatus::kOk ||
-          byte->status == format::ByteStatus::kRepaired) {
+      if (byte->status != format::ByteStatus::kLost) {
         const auto tenth = static_cast<std::size_t>(std::clamp(byte->confidence, 0.0, 1.0) * 10);
         ++score.confidence_bytes[tenth];
         score.confidence_right[tenth] += right;

@@ -61,8 +61,8 @@ struct AirScore {
   long long repaired = 0;
   long long repaired_right = 0;
   long long not_ok = 0;  // reported with another status, or not reported
-  // Confidence in tenths: bytes reported ok or repaired with a confidence in [k/10, (k+1)/10),
-  // and how many of them were right.
+  // Confidence in tenths: bytes reported (not lost) with a confidence in [k/10, (k+1)/10), the
+  // last 1 itself, and how many of them were right.
   std::array<long long, 11> confidence_bytes{};
   std::array<long long, 11> confidence_right{};
   std::vector<std::string> problems;  // each wrong byte called ok, each lost or split program
