@@ -2,7 +2,7 @@
 // of the best receiver that decides one bit at a time without knowing the tones' phase,
 // 1/2 exp(-Eb / 2 N0), at 11025 and 44100 Hz.
 //
-//   taperix_ber [--bits N] [--data FILE] [--only DB] [--verbose]
+//   taperix_ber [--bits N] [--data FILE] [--only DB] [--verbose] [--echo-equalizer]
 //
 // Prints a Markdown table; --data also writes the columns for scripts/plot-ber.sh. A frame that
 // the scan lost (its block ended early or was not found) counts as 4 errors in its 8 data bits,
@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "format/block.h"
+#include "robust_decoder/tape_scanner.h"
 #include "synth/signal_synth.h"
 #include "synth/tape_effects.h"
-#include "robust_decoder/tape_scanner.h"
 
 namespace {
 
@@ -59,6 +59,7 @@ std::vector<std::uint8_t> Program(std::mt19937& random) {
 }
 
 bool verbose = false;
+taperix::robust_decoder::ScanOptions scan_options;
 
 void Measure(double rate, double ebn0_db, long long wanted_bits, Count& count) {
   // Eb / N0 = A^2 Tb fs / (4 sigma^2) for tones of amplitude A = 1 and bits of Tb = 1/300 s.
@@ -76,7 +77,7 @@ void Measure(double rate, double ebn0_db, long long wanted_bits, Count& count) {
     effects.seed = static_cast<std::uint32_t>(random());
     taperix::synth::ApplyTapeEffects(signal.samples, rate, effects);
     const std::vector<DecodedProgram> programs =
-        taperix::robust_decoder::ScanSamples(signal.samples, rate);
+        taperix::robust_decoder::ScanSamples(signal.samples, rate, scan_options);
 
     const double half_bit = 4 * rate / options.high_hz;
     std::vector<bool> seen(bytes.size(), false);
@@ -132,6 +133,9 @@ int main(int argc, char** argv) {
     if (option == "--verbose") {
       verbose = true;
       --i;
+    } else if (option == "--echo-equalizer") {
+      scan_options.equalize_echoes = true;
+      --i;
     } else if (i + 1 >= argc) {
       std::fprintf(stderr, "taperix_ber: %s needs a value\n", option.c_str());
       return 2;
@@ -142,7 +146,9 @@ int main(int argc, char** argv) {
     } else if (option == "--data") {
       data_file = argv[i + 1];
     } else {
-      std::fprintf(stderr, "usage: taperix_ber [--bits N] [--data FILE] [--only DB] [--verbose]\n");
+      std::fprintf(stderr,
+                   "usage: taperix_ber [--bits N] [--data FILE] [--only DB] [--verbose] "
+                   "[--echo-equalizer]\n");
       return 2;
     }
   }

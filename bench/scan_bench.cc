@@ -20,6 +20,9 @@
 #include "robust_decoder/lead_in_detector.h"
 #include "robust_decoder/tape_scanner.h"
 #include "robust_decoder/tone_correlator.h"
+#include "synth/signal_synth.h"
+#include "synth/tape_builder.h"
+#include "synth/tape_effects.h"
 
 namespace taperix::robust_decoder {
 namespace {

@@ -115,7 +115,7 @@ class CommandOptions {
   std::string tables_;
   std::string jobs_;
   std::string raw_;
-  std::optional<TokenTables> tokens_;
+  std::optional<tokens::TokenTables> tokens_;
 };
 
 }  // namespace taperix::cli

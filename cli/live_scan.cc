@@ -34,7 +34,7 @@ std::string ProgramJsonLine(std::size_t number, const scan::ScannedProgram& scan
 
 }  // namespace
 
-int RunLiveScan(const SharedOptions& options, const TokenTables& tokens) {
+int RunLiveScan(const SharedOptions& options, const tokens::TokenTables& tokens) {
   const std::string name(kStandardInputName);
   const OutputForm& form = options.form;
   std::size_t count = 0;

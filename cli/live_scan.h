@@ -14,7 +14,7 @@ namespace taperix::cli {
 // program in the file's object). The messages (programs not ok, no program, a stream cut inside
 // a frame) follow on standard error at the end. Returns the exit status `scan FILE` gives for
 // the same recording.
-int RunLiveScan(const SharedOptions& options, const TokenTables& tokens);
+int RunLiveScan(const SharedOptions& options, const tokens::TokenTables& tokens);
 
 }  // namespace taperix::cli
 

@@ -79,9 +79,9 @@ std::string_view SampleFormatName(PcmEncoding encoding) {
 
 void DecodePcm(PcmEncoding encoding, std::span<const std::uint8_t> raw, std::span<float> out) {
   // Integers are scaled by a power of two, as libsndfile does, so that both give the same
-  // floats: 16-bit x / 32768, 32-bit rounded to float first.
+  // floats: 16-bit x / 2^15, 32-bit rounded to float first.
   constexpr float k8 = 1.0f / 128.0f;
-  constexpr float k16 = 1.0f / 32768.0f;
+  constexpr float k16 = 0x1p-15f;
   constexpr float k24 = 1.0f / 8388608.0f;
   constexpr float k32 = 1.0f / 2147483648.0f;
   // One loop for each encoding, with nothing to decide inside it, so that the compiler turns it

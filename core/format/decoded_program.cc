@@ -18,6 +18,8 @@ std::string_view ToString(ByteStatus status) {
       return "lost";
     case ByteStatus::kDisputed:
       return "disputed";
+    case ByteStatus::kRepaired:
+      return "repaired";
   }
   return "?";
 }

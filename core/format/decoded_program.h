@@ -27,6 +27,9 @@ enum class ByteStatus {
   // Takes of the program read this step ok but with different codes. A scan of one recording
   // never gives it; merging takes does (merge/take_merger.h).
   kDisputed,
+  // The parity bit disagreed, and one bit was far less sure than the others: that bit was
+  // flipped, which makes the parity hold. Most likely right, but never as sure as ok.
+  kRepaired,
 };
 
 enum class BlockEnd {
@@ -76,7 +79,7 @@ struct DecodedProgram {
   std::vector<BlockBreak> breaks;  // in the order of the block
 };
 
-// "ok", "parity", "frame", "weak", "lost", "disputed".
+// "ok", "parity", "frame", "weak", "lost", "disputed", "repaired".
 std::string_view ToString(ByteStatus status);
 // "ok", "damaged", "cut off".
 std::string_view ToString(Verdict verdict);

@@ -193,10 +193,13 @@ std::pair<DecodedByte, ByteSource> Resolve(const Column& column,
     return byte_of(a).confidence < byte_of(b).confidence;
   };
   std::vector<Entry> ok;
+  std::vector<Entry> repaired;
   std::vector<Entry> read;  // not ok, but not lost either
   for (const Entry& entry : column.entries) {
     if (IsOk(byte_of(entry))) {
       ok.push_back(entry);
+    } else if (byte_of(entry).status == ByteStatus::kRepaired) {
+      repaired.push_back(entry);
     } else if (byte_of(entry).status != ByteStatus::kLost) {
       read.push_back(entry);
     }
@@ -206,7 +209,9 @@ std::pair<DecodedByte, ByteSource> Resolve(const Column& column,
   };
 
   if (ok.empty()) {
-    const std::vector<Entry>& pool = read.empty() ? column.entries : read;
+    const std::vector<Entry>& pool = !repaired.empty() ? repaired
+                                     : !read.empty()   ? read
+                                                       : column.entries;
     const Entry chosen = *std::max_element(pool.begin(), pool.end(), more_confident);
     return {byte_of(chosen), source_of(chosen)};
   }

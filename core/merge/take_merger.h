@@ -13,7 +13,8 @@
 //   format::ByteStatus::kDisputed, and its source lists every code they read; its code is the one
 //   most of them read, on a tie the one of a take with no damaged step within three steps of it
 //   (next to a splice a scan may read a frame ok and wrong), then of the most confident. Where no
-//   take read it ok, it takes the most confident byte that is not lost, else a lost one.
+//   take read it ok, it takes the most confident repaired byte (an ok byte always wins over a
+//   repaired one), else the most confident byte that is not lost, else a lost one.
 // - A step only lost steps stand for, where a take that read that stretch has no step, is
 //   dropped: it is the guessed length of a break that another take read whole.
 // - Every byte keeps its code, confidence, status and positions (samples of its own take's

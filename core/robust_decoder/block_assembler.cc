@@ -1,6 +1,7 @@
 #include "robust_decoder/block_assembler.h"
 
 #include "format/block.h"
+#include "robust_decoder/byte_trust.h"
 
 namespace taperix::robust_decoder {
 namespace {
@@ -38,13 +39,15 @@ std::vector<format::DecodedByte> AssembleBytes(std::span<const BlockFrame> frame
     byte.table = placed.table;
     byte.first_sample = frame.first_sample;
     byte.last_sample = frame.last_sample;
-    byte.confidence = frame.confidence;
+    byte.confidence = frame.probability >= 0 ? frame.probability : frame.confidence;
     if (frame.lost) {
       byte.status = format::ByteStatus::kLost;
     } else if (!frame.framing_ok) {
       byte.status = format::ByteStatus::kFrame;
     } else if (!AgreesWith(frame, parity)) {
       byte.status = format::ByteStatus::kParity;
+    } else if (frame.repaired) {
+      byte.status = format::ByteStatus::kRepaired;
     } else if (frame.confidence < weak_margin) {
       byte.status = format::ByteStatus::kWeak;
     } else {
@@ -69,7 +72,7 @@ std::vector<format::BlockBreak> FindBreaks(std::span<const BlockFrame> frames) {
   return breaks;
 }
 
-format::DecodedProgram AssembleProgram(std::span<const BlockFrame> frames,
+format::DecodedProgram AssembleProgram(std::span<BlockFrame> frames,
                                        std::int64_t lead_in_start, double speed,
                                        format::BlockEnd end, double weak_margin) {
   format::DecodedProgram program;
@@ -79,6 +82,7 @@ format::DecodedProgram AssembleProgram(std::span<const BlockFrame> frames,
   program.data_last = frames.back().last_sample;
   program.speed = speed;
   program.parity = ChooseParity(frames);
+  JudgeBytes(frames, program.parity);
   program.end = end;
   program.bytes = AssembleBytes(frames, program.parity, weak_margin);
   program.breaks = FindBreaks(frames);

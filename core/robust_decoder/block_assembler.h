@@ -3,6 +3,7 @@
 #ifndef TAPERIX_ROBUST_DECODER_BLOCK_ASSEMBLER_H_
 #define TAPERIX_ROBUST_DECODER_BLOCK_ASSEMBLER_H_
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -18,6 +19,13 @@ struct BlockFrame {
   bool framing_ok = false;
   double confidence = 0;
   double start_margin = 0;  // of the start bit: below 0 it reads as the 0 it should be
+  // Of every bit, in the order sent: (high - low) / (high + low), above 0 a 1 bit.
+  std::array<double, format::kFrameBits> margins{};
+  // Its parity failed and its least sure bit was flipped (byte_trust.h): status kRepaired.
+  bool repaired = false;
+  // The chance that its code is right, judged from the whole block (byte_trust.h); below 0 not
+  // judged, and its byte's confidence is then the frame's own.
+  double probability = -1;
   std::int64_t first_sample = 0;
   std::int64_t last_sample = 0;
   bool lost = false;  // the signal was lost here, or a break took the frame: its code is no byte
@@ -31,7 +39,8 @@ struct BlockFrame {
 format::ParitySense ChooseParity(std::span<const BlockFrame> frames);
 
 // The bytes, numbered and given their tables by the block's rules (format/block.h), as the
-// Analyse command does; a lost frame's byte has status kLost.
+// Analyse command does; a lost frame's byte has status kLost, a repaired one's kRepaired. A byte's
+// confidence is the frame's probability where it was judged, else its confidence.
 std::vector<format::DecodedByte> AssembleBytes(std::span<const BlockFrame> frames,
                                                format::ParitySense parity, double weak_margin);
 
@@ -40,8 +49,10 @@ std::vector<format::BlockBreak> FindBreaks(std::span<const BlockFrame> frames);
 
 // The program of an ended block's frames (at least one): its lead-in from lead_in_start up to
 // the first frame, its data from there to the end of the last, the parity sense, the bytes and
-// the breaks. speed: the lead-in's frequency over the nominal high tone.
-format::DecodedProgram AssembleProgram(std::span<const BlockFrame> frames,
+// the breaks. speed: the lead-in's frequency over the nominal high tone. Once the parity sense is
+// known, each frame is judged (JudgeBytes: how sure its byte is, and a parity repair where one
+// bit explains the failure) before the bytes are taken.
+format::DecodedProgram AssembleProgram(std::span<BlockFrame> frames,
                                        std::int64_t lead_in_start, double speed,
                                        format::BlockEnd end, double weak_margin);
 

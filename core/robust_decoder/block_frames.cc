@@ -11,6 +11,7 @@ BlockFrame ToBlockFrame(const FrameReading& frame, const WorkingSignal& signal) 
   block_frame.framing_ok = frame.framing_ok;
   block_frame.confidence = frame.confidence;
   block_frame.start_margin = frame.margins[0];
+  block_frame.margins = frame.margins;
   block_frame.first_sample = signal.ToInput(frame.start);
   block_frame.last_sample = signal.ToInput(frame.start + kBitsPerFrame * frame.bit_length) - 1;
   return block_frame;

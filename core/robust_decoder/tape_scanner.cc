@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "robust_decoder/block_repair.h"
+#include "robust_decoder/byte_trust.h"
+#include "robust_decoder/echo_equalizer.h"
 #include "robust_decoder/sample_keeping.h"
 
 namespace taperix::robust_decoder {
@@ -241,6 +243,9 @@ void TapeScanner::EndBlock(format::BlockEnd end, int failed_tail) {
     return;
   }
   KeepFramesApart(frames);
+  if (options_.equalize_echoes) {
+    EqualizeEchoes(signal_, frames, timer_.bit_length(), static_cast<double>(lead_in_.first));
+  }
   format::DecodedProgram program =
       AssembleProgram(frames, lead_in_start, lead_in_.frequency / format::kNominalHighHz, end,
                       options_.weak_margin);

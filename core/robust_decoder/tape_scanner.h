@@ -77,6 +77,10 @@ struct ScanOptions {
   int bad_frames_to_end = 4;
   int min_good_frames = 8;
   std::size_t max_block_bytes = 65536;
+  // Reads a troubled block's bits again with the echoes of the bits before taken out
+  // (echo_equalizer.h). Off by default: on a clean tape with parity bits recorded wrong it may
+  // flip a sure bit to make a parity hold (tests/cli/golden, scan-synth step 8).
+  bool equalize_echoes = false;
 };
 
 // The range of lead-in frequencies the scan accepts for these options, a little wider than the

@@ -27,6 +27,8 @@ void ToneCorrelator::Load(std::span<const float> samples, std::int64_t origin, d
   count_ = samples.size();
   high_scale_ = 2 / tones.high_gain;
   low_scale_ = 2 / tones.low_gain;
+  high_turn_ = 2 * std::numbers::pi * tones.high_hz / sample_rate;
+  low_turn_ = 2 * std::numbers::pi * tones.low_hz / sample_rate;
   sums_.resize(count_ + 1);
   const std::complex<double> high_step =
       std::polar(1.0, -2 * std::numbers::pi * tones.high_hz / sample_rate);
@@ -84,6 +86,25 @@ void ToneCorrelator::MeasureBits(double start, double bit_length,
     const RunningSums b = At(start + static_cast<double>(k + 1) * bit_length);
     out[k] = {high_scale_ * Magnitude(b.high - a.high) / bit_length,
               low_scale_ * Magnitude(b.low - a.low) / bit_length};
+    a = b;
+  }
+}
+
+void ToneCorrelator::MeasureBitsComplex(double start, double bit_length, double anchor,
+                                        std::span<ComplexLevels> levels) const {
+  if (bit_length <= 0 || count_ == 0) {
+    std::fill(levels.begin(), levels.end(), ComplexLevels{});
+    return;
+  }
+  // The sums refer to the loaded origin; turned back to the anchor.
+  const double offset = static_cast<double>(origin_) - anchor;
+  const std::complex<double> high_back = std::polar(1.0, -high_turn_ * offset);
+  const std::complex<double> low_back = std::polar(1.0, -low_turn_ * offset);
+  RunningSums a = At(start);
+  for (std::size_t k = 0; k < levels.size(); ++k) {
+    const RunningSums b = At(start + static_cast<double>(k + 1) * bit_length);
+    levels[k] = {high_scale_ / bit_length * (b.high - a.high) * high_back,
+                 low_scale_ / bit_length * (b.low - a.low) * low_back};
     a = b;
   }
 }

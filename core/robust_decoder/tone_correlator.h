@@ -40,6 +40,17 @@ class ToneCorrelator {
   // measuring each bit on its own, but every boundary between two bits is looked up once.
   void MeasureBits(double start, double bit_length, std::span<ToneLevels> levels) const;
 
+  // Both tones' complex correlations over levels.size() bits from start, each scaled as the
+  // amplitudes are and turned so that the phase refers to position `anchor`: a steady tone then
+  // measures the same phase in every bit wherever the correlator was loaded, as long as its
+  // frequency holds whole cycles in a bit.
+  struct ComplexLevels {
+    std::complex<double> high;
+    std::complex<double> low;
+  };
+  void MeasureBitsComplex(double start, double bit_length, double anchor,
+                          std::span<ComplexLevels> levels) const;
+
   double first() const { return static_cast<double>(origin_); }
   double end() const { return static_cast<double>(origin_) + static_cast<double>(count_); }
 
@@ -55,7 +66,8 @@ class ToneCorrelator {
   std::int64_t origin_ = 0;
   std::size_t count_ = 0;
   double high_scale_ = 2, low_scale_ = 2;
-  std::vector<RunningSums> sums_;  // count_ + 1 of them
+  double high_turn_ = 0, low_turn_ = 0;  // radians per sample of each tone
+  std::vector<RunningSums> sums_;        // count_ + 1 of them
 };
 
 }  // namespace taperix::robust_decoder

@@ -55,6 +55,8 @@ int Subtype(SoundEncoding encoding) {
       return SF_FORMAT_OPUS;
     case SoundEncoding::kMp3:
       return SF_FORMAT_MPEG_LAYER_III;
+    case SoundEncoding::kUlaw:
+      return SF_FORMAT_ULAW;
   }
   return SF_FORMAT_PCM_16;
 }
@@ -99,6 +101,8 @@ const char* EncodingName(SoundEncoding encoding) {
       return "OPUS";
     case SoundEncoding::kMp3:
       return "MP3";
+    case SoundEncoding::kUlaw:
+      return "ULAW";
   }
   return "?";
 }
@@ -180,6 +184,13 @@ void WriteSoundFile(const std::filesystem::path& file_name, std::span<const floa
   if (handle == nullptr) Fail(file_name, sf_strerror(nullptr));
   // Full-scale samples must stay at the rails instead of wrapping round to the other one.
   sf_command(handle, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  if (type.compression >= 0) {
+    // A steady bit rate, as a voice memo is kept at.
+    int mode = SF_BITRATE_MODE_CONSTANT;
+    sf_command(handle, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+    double level = type.compression;
+    sf_command(handle, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+  }
   const auto frames =
       static_cast<sf_count_t>(interleaved.size() / static_cast<std::size_t>(channels));
   const sf_count_t written = sf_writef_float(handle, interleaved.data(), frames);

@@ -21,11 +21,15 @@ enum class SoundEncoding {
   kVorbis,
   kOpus,
   kMp3,
+  kUlaw,  // G.711 mu-law, 8 bits a sample, as telephones and voice memos keep it
 };
 
 struct SoundFileType {
   SoundContainer container = SoundContainer::kWav;
   SoundEncoding encoding = SoundEncoding::kPcm16;
+  // For the lossy encodings: libsndfile's compression level, 0 (the highest bit rate) to 1 (the
+  // lowest); below 0 its default.
+  double compression = -1;
 
   friend bool operator==(const SoundFileType&, const SoundFileType&) = default;
 };

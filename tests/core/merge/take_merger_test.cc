@@ -30,7 +30,7 @@ std::vector<std::uint8_t> Block(const std::vector<std::uint8_t>& body) {
 }
 
 // A take of codes, with the status of each step in marks ('.' ok, 'L' lost, 'P' parity, 'W'
-// weak; marks shorter than codes leave the rest ok), every byte at confidence.
+// weak, 'R' repaired; marks shorter than codes leave the rest ok), every byte at confidence.
 DecodedProgram Take(const std::vector<std::uint8_t>& codes, const std::string& marks = "",
                     double confidence = 0.5) {
   DecodedProgram take;
@@ -50,6 +50,7 @@ DecodedProgram Take(const std::vector<std::uint8_t>& codes, const std::string& m
     byte.status = mark == 'L'   ? ByteStatus::kLost
                   : mark == 'P' ? ByteStatus::kParity
                   : mark == 'W' ? ByteStatus::kWeak
+                  : mark == 'R' ? ByteStatus::kRepaired
                                 : ByteStatus::kOk;
     take.bytes.push_back(byte);
   }
@@ -103,6 +104,28 @@ TEST(TakeMerger, StepsNoTakeReadOkStayDamaged) {
   ASSERT_EQ(merged.program.breaks.size(), 1u);
   EXPECT_EQ(merged.program.breaks[0].first_step, 3);
   EXPECT_EQ(merged.program.breaks[0].steps, 1);
+}
+
+TEST(TakeMerger, AnOkByteWinsOverARepairedOneAndARepairedOneOverOtherDamage) {
+  // Step 1 (index 8): repaired in a with the higher confidence, ok in b. Step 3 (index 10):
+  // repaired in a, parity and weak in b and c with higher confidences.
+  DecodedProgram a = Take(kBlock, "........R.R.......", 0.9);
+  a.bytes[8].code = 77;  // a repair that went wrong
+  DecodedProgram b = Take(kBlock, "..........P.......", 0.95);
+  b.bytes[10].code = 55;
+  DecodedProgram c = Take(kBlock, "..........W.......", 0.95);
+  c.bytes[10].code = 66;
+  const MergedProgram merged = MergeTakes(std::vector<DecodedProgram>{a, b, c});
+
+  ASSERT_EQ(merged.program.bytes.size(), kBlock.size());
+  EXPECT_EQ(merged.program.bytes[8].status, ByteStatus::kOk);
+  EXPECT_EQ(merged.program.bytes[8].code, kBlock[8]);
+  EXPECT_EQ(merged.sources[8].take, 1u);
+  EXPECT_EQ(merged.program.bytes[10].status, ByteStatus::kRepaired);
+  EXPECT_EQ(merged.program.bytes[10].code, kBlock[10]);
+  EXPECT_EQ(merged.sources[10].take, 0u);
+  // A repaired byte is never ok: the merged program is not clean.
+  EXPECT_EQ(format::VerdictOf(merged.program), Verdict::kDamaged);
 }
 
 TEST(TakeMerger, OkTakesThatDisagreeGiveADisputedStepWithEveryCode) {

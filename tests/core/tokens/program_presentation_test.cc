@@ -86,6 +86,17 @@ TEST(PresentProgram, TimeAndStatusColumnsStandUnderTheirHeadings) {
   }
 }
 
+TEST(PresentProgram, ARepairedByteIsShownCountedAndKeepsTheProgramFromBeingClean) {
+  format::DecodedProgram program = Program();
+  program.bytes[9].status = format::ByteStatus::kOk;
+  program.bytes[8].status = format::ByteStatus::kRepaired;
+  const ProgramPresentation shown =
+      PresentProgram(program, MakeGoldenTokens(), {.time_and_status = true, .sample_rate = kRate});
+  EXPECT_TRUE(shown.listing[9].ends_with("0.900  repaired")) << shown.listing[9];
+  EXPECT_EQ(shown.not_ok, 1);
+  EXPECT_EQ(format::VerdictOf(program), format::Verdict::kDamaged);
+}
+
 // Programs cut off within their leading bytes: the text needs step 0, the file label all eight
 // leading bytes, and step 1 tells the program area.
 TEST(PresentProgram, ShowsOfAShortProgramWhatItHolds) {

@@ -1,0 +1,178 @@
+#include "robust_decoder/byte_trust.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace taperix::robust_decoder {
+namespace {
+
+// The nine bits the code and its parity are read from.
+constexpr int kCodeBits = format::kDataBits + 1;
+constexpr double kLowestKappa = 0.5;
+constexpr double kHighestKappa = 400;
+// Half a parity failure more than seen: a clean block is not taken for a perfect one.
+constexpr double kUnseenFailures = 0.5;
+// A bit with a margin below this share of the block's median is unsure.
+constexpr double kUnsureShare = 0.5;
+
+bool Counts(const BlockFrame& frame) { return frame.framing_ok && !frame.lost; }
+
+std::array<double, kCodeBits> WrongChances(const BlockFrame& frame, double kappa) {
+  std::array<double, kCodeBits> chances{};
+  for (int k = 0; k < kCodeBits; ++k) {
+    const double margin =
+        std::abs(frame.margins[static_cast<std::size_t>(format::kFirstDataBit + k)]);
+    chances[static_cast<std::size_t>(k)] = 1 / (1 + std::exp(kappa * margin));
+  }
+  return chances;
+}
+
+// The chance that an odd number of the bits went wrong.
+double OddChance(const std::array<double, kCodeBits>& wrong) {
+  double product = 1;
+  for (double p : wrong) product *= 1 - 2 * p;
+  return (1 - product) / 2;
+}
+
+bool ParityFails(const BlockFrame& frame, format::ParitySense parity) {
+  return !format::ParityHolds(frame.code, frame.parity_bit, parity);
+}
+
+// The least sure of the nine bits, and the chance that it alone went wrong given that an odd
+// number did.
+struct Repair {
+  int bit = 0;  // counted from the first data bit; kDataBits is the parity bit
+  double chance = 0;
+};
+
+Repair BestRepair(const std::array<double, kCodeBits>& wrong) {
+  Repair repair;
+  repair.bit = static_cast<int>(std::max_element(wrong.begin(), wrong.end()) - wrong.begin());
+  double alone = 1;
+  for (int k = 0; k < kCodeBits; ++k) {
+    const double p = wrong[static_cast<std::size_t>(k)];
+    alone *= k == repair.bit ? p : 1 - p;
+  }
+  const double odd = OddChance(wrong);
+  repair.chance = odd > 0 ? alone / odd : 0;
+  return repair;
+}
+
+// The median size of the bits' margins, and kappa from their spread about it: were each margin
+// the sure value mu plus Gaussian noise of deviation s, the likelihood ratio of a margin m would
+// be exp(2 mu m / s^2).
+struct MarginSpread {
+  double median = 0;
+  double kappa = kLowestKappa;
+};
+
+MarginSpread SpreadOfMargins(std::span<const BlockFrame> frames) {
+  std::vector<double> sizes;
+  for (const BlockFrame& frame : frames) {
+    if (!Counts(frame)) continue;
+    for (int k = 0; k < kCodeBits; ++k) {
+      sizes.push_back(std::abs(frame.margins[static_cast<std::size_t>(format::kFirstDataBit + k)]));
+    }
+  }
+  MarginSpread spread;
+  if (sizes.empty()) return spread;
+  const auto middle = sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2);
+  std::nth_element(sizes.begin(), middle, sizes.end());
+  spread.median = *middle;
+  for (double& size : sizes) size = std::abs(size - spread.median);
+  std::nth_element(sizes.begin(), middle, sizes.end());
+  const double s = std::max(1.4826 * *middle, 1e-3);
+  spread.kappa = std::clamp(2 * spread.median / (s * s), kLowestKappa, kHighestKappa);
+  return spread;
+}
+
+double LeastSureMargin(const BlockFrame& frame) {
+  double least = 1;
+  for (int k = 0; k < kCodeBits; ++k) {
+    least = std::min(least,
+                     std::abs(frame.margins[static_cast<std::size_t>(format::kFirstDataBit + k)]));
+  }
+  return least;
+}
+
+}  // namespace
+
+double BitSureness(std::span<const BlockFrame> frames, format::ParitySense parity) {
+  const MarginSpread spread = SpreadOfMargins(frames);
+  const double of_margins = spread.kappa;
+  // A parity failure in a frame whose bits are all sure was recorded so (or a click took it):
+  // it tells nothing of how often bits are misread.
+  double failures = 0;
+  for (const BlockFrame& frame : frames) {
+    if (Counts(frame) && ParityFails(frame, parity) &&
+        LeastSureMargin(frame) < kUnsureShare * spread.median) {
+      failures += 1;
+    }
+  }
+  if (failures == 0) return of_margins;
+  failures += kUnseenFailures;
+  auto expected = [&](double kappa) {
+    double sum = 0;
+    for (const BlockFrame& frame : frames) {
+      if (Counts(frame)) sum += OddChance(WrongChances(frame, kappa));
+    }
+    return sum;
+  };
+  // The expected failures fall as kappa grows: bisection on its logarithm.
+  double low = std::log(kLowestKappa);
+  double high = std::log(kHighestKappa);
+  high = std::min(high, std::log(of_margins));
+  if (expected(std::exp(high)) >= failures) return std::exp(high);
+  if (expected(std::exp(low)) <= failures) return kLowestKappa;
+  for (int step = 0; step < 30; ++step) {
+    const double middle = (low + high) / 2;
+    if (expected(std::exp(middle)) > failures) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  return std::exp((low + high) / 2);
+}
+
+double CodeProbability(const BlockFrame& frame, format::ParitySense parity, double kappa) {
+  const auto wrong = WrongChances(frame, kappa);
+  if (ParityFails(frame, parity)) return BestRepair(wrong).chance;
+  double none = 1;
+  for (double p : wrong) none *= 1 - p;
+  const double even = 1 - OddChance(wrong);
+  return even > 0 ? none / even : 0;
+}
+
+void JudgeBytes(std::span<BlockFrame> frames, format::ParitySense parity) {
+  const double kappa = BitSureness(frames, parity);
+  for (BlockFrame& frame : frames) {
+    if (frame.lost) continue;
+    // Unsure for other reasons (a faint bit, a splice near): no chance to speak of.
+    frame.probability = frame.confidence > 0 ? CodeProbability(frame, parity, kappa) : 0;
+    if (!Counts(frame)) continue;
+    if (ParityFails(frame, parity)) {
+      const Repair repair = BestRepair(WrongChances(frame, kappa));
+      if (repair.chance < kRepairProbability) {
+        // Its code as read is right only where an odd number of bits went wrong and none of the
+        // nine was: never.
+        frame.probability = 0;
+        continue;
+      }
+      if (repair.bit == format::kDataBits) {
+        frame.parity_bit = !frame.parity_bit;
+      } else {
+        frame.code = static_cast<std::uint8_t>(frame.code ^ (1u << repair.bit));
+      }
+      frame.margins[static_cast<std::size_t>(format::kFirstDataBit + repair.bit)] *= -1;
+      frame.repaired = true;
+    } else if (frame.probability < kOkProbability) {
+      frame.confidence = 0;
+    }
+  }
+}
+
+}  // namespace taperix::robust_decoder
