@@ -11,9 +11,6 @@
 
 #include "format/block.h"
 #include "format/tones.h"
-#include "synth/signal_synth.h"
-#include "synth/tape_builder.h"
-#include "synth/tape_effects.h"
 #include "robust_decoder/decimator.h"
 #include "robust_decoder/frame_reader.h"
 #include "robust_decoder/high_pass.h"
