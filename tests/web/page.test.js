@@ -266,7 +266,7 @@ test('compressed recordings of several minutes are decoded a piece at a time, as
 test('AIFF and µ-law WAVE files scan as the tool reads them', async () => {
   const page = await openPage();
   for (const [name, args] of [['two.aiff', []], ['two-ulaw.wav', ['-e', 'u-law']],
-    ['one-alaw.aiff', ['-e', 'a-law']]]) {
+    ['one-24.aiff', ['-b', '24']], ['one-alaw.wav', ['-e', 'a-law']]]) {
     const original = name.startsWith('one') ? files['one.wav'] : files['two.wav'];
     const file = path.join(fixtures, name);
     run('sox', [original, ...args, file]);

@@ -81,7 +81,7 @@ const failed = (id, error) => ({ type: 'answer', id, error });
 // ---- Between the scan worker and its reading worker ----------------------------------------
 
 export const reading = {
-  readFrom: (file, start) => ({ type: 'readFrom', file, start }),
+  readFrom: (origin, start) => ({ type: 'readFrom', origin, start }),
   fill: (buffer) => ({ type: 'fill', buffer }),
   filled: (start, buffer, length) => ({ type: 'filled', start, buffer, length }),
   readFailed: (error) => ({ type: 'readFailed', error }),

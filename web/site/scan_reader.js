@@ -3,7 +3,7 @@
 // scan), scanned, given back to be filled again. No memory is taken for each stretch of the file,
 // and the recording is never held whole. Imported by worker.js and read_worker.js, and by the
 // Node tests.
-import { readSync } from './byte_streams.js';
+import { readSync, streamOf } from './byte_streams.js';
 import { errorOf, messageOf } from './protocol.js';
 
 // Each buffer holds this many of the scan's blocks (the module's blockBytes: the most a block
