@@ -79,15 +79,18 @@ void AiffSource::ReadHeader() {
       format_.channels = Be16(comm.data());
       bits = Be16(comm.data() + 6);
       const double rate = ExtendedRate(comm.data() + 8);
-      format_.sample_rate = rate > 0 && rate < 1e7 ? static_cast<std::uint32_t>(std::lround(rate)) : 0;
+      format_.sample_rate =
+          rate > 0 && rate < 1e7 ? static_cast<std::uint32_t>(std::lround(rate)) : 0;
       if (compressed_form) compression.assign(reinterpret_cast<const char*>(comm.data() + 18), 4);
       have_comm = true;
     } else if (std::memcmp(chunk.data(), "SSND", 4) == 0) {
       if (!have_comm) throw damaged("SSND before COMM chunk");
       std::array<std::uint8_t, 8> block{};
-      if (size < 8 || bytes_.ReadAt(body, block) < block.size()) throw damaged("SSND chunk too short");
+      if (size < 8 || bytes_.ReadAt(body, block) < block.size())
+        throw damaged("SSND chunk too short");
       data_offset_ = body + 8 + Be32(block.data());
-      const std::uint64_t claimed = size - 8 - std::min<std::uint64_t>(size - 8, Be32(block.data()));
+      const std::uint64_t claimed =
+          size - 8 - std::min<std::uint64_t>(size - 8, Be32(block.data()));
       const std::uint64_t available = file_size - std::min(file_size, data_offset_);
       data_cut_short_ = claimed > available;
       data_size = std::min(claimed, available);
@@ -130,7 +133,8 @@ void AiffSource::ReadHeader() {
     bytes_per_sample_ = 8;
   } else if (compression == "ulaw" || compression == "ULAW" || compression == "alaw" ||
              compression == "ALAW") {
-    encoding_ = (compression[0] == 'u' || compression[0] == 'U') ? Encoding::kMuLaw : Encoding::kALaw;
+    encoding_ =
+        (compression[0] == 'u' || compression[0] == 'U') ? Encoding::kMuLaw : Encoding::kALaw;
     format_.sample_format = encoding_ == Encoding::kMuLaw ? "ULAW" : "ALAW";
     bytes_per_sample_ = 1;
   } else {
@@ -179,7 +183,9 @@ void AiffSource::Decode(std::span<const std::uint8_t> raw, std::span<float> out)
   };
   switch (encoding_) {
     case Encoding::kPcm8:
-      each([&](const std::uint8_t* p) { return static_cast<float>(static_cast<std::int8_t>(p[0])) * k8; });
+      each([&](const std::uint8_t* p) {
+        return static_cast<float>(static_cast<std::int8_t>(p[0])) * k8;
+      });
       break;
     case Encoding::kPcm16:
       each([&](const std::uint8_t* p) {

@@ -38,7 +38,17 @@ class AiffSource final : public FrameSource {
   static bool LooksLikeAiff(ByteSource& bytes);
 
  private:
-  enum class Encoding { kPcm8, kPcm16, kPcm24, kPcm32, kPcm16Little, kFloat, kDouble, kALaw, kMuLaw };
+  enum class Encoding {
+    kPcm8,
+    kPcm16,
+    kPcm24,
+    kPcm32,
+    kPcm16Little,
+    kFloat,
+    kDouble,
+    kALaw,
+    kMuLaw
+  };
 
   void ReadHeader();
   void Decode(std::span<const std::uint8_t> raw, std::span<float> out) const;

@@ -7,8 +7,7 @@
 
 namespace taperix::audio {
 
-PushedFrames::PushedFrames(AudioFormat format, std::string_view name,
-                           std::uint64_t rewind_frames)
+PushedFrames::PushedFrames(AudioFormat format, std::string_view name, std::uint64_t rewind_frames)
     : format_(std::move(format)), name_(name), rewind_frames_(rewind_frames) {
   if (format_.channels < 1 || format_.channels > kMaxChannels) {
     throw AudioError(AudioError::Reason::kImpossibleFormat, name_,

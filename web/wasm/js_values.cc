@@ -9,9 +9,9 @@
 #include "audio/mono_reader.h"
 #include "format/frame.h"
 #include "json/scan_json.h"
+#include "robust_decoder/tape_scanner.h"
 #include "synth/program_encoder.h"
 #include "synth/signal_synth.h"
-#include "robust_decoder/tape_scanner.h"
 #include "tokens/file_name.h"
 
 namespace taperix::web {

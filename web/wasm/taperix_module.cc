@@ -1,7 +1,7 @@
 // The web page's WebAssembly module: a thin layer of bindings over the core. Everything the page
-// shows is computed here, by the same code as the command-line tool: the scan (robust_decoder/, scan/),
-// the channel choice (audio/), the listing, token texts and program text (tokens/), the JSON
-// line of `taperix-cli scan --json` (json/) and the encoder (synth/). Built as an ES module
+// shows is computed here, by the same code as the command-line tool: the scan (robust_decoder/,
+// scan/), the channel choice (audio/), the listing, token texts and program text (tokens/), the
+// JSON line of `taperix-cli scan --json` (json/) and the encoder (synth/). Built as an ES module
 // whose default export is createTaperix().
 //
 // Interface (JavaScript), all results plain objects; outcome, result and error as
