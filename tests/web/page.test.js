@@ -186,6 +186,10 @@ function assertSameAsTool(shown, file, lossy) {
     }
   });
   if (!lossy) assert.deepStrictEqual(actual.format, expected.format, `${what}: format`);
+  // A lossy file's length may differ by a decoder's delay, nothing else of its format.
+  const { frames: _, ...told } = actual.format;
+  const { frames: __, ...reference } = expected.format;
+  assert.deepStrictEqual(told, reference, `${what}: format`);
   // What the page shows: one row per program with its bytes and bytes not ok; the first
   // program's listing, one line per byte, not-ok ones marked; its program text.
   assert.deepStrictEqual(shown.rows.map((row) => [row[0], row[4], row[5]]),

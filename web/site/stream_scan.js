@@ -111,10 +111,14 @@ export async function scanDecoded(wasm, taperix, origin, size, format, codec, na
     if (!piece) {
       return { result: null, error: errorOf('notAudio', name, 'nothing in it could be decoded') };
     }
-    scan = new wasm.PushedScan(taperix, { ...format, rate: piece.rate,
-      channels: piece.channels.length, frames: format.frames || 0 }, name, channel);
+    // A decoder that gives a mono file as two equal channels (libmpg123's here) is held to the
+    // channels the header tells, as the tool reads them.
+    const width = format.channels > 0 ? Math.min(format.channels, piece.channels.length)
+      : piece.channels.length;
+    scan = new wasm.PushedScan(taperix, { ...format, rate: piece.rate, channels: width,
+      frames: format.frames || 0 }, name, channel);
     const take = (next) => {
-      scan.push(next.channels);
+      scan.push(next.channels.slice(0, width));
       bytes = next.bytes;
       frames += next.channels[0].length;
     };
@@ -160,8 +164,10 @@ export async function scanDecoded(wasm, taperix, origin, size, format, codec, na
 // moving forward and back a little costs little; a stretch before what is kept starts over.
 const KEEP_FRAMES = 1 << 21;
 export class DecodedStretches {
-  constructor(origin, codec, decodeAt = decodeHere) {
+  // channels: how many the header tells (0: as the decoder gives them).
+  constructor(origin, codec, channels = 0, decodeAt = decodeHere) {
     this.origin = origin;
+    this.channels = channels;
     this.codec = codec;
     this.decodeAt = decodeAt;
     this.pieces = null;
@@ -189,7 +195,8 @@ export class DecodedStretches {
     while (this.decodedTo < end) {
       const piece = await this.pieces.next();
       if (!piece) break;
-      this.kept.push({ first: this.decodedTo, channels: piece.channels });
+      this.kept.push({ first: this.decodedTo,
+        channels: this.channels > 0 ? piece.channels.slice(0, this.channels) : piece.channels });
       this.decodedTo += piece.channels[0].length;
       // What ends before both the stretch and the frames kept behind it goes.
       const keepFrom = Math.min(first, this.decodedTo - KEEP_FRAMES);

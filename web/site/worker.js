@@ -99,7 +99,7 @@ const handlers = {
       if (!codec) return { result: { decode: { format, rate: wasm.decodingRate(format) } } };
       const outcome = await scanDecoded(wasm, taperix, origin, size, format, codec, name, channel,
         progressReporter(id), { decodeAt: decodeInWorker });
-      recording = { kind: 'decoded', stretches: new DecodedStretches(origin, codec), name };
+      recording = { kind: 'decoded', stretches: new DecodedStretches(origin, codec, format.channels), name };
       return { result: { scan: resultOf(outcome), streamed: true } };
     }
     if (size === null) {
