@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "audio/frame_source.h"
+#include "audio/g711.h"
 
 namespace taperix::audio {
 namespace {
@@ -11,27 +12,6 @@ std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[
 std::uint32_t Le32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-// G.711, as every WAVE reader decodes it: 16-bit values, scaled like 16-bit PCM.
-std::int16_t MuLawToLinear(std::uint8_t code) {
-  code = static_cast<std::uint8_t>(~code);
-  int magnitude = ((code & 0x0F) << 3) + 0x84;
-  magnitude <<= (code & 0x70) >> 4;
-  return static_cast<std::int16_t>((code & 0x80) ? 0x84 - magnitude : magnitude - 0x84);
-}
-
-std::int16_t ALawToLinear(std::uint8_t code) {
-  code ^= 0x55;
-  int magnitude = (code & 0x0F) << 4;
-  const int segment = (code & 0x70) >> 4;
-  if (segment == 0) {
-    magnitude += 8;
-  } else {
-    magnitude += 0x108;
-    if (segment > 1) magnitude <<= segment - 1;
-  }
-  return static_cast<std::int16_t>((code & 0x80) ? magnitude : -magnitude);
 }
 
 }  // namespace

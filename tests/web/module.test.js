@@ -182,6 +182,66 @@ test('a WAVE file read ahead into buffers that go round scans as when read whole
   assert.strictEqual(broken.result, null);
 });
 
+test('frames pushed a piece at a time scan as the file read whole, and FLAC decoded in pieces as the tool reads it', async () => {
+  const { module, taperix } = await loadModule();
+  const bytes = fs.readFileSync(makeRecordings().stereo);
+  const header = readerOf(bytes);
+  const { frames, rate, channels } = JSON.parse(taperix.scanWave(header, 'two', 'right', () => {})
+    .result.json).format;
+  const whole = module.readWaveFrames(header, 'two', 0, frames).result;
+  for (const channel of ['right', 'auto']) {
+    const expected = taperix.scanWave(readerOf(bytes), 'two', channel, () => {}).result;
+    // Pieces of odd sizes, pushed as the scan asks for them, as the page does.
+    const scan = new module.PushedScan(taperix, { rate, channels, frames: 0, container: 'WAV',
+      sampleFormat: 'PCM_16', bits: 16 }, 'two', channel);
+    let at = 0;
+    const push = (wanted) => {
+      while (scan.buffered() < wanted && at < frames) {
+        const count = Math.min(frames - at, 7919);
+        scan.push(whole.map((c) => c.subarray(at, at + count)));
+        at += count;
+        if (at === frames) scan.end(false);
+      }
+    };
+    push(scan.listenFrames());
+    for (;;) {
+      push(module.constants().blockFrames);
+      if (!scan.step()) break;
+    }
+    const outcome = scan.finish();
+    scan.delete();
+    assert.strictEqual(outcome.error, null, channel);
+    assert.strictEqual(outcome.result.json, expected.json, channel);
+  }
+
+  // A FLAC file through the page's own decoder, a piece at a time: the tool's programs, bytes
+  // and format.
+  const flac = path.join(dir, 'two.flac');
+  run(process.env.TAPERIX_CONVERT, [makeRecordings().stereo, flac]);
+  const flacBytes = fs.readFileSync(flac);
+  // The decoders' scripts also define a variant that runs in a worker of its own, deriving it
+  // from Worker, which browsers have and Node has not.
+  globalThis.Worker ??= class {};
+  const { scanDecoded } = await importSite('stream_scan.js');
+  const format = module.probeContainer(flacBytes.subarray(0, module.constants().probeBytes));
+  const shares = [];
+  const outcome = await scanDecoded(module, taperix, new Blob([flacBytes]), flacBytes.length,
+    format, 'FLAC', 'two.flac', 'auto', (share) => shares.push(share));
+  assert.strictEqual(outcome.error, null);
+  const page = JSON.parse(outcome.result.json);
+  const tool = JSON.parse(run(cli, ['scan', '--json', flac]));
+  assert.deepStrictEqual(page.format, tool.format);
+  assert.deepStrictEqual(page.programs.map((p) => p.bytes.map((b) => [b.step, b.code, b.status, b.first_sample])),
+    tool.programs.map((p) => p.bytes.map((b) => [b.step, b.code, b.status, b.first_sample])));
+  assert.strictEqual(shares.at(-1), 1);
+
+  // Bytes no decoder makes anything of: an error naming the file, not a scan.
+  const garbage = await scanDecoded(module, taperix, new Blob([flacBytes.subarray(0, 4), new Uint8Array(5000)]),
+    5004, format, 'FLAC', 'bad.flac', 'auto');
+  assert.strictEqual(garbage.result, null);
+  assert.strictEqual(garbage.error.file, 'bad.flac');
+});
+
 test('ASCII: the scan writes each text as scan --ascii does, and encode reads the spellings', async () => {
   const { taperix } = await loadModule();
   const signs = 'P1\n"AREA" LBL1 MR00 × MR01 ÷ 2 − 1 = HLT X↔M05 x≥0 π GOTO1\n';

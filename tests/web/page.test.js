@@ -159,7 +159,8 @@ function positionTolerance(rate) {
 // statuses, positions and the format equal, confidences to 1e-3. Lossy ones: programs, codes and
 // statuses equal, positions within positionTolerance.
 function assertSameAsTool(shown, file, lossy) {
-  const wave = file.endsWith('.wav');
+  // Read by the module's own readers, as the tool's libsndfile reads them: to the last bit.
+  const wave = /\.(wav|aiff)$/.test(file);
   const expected = JSON.parse(run(cli, ['scan', '--json', file]));
   const actual = JSON.parse(shown.line);
   const what = path.basename(file);
@@ -185,6 +186,10 @@ function assertSameAsTool(shown, file, lossy) {
     }
   });
   if (!lossy) assert.deepStrictEqual(actual.format, expected.format, `${what}: format`);
+  // A lossy file's length may differ by a decoder's delay, nothing else of its format.
+  const { frames: _, ...told } = actual.format;
+  const { frames: __, ...reference } = expected.format;
+  assert.deepStrictEqual(told, reference, `${what}: format`);
   // What the page shows: one row per program with its bytes and bytes not ok; the first
   // program's listing, one line per byte, not-ok ones marked; its program text.
   assert.deepStrictEqual(shown.rows.map((row) => [row[0], row[4], row[5]]),
@@ -222,6 +227,57 @@ test('files opened by drop and by the file chooser scan as by URL', async () => 
     // The previous scan's rows go first; wait for this one's.
     await page.waitForFunction((shown) => document.getElementById('status').textContent.startsWith(shown), {}, name);
     assertSameAsTool(await settled(page), files[name], /\.(ogg|mp3)$/.test(name));
+  }
+  await page.close();
+});
+
+test('compressed recordings of several minutes are decoded a piece at a time, as the tool reads them', async () => {
+  // Both programs again and again with a pause between, some four minutes at 44.1 kHz stereo.
+  const long = path.join(dir, 'minutes.wav');
+  run('sox', [files['two.wav'], long, 'pad', '0', '15', 'repeat', '9']);
+  const page = await openPage();
+  for (const [extension, how] of [['mp3', 'chooser'], ['flac', 'url']]) {
+    const name = `minutes.${extension}`;
+    const file = path.join(fixtures, name);
+    run(convert, [long, file]);
+    if (how === 'chooser') {
+      await openByChooser(page, file);
+    } else {
+      await page.goto(`${base}?recording=recordings/${name}`, { waitUntil: 'load' });
+    }
+    await page.waitForFunction((shown) => document.getElementById('status').textContent.startsWith(shown), {}, name);
+    const shown = await settled(page);
+    assertSameAsTool(shown, file, extension === 'mp3');
+    // The page read it as a stream, and says nothing of holding it whole.
+    const reading = await page.evaluate(() => document.body.dataset.reading);
+    assert.strictEqual(reading, 'streamed', name);
+    assert.ok(!/memory|Speicher/.test(shown.status), shown.status);
+    // The waveform's stretches of it are decoded again: the last program's first byte has signal.
+    const loud = await page.evaluate(async (first) => {
+      const { requestFrames } = await import(new URL('waveform_panel.js', location.href));
+      const channels = await requestFrames(first, 2000);
+      return channels.length > 0 && channels[0].length === 2000 &&
+        Math.max(...channels.map((c) => Math.max(...c.map(Math.abs)))) > 0.05;
+    }, JSON.parse(shown.line).programs.at(-1).bytes[0].first_sample);
+    assert.ok(loud, `${name}: the waveform's stretch`);
+    fs.rmSync(file);
+  }
+  assert.deepStrictEqual(page.errors, []);
+  fs.rmSync(long);
+  await page.close();
+});
+
+test('AIFF and µ-law WAVE files scan as the tool reads them', async () => {
+  const page = await openPage();
+  for (const [name, args] of [['two.aiff', []], ['two-ulaw.wav', ['-e', 'u-law']],
+    ['one-24.aiff', ['-b', '24']], ['one-alaw.wav', ['-e', 'a-law']]]) {
+    const original = name.startsWith('one') ? files['one.wav'] : files['two.wav'];
+    const file = path.join(fixtures, name);
+    run('sox', [original, ...args, file]);
+    await page.goto(`${base}?recording=recordings/${name}`, { waitUntil: 'load' });
+    const shown = await settled(page);
+    assert.ok(shown.status.startsWith(name), shown.status);
+    assertSameAsTool(shown, file, false);
   }
   await page.close();
 });

@@ -17,14 +17,35 @@ function startStaticServer(site, folders = {}) {
     const file = prefix !== undefined
       ? path.join(folders[prefix], name.slice(prefix.length))
       : path.join(site, name === '/' ? 'index.html' : name);
-    fs.readFile(file, (error, data) => {
-      if (error) {
+    fs.stat(file, (error, stat) => {
+      if (error || !stat.isFile()) {
         response.writeHead(404);
         response.end();
         return;
       }
-      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-      response.end(data);
+      const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+        'Accept-Ranges': 'bytes' };
+      // A range (bytes=a-b or bytes=a-), as web servers answer one; the file is streamed.
+      const range = /^bytes=(\d+)-(\d*)$/.exec(request.headers.range || '');
+      let start = 0;
+      let end = stat.size - 1;
+      if (range) {
+        start = Number(range[1]);
+        end = range[2] === '' ? end : Math.min(end, Number(range[2]));
+        if (start > end) {
+          response.writeHead(416, { 'Content-Range': `bytes */${stat.size}` });
+          response.end();
+          return;
+        }
+        headers['Content-Range'] = `bytes ${start}-${end}/${stat.size}`;
+      }
+      headers['Content-Length'] = String(end - start + 1);
+      response.writeHead(range ? 206 : 200, headers);
+      if (stat.size === 0) {
+        response.end();
+        return;
+      }
+      fs.createReadStream(file, { start, end }).pipe(response);
     });
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));

@@ -1,6 +1,8 @@
-// Opening recordings (the chooser, a drop, ?recording=URL) and having them scanned: a WAVE file
-// in the scan worker; anything else the browser decodes here, at the rate the module chooses,
-// and hands the channels to the worker. Cancel stops the worker where it stands (a scan runs to
+// Opening recordings (the chooser, a drop, ?recording=URL) and having them scanned: WAVE, AIFF
+// and the compressed formats the page's own decoders read (FLAC, MP3, Ogg Vorbis, Opus) in the
+// scan worker, read as a stream (a URL too: the worker fetches it); anything else the browser
+// decodes here whole, at the rate the module chooses, and hands the channels to the worker (the
+// status says such a file was held whole; body[data-reading] tells which way a scan went). Cancel stops the worker where it stands (a scan runs to
 // its end once started) and starts a fresh one.
 import { RequestError, errorOf, messageOf, requests } from './protocol.js';
 import { restartScanner, scanner, onScanProgress } from './scanner.js';
@@ -36,7 +38,8 @@ function finishScan() {
   showProgress(null);
 }
 
-async function openRecording(blob, name) {
+// blob: the File or Blob; or null, and url the recording's address.
+async function openRecording(blob, name, url = null) {
   if (scanning) cancelScan(false);
   stopPlaying();
   clearResults();
@@ -50,19 +53,20 @@ async function openRecording(blob, name) {
     await scanner().ready;
     const link = scanner();
     const sent = (id) => { scanning.id = id; };
-    const answer = await link.request(requests.open(blob, name, channel.value), [], sent);
+    const answer = await link.request(requests.open(blob, name, channel.value, url), [], sent);
     if (!current()) return;
     let result = answer;
+    document.body.dataset.reading = answer.decode ? 'whole' : 'streamed';
     if (answer.decode) {
       setStatus(text('decoding', { name }));
-      const decoded = await decodeInPage(blob, name, answer.decode);
+      const decoded = await decodeInPage(blob || await fetchWhole(url, name), name, answer.decode);
       if (!current()) return;
       result = await link.request(requests.samples(decoded.channels, decoded.rate,
         answer.decode.format, name, channel.value), decoded.channels.map((c) => c.buffer), sent);
       if (!current()) return;
     }
     finishScan();
-    showScan(result.scan);
+    showScan(result.scan, answer.decode ? text('heldWhole') : '');
   } catch (thrown) {
     if (!current()) return;
     finishScan();
@@ -101,15 +105,20 @@ function fileNameOf(url) {
   return decodeURIComponent(path.slice(path.lastIndexOf('/') + 1)) || url;
 }
 
-export async function openFromUrl(url) {
-  const name = fileNameOf(url);
+// A format only the browser's whole-file decoder opens, by URL: fetched whole.
+async function fetchWhole(url, name) {
   try {
     const response = await fetch(new URL(url, location.href));
     if (!response.ok) throw new Error(`HTTP ${response.status}`);
-    await openRecording(await response.blob(), name);
+    return await response.blob();
   } catch (error) {
-    setStatus(text('fetchFailed', { name, detail: error.message }), 'error');
+    throw new RequestError(errorOf('fetchFailed', name, messageOf(error)));
   }
+}
+
+// The worker reads the recording from its address as a stream, as it reads a chosen file.
+export function openFromUrl(url) {
+  return openRecording(null, fileNameOf(url), new URL(url, location.href).href);
 }
 
 export function chooseFile() {

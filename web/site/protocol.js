@@ -2,10 +2,15 @@
 //
 // The page and the scan worker (worker.js): the page sends requests, each with an id of its own;
 // the worker answers each exactly once, by that id, with a result or an error:
-//   open(file, name, channel)   a File or Blob. A WAVE file is scanned in the worker: the result
-//                               is {scan}. Anything else is for the browser to decode: the result
-//                               is {decode: {format, rate}} (format: what the header told, or
-//                               null; rate: the rate to decode at), and the page sends samples.
+//   open(file, name, channel, url)   a File or Blob, or (file null) the URL of a recording. A
+//                               WAVE or AIFF file, and a compressed one a decoder of decoders.js
+//                               reads (FLAC, MP3, Ogg Vorbis, Ogg Opus), is scanned in the worker
+//                               as it is read: the result is {scan, streamed} (streamed: it was
+//                               decoded a piece at a time). Anything else is for the browser to
+//                               decode whole: the result is {decode: {format, rate}} (format:
+//                               what the header told, or null; rate: the rate to decode at), and
+//                               the page sends samples. A URL that cannot be had: an error of
+//                               kind fetchFailed.
 //   samples(channels, rate, format, name, channel)   what the browser decoded; result {scan}.
 //   frames(first, count)        a stretch of the open recording; result {channels}, one
 //                               Float32Array a channel (none when no recording is open).
@@ -18,9 +23,13 @@
 // An error is {kind, file, line, column, token, message} (web/wasm/js_values.h); the module
 // makes most of them, errorOf() the page's and the workers' own.
 //
-// The scan worker and its reading worker (read_worker.js): readFrom(file, start) once, then
+// The scan worker and its reading worker (read_worker.js): readFrom(origin, start) once, then
 // fill(buffer) for each buffer to fill (transferred); the reading worker answers each with
 // filled(start, buffer, length) (transferred back), or with readFailed(error) once and stops.
+// origin: a File, or {url, size}. Or, for a compressed recording, decodeFrom(origin, codec)
+// once, then more(count) for each further piece the scan may take; the reading worker answers
+// with decoded(channels, rate, bytes) for each (the channels transferred), then
+// decodeEnded(frames, errors), or readFailed(error).
 
 // ---- Errors --------------------------------------------------------------------------------
 
@@ -51,7 +60,7 @@ export function resultOf(outcome) {
 // ---- Requests, from the page to the scan worker --------------------------------------------
 
 export const requests = {
-  open: (file, name, channel) => ({ type: 'open', file, name, channel }),
+  open: (file, name, channel, url = null) => ({ type: 'open', file, name, channel, url }),
   samples: (channels, rate, format, name, channel) =>
     ({ type: 'samples', channels, rate, format, name, channel }),
   frames: (first, count) => ({ type: 'frames', first, count }),
@@ -72,10 +81,14 @@ const failed = (id, error) => ({ type: 'answer', id, error });
 // ---- Between the scan worker and its reading worker ----------------------------------------
 
 export const reading = {
-  readFrom: (file, start) => ({ type: 'readFrom', file, start }),
+  readFrom: (origin, start) => ({ type: 'readFrom', origin, start }),
   fill: (buffer) => ({ type: 'fill', buffer }),
   filled: (start, buffer, length) => ({ type: 'filled', start, buffer, length }),
   readFailed: (error) => ({ type: 'readFailed', error }),
+  decodeFrom: (origin, codec) => ({ type: 'decodeFrom', origin, codec }),
+  more: (count) => ({ type: 'more', count }),
+  decoded: (channels, rate, bytes) => ({ type: 'decoded', channels, rate, bytes }),
+  decodeEnded: (frames, errors) => ({ type: 'decodeEnded', frames, errors }),
 };
 
 // ---- The page's side -----------------------------------------------------------------------

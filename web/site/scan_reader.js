@@ -3,6 +3,7 @@
 // scan), scanned, given back to be filled again. No memory is taken for each stretch of the file,
 // and the recording is never held whole. Imported by worker.js and read_worker.js, and by the
 // Node tests.
+import { readSync, streamOf } from './byte_streams.js';
 import { errorOf, messageOf } from './protocol.js';
 
 // Each buffer holds this many of the scan's blocks (the module's blockBytes: the most a block
@@ -15,19 +16,34 @@ const SCAN_BUFFERS = 4;
 // page's messages) after this many milliseconds of work, not after every step.
 const SCAN_SLICE_MS = 15;
 
-// Fills the buffers nextBuffer() resolves to with blob's bytes from start on, each up to its end
-// (the last one to the end of the blob), and hands each on as deliver({start, buffer, length}).
-// Ends at the end of the blob, or when nextBuffer() resolves to null. Reads through the blob's byte
-// stream into the buffers themselves where the browser offers that, else a slice at a time.
-export async function fillFromBlob(blob, start, nextBuffer, deliver) {
+// Fills the buffers nextBuffer() resolves to with the bytes of origin (a Blob, or {url, size}
+// for a recording opened by URL) from start on, each up to its end (the last one to the end of
+// the recording), and hands each on as deliver({start, buffer, length}). Ends at the end, or when
+// nextBuffer() resolves to null. Reads through the byte stream into the buffers themselves where
+// the browser offers that; else a Blob a slice at a time, and a URL's stream by copying.
+export async function fillFromBlob(origin, start, nextBuffer, deliver) {
+  let stream = null;
   let byob = null;
-  try {
-    byob = blob.slice(start).stream().getReader({ mode: 'byob' });
-  } catch {
-    byob = null;
+  let chunks = null;
+  if (origin.url !== undefined) {
+    stream = await streamOf({ url: origin.url }, start);
+  } else {
+    try {
+      stream = origin.slice(start).stream();
+    } catch {
+      stream = null;
+    }
   }
+  if (stream) {
+    try {
+      byob = stream.getReader({ mode: 'byob' });
+    } catch {
+      if (origin.url !== undefined) chunks = stream.getReader();
+    }
+  }
+  let left = null;  // what the last chunk of a plain stream had beyond the buffer it filled
   let position = start;
-  while (position < blob.size) {
+  while (position < origin.size) {
     let buffer = await nextBuffer();
     if (!buffer) break;
     let length = 0;
@@ -42,9 +58,23 @@ export async function fillFromBlob(blob, start, nextBuffer, deliver) {
         }
         ended = done;
       }
+    } else if (chunks) {
+      const into = new Uint8Array(buffer);
+      while (length < buffer.byteLength && !ended) {
+        if (!left || left.length === 0) {
+          const { value, done } = await chunks.read();
+          ended = done;
+          left = value || null;
+          if (!left) continue;
+        }
+        const taken = Math.min(left.length, buffer.byteLength - length);
+        into.set(left.subarray(0, taken), length);
+        left = left.subarray(taken);
+        length += taken;
+      }
     } else {
-      const end = Math.min(blob.size, position + buffer.byteLength);
-      const bytes = new Uint8Array(await blob.slice(position, end).arrayBuffer());
+      const end = Math.min(origin.size, position + buffer.byteLength);
+      const bytes = new Uint8Array(await origin.slice(position, end).arrayBuffer());
       new Uint8Array(buffer).set(bytes);
       length = bytes.length;
       ended = length === 0;
@@ -54,6 +84,7 @@ export async function fillFromBlob(blob, start, nextBuffer, deliver) {
     if (ended) break;
   }
   if (byob) byob.cancel().catch(() => {});
+  if (chunks) chunks.cancel().catch(() => {});
 }
 
 // Reading blob from start here, on this thread: a stand-in for read_worker.js where there is no
@@ -179,7 +210,7 @@ export function scanReaderOf(blob, { readSync, readAt = readHere, blockBytes,
 
 // Back to the event loop for a moment, so that what the browser has read meanwhile is taken in
 // (a message, unlike a timer, is not held back by the timers' minimum delay).
-function yieldToEvents() {
+export function yieldToEvents() {
   return new Promise((resolve) => {
     const channel = new MessageChannel();
     channel.port1.onmessage = () => {
@@ -190,15 +221,15 @@ function yieldToEvents() {
   });
 }
 
-// Scans the WAVE file in blob with the module (wasm) and its tables (taperix) a block at a time,
-// reading ahead between the blocks; resolves to the scan's outcome as Taperix.scanWave gives it,
-// also when the file cannot be read on (an error of kind readFailed naming the file).
-// onProgress(0..1) now and then.
-export async function scanWaveFile(wasm, taperix, blob, name, channel, onProgress = () => {},
+// Scans the WAVE (or AIFF) file in origin (a Blob, or {url, size}) with the module (wasm) and its
+// tables (taperix) a block at a time, reading ahead between the blocks; resolves to the scan's
+// outcome as Taperix.scanWave gives it, also when the file cannot be read on (an error of kind
+// readFailed naming the file). onProgress(0..1) now and then.
+export async function scanWaveFile(wasm, taperix, origin, name, channel, onProgress = () => {},
   readerOptions = {}) {
-  const reader = scanReaderOf(blob, {
-    readSync: (file, start, end) =>
-      new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.slice(start, end))),
+  const reader = scanReaderOf(origin, {
+    readSync: (from, start, end) =>
+      readSync(from.url !== undefined ? { url: from.url } : { file: from }, start, end),
     blockBytes: wasm.constants().blockBytes,
     ...readerOptions,
   });

@@ -26,8 +26,8 @@ function channelIndex(description) {
   return description === 'mix' ? -1 : Number(description) - 1;
 }
 
-// result: the module's scan result ({json, listings, asciiTexts}).
-export function showScan({ json, listings, asciiTexts }) {
+// result: the module's scan result ({json, listings, asciiTexts}); note: added to the status.
+export function showScan({ json, listings, asciiTexts }, note = '') {
   Object.assign(shown, { line: json, scan: JSON.parse(json), listings, asciiTexts });
   const scan = shown.scan;
   showPrograms(scan.programs);
@@ -39,7 +39,8 @@ export function showScan({ json, listings, asciiTexts }) {
     return;
   }
   setStatus(text('found', { name: shown.name, count: scan.programs.length, rate: format.rate,
-    channels: format.channels, channel: scan.channel }) + (scan.truncated ? text('truncated') : ''),
+    channels: format.channels, channel: scan.channel }) + (scan.truncated ? text('truncated') : '') +
+    note,
   scan.programs.some((program) => program.not_ok > 0) ? 'warning' : 'ok');
   chooseProgram(0);
 }

@@ -11,7 +11,7 @@ const TEXTS = {
     channelLeft: 'left',
     channelRight: 'right',
     channelMix: 'mix',
-    dropHint: 'Drop a recording here (WAV, FLAC, MP3, Ogg, Opus, M4A). Nothing leaves your computer.',
+    dropHint: 'Drop a recording here (WAV, AIFF, FLAC, MP3, Ogg, Opus, M4A). Nothing leaves your computer.',
     cancel: 'Cancel',
     programs: 'Programs',
     start: 'Start',
@@ -48,6 +48,7 @@ const TEXTS = {
     ready: 'Ready. Open or drop a recording.',
     reading: 'Reading {name}…',
     decoding: 'Decoding {name} with the browser…',
+    heldWhole: ' (decoded whole by the browser: this format is held in memory in full)',
     scanning: 'Scan: {percent} %',
     cancelled: 'Scan cancelled',
     noProgram: 'Scan: no program',
@@ -71,7 +72,7 @@ const TEXTS = {
     channelLeft: 'links',
     channelRight: 'rechts',
     channelMix: 'Mischung',
-    dropHint: 'Aufnahme hierher ziehen (WAV, FLAC, MP3, Ogg, Opus, M4A). Nichts verlässt Ihren Computer.',
+    dropHint: 'Aufnahme hierher ziehen (WAV, AIFF, FLAC, MP3, Ogg, Opus, M4A). Nichts verlässt Ihren Computer.',
     cancel: 'Abbrechen',
     programs: 'Programme',
     start: 'Start',
@@ -108,6 +109,7 @@ const TEXTS = {
     ready: 'Bereit. Öffnen Sie eine Aufnahme oder ziehen Sie sie hierher.',
     reading: '{name} wird gelesen…',
     decoding: '{name} wird vom Browser dekodiert…',
+    heldWhole: ' (vom Browser als Ganzes dekodiert: dieses Format wird vollständig im Speicher gehalten)',
     scanning: 'Scan: {percent} %',
     cancelled: 'Scan abgebrochen',
     noProgram: 'Scan: kein Programm',
@@ -163,6 +165,9 @@ export function applyTexts(root = document) {
 // A scan that could not be made: an empty file, or one that is no recording the page reads.
 export function scanFailureText(error) {
   if (error.kind === 'empty') return text('empty', { name: error.file });
+  if (error.kind === 'fetchFailed' || error.kind === 'readFailed') {
+    return text(error.kind, { name: error.file, detail: error.message });
+  }
   return text('notAudio', { name: error.file, detail: error.message });
 }
 

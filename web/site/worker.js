@@ -3,33 +3,47 @@
 // of protocol.js.
 import createTaperix from './taperix.js';
 import { RequestError, errorOf, messageOf, notices, reading, resultOf, serve } from './protocol.js';
+import { headOf, readerOf } from './byte_streams.js';
+import { codecOf } from './decoders.js';
 import { scanWaveFile } from './scan_reader.js';
+import { DecodedStretches, scanDecoded } from './stream_scan.js';
 
 let taperix = null;
 let wasm = null;
-// The open recording: a File read in slices (WAVE) or the decoded channels.
+// The open recording: {kind: 'wave', reader} (WAVE or AIFF, read in slices), {kind: 'decoded',
+// stretches} (compressed, decoded again for each stretch) or {kind: 'samples', channels} (what
+// the browser decoded whole).
 let recording = null;
 
-// The interface the module reads a WAVE file through: slices, synchronously, each read fetching
-// what it asks (the waveform's reads jump about the recording).
-function readerOf(blob) {
-  const files = new FileReaderSync();
-  return {
-    size: blob.size,
-    read: (offset, length) =>
-      new Uint8Array(files.readAsArrayBuffer(blob.slice(offset, offset + length))),
-  };
+function readingWorker() {
+  return new Worker(new URL('./read_worker.js', import.meta.url), { type: 'module' });
 }
 
 // The file read on from start in read_worker.js, with the interface of readHere (scan_reader.js):
 // one worker for each scan, stopped with it.
-function readInWorker(file, start, onFilled) {
-  const worker = new Worker(new URL('./read_worker.js', import.meta.url), { type: 'module' });
+function readInWorker(origin, start, onFilled) {
+  const worker = readingWorker();
   worker.onmessage = ({ data }) =>
     onFilled(data.type === 'readFailed' ? { error: new Error(data.error) } : data);
-  worker.postMessage(reading.readFrom(file, start));
+  worker.postMessage(reading.readFrom(origin, start));
   return {
     give: (buffer) => worker.postMessage(reading.fill(buffer), [buffer]),
+    stop: () => worker.terminate(),
+  };
+}
+
+// A compressed recording decoded in read_worker.js, with the interface of decodeHere
+// (stream_scan.js): one worker for each scan, stopped with it.
+function decodeInWorker(origin, codec, onDecoded) {
+  const worker = readingWorker();
+  worker.onmessage = ({ data }) => {
+    if (data.type === 'readFailed') onDecoded({ error: new Error(data.error) });
+    else if (data.type === 'decodeEnded') onDecoded({ end: { frames: data.frames, errors: data.errors } });
+    else onDecoded(data);
+  };
+  worker.postMessage(reading.decodeFrom(origin, codec));
+  return {
+    more: (count = 1) => worker.postMessage(reading.more(count)),
     stop: () => worker.terminate(),
   };
 }
@@ -65,22 +79,36 @@ async function start() {
 }
 
 const handlers = {
-  async open({ file, name, channel }, id) {
+  async open({ file, name, channel, url }, id) {
+    if (recording && recording.stretches) recording.stretches.stop();
     recording = null;
+    const source = url ? { url: new URL(url, self.location.href).href } : { file };
+    const probeBytes = wasm.constants().probeBytes;
     let head;
+    let size;
     try {
-      head = readerOf(file).read(0, wasm.constants().probeBytes);
+      ({ head, size } = await headOf(source, probeBytes));
     } catch (error) {
-      throw new RequestError(errorOf('readFailed', name, messageOf(error)));
+      throw new RequestError(errorOf(url ? 'fetchFailed' : 'readFailed', name, messageOf(error)));
     }
-    if (file.size > 0 && !wasm.looksLikeWave(head)) {
+    // The origin the reading worker reads: the File, or the URL with its size.
+    const origin = url ? { url: source.url, size: size ?? Infinity } : file;
+    if (head.length > 0 && !wasm.readsItself(head)) {
       const format = wasm.probeContainer(head);
-      return { result: { decode: { format, rate: wasm.decodingRate(format) } } };
+      const codec = codecOf(format);
+      if (!codec) return { result: { decode: { format, rate: wasm.decodingRate(format) } } };
+      const outcome = await scanDecoded(wasm, taperix, origin, size, format, codec, name, channel,
+        progressReporter(id), { decodeAt: decodeInWorker });
+      recording = { kind: 'decoded', stretches: new DecodedStretches(origin, codec, format.channels), name };
+      return { result: { scan: resultOf(outcome), streamed: true } };
     }
-    // A WAVE file, or an empty one, which the module names as such.
-    recording = { kind: 'wave', reader: readerOf(file), name };
-    return { result: { scan: resultOf(await scanWaveFile(wasm, taperix, file, name, channel,
-      progressReporter(id), { readAt: readInWorker })) } };
+    if (size === null) {
+      throw new RequestError(errorOf('fetchFailed', name, 'the server does not tell its length'));
+    }
+    // A WAVE or AIFF file, or an empty one, which the module names as such.
+    recording = { kind: 'wave', reader: readerOf(source, size), name };
+    return { result: { scan: resultOf(await scanWaveFile(wasm, taperix, origin, name, channel,
+      progressReporter(id), { readAt: readInWorker })), streamed: true } };
   },
 
   samples({ channels, rate, format, name, channel }, id) {
@@ -89,9 +117,15 @@ const handlers = {
       channel, progressReporter(id))) } };
   },
 
-  frames({ first, count }) {
+  async frames({ first, count }) {
     let channels = [];
-    if (recording && recording.kind === 'wave') {
+    if (recording && recording.kind === 'decoded') {
+      try {
+        channels = await recording.stretches.frames(first, count);
+      } catch (error) {
+        throw new RequestError(errorOf('readFailed', recording.name, messageOf(error)));
+      }
+    } else if (recording && recording.kind === 'wave') {
       let outcome;
       try {
         outcome = wasm.readWaveFrames(recording.reader, recording.name, first, count);

@@ -118,6 +118,7 @@ val Constants() {
   constants.set("minSampleRate", audio::kMinSampleRate);
   constants.set("maxSampleRate", audio::kMaxSampleRate);
   constants.set("blockBytes", static_cast<double>(audio::kMaxBlockSamples * kWidestSampleBytes));
+  constants.set("blockFrames", static_cast<double>(audio::kMaxBlockFrames));
   constants.set("probeBytes", static_cast<double>(audio::kProbeBytes));
   constants.set("fileNameLength", tokens::kFileNameLength);
   constants.set("nominalHighHz", format::kNominalHighHz);

@@ -42,6 +42,7 @@ emscripten::val FailureOf(emscripten::val error);
 //   bitsPerFrame      bits of one byte's frame on tape (the waveform's bit marks)
 //   minSampleRate, maxSampleRate   the rates a recording may have
 //   blockBytes        the most bytes of a WAVE file one block of the scan reads
+//   blockFrames       the most frames one block of the scan reads
 //   probeBytes        the bytes at a file's start that tell its container
 //   fileNameLength    the characters of an FX-602P/603P file name
 //   nominalHighHz, nominalLowHz    the nominal tones

@@ -1,7 +1,7 @@
 // The web page's WebAssembly module: a thin layer of bindings over the core. Everything the page
-// shows is computed here, by the same code as the command-line tool: the scan (robust_decoder/, scan/),
-// the channel choice (audio/), the listing, token texts and program text (tokens/), the JSON
-// line of `taperix-cli scan --json` (json/) and the encoder (synth/). Built as an ES module
+// shows is computed here, by the same code as the command-line tool: the scan (robust_decoder/,
+// scan/), the channel choice (audio/), the listing, token texts and program text (tokens/), the
+// JSON line of `taperix-cli scan --json` (json/) and the encoder (synth/). Built as an ES module
 // whose default export is createTaperix().
 //
 // Interface (JavaScript), all results plain objects; outcome, result and error as
@@ -25,6 +25,12 @@
 //     name (FX-602P/603P file name) or number (FX-502P file number) or leadingBytes
 //     ("00 00 ..."); leadIn and level undefined for the encoder's defaults.
 //   looksLikeWave(head: Uint8Array), probeContainer(head: Uint8Array) -> format or null.
+//   readsItself(head: Uint8Array): WAVE or AIFF, which scanWave and WaveScan read.
+//   new PushedScan(taperix, format, name, channel)  the scan of a recording the page decodes a
+//        piece at a time: format {rate, channels, frames, container, sampleFormat, bits};
+//        .push(channels) one Float32Array a channel; .end(truncated); .buffered() the frames
+//        pushed and not yet scanned; .listenFrames() what to push before the first step;
+//        .step(), .finish(), .delete() as WaveScan's.
 //   decodingRate(format or null) -> the rate the browser decodes a compressed file at.
 //   readWaveFrames(reader, name, first, count) -> one Float32Array a channel.
 //   constants() -> the format's and the reading's constants the page needs (js_values.h).
@@ -35,14 +41,18 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "audio/aiff_source.h"
 #include "audio/audio_error.h"
 #include "audio/byte_source.h"
 #include "audio/channel_choice.h"
+#include "audio/channel_selector.h"
 #include "audio/container_probe.h"
+#include "audio/pushed_frames.h"
 #include "audio/wave_source.h"
 #include "encoder/program_encoder.h"
 #include "encoder/recording_wave.h"
@@ -77,6 +87,28 @@ val Uint8ArrayOf(const std::vector<std::uint8_t>& bytes) {
 
 val UnknownChannel(const std::string& name, const std::string& channel) {
   return ErrorOf("unknownChannel", name, "unknown channel choice: " + channel);
+}
+
+// The container and sample format the page tells (probeContainer()'s result, or null).
+audio::AudioFormat FormatOf(const val& format) {
+  audio::AudioFormat out;
+  if (format.isNull() || format.isUndefined()) return out;
+  if (!format["container"].isUndefined()) out.container = format["container"].as<std::string>();
+  if (!format["sampleFormat"].isUndefined()) {
+    out.sample_format = format["sampleFormat"].as<std::string>();
+  }
+  if (!format["bits"].isUndefined() && !format["bits"].isNull()) {
+    out.bits_per_sample = format["bits"].as<int>();
+  }
+  return out;
+}
+
+// The recordings in bytes the module reads itself, as the tool reads them: WAVE and AIFF.
+std::unique_ptr<audio::FrameSource> OpenBytes(audio::ByteSource& bytes, const std::string& name) {
+  if (audio::AiffSource::LooksLikeAiff(bytes)) {
+    return std::make_unique<audio::AiffSource>(bytes, name);
+  }
+  return std::make_unique<audio::WaveSource>(bytes, name);
 }
 
 class Taperix {
@@ -153,19 +185,6 @@ class Taperix {
   const tokens::TokenTables& tokens() const { return tokens_; }
 
  private:
-  static audio::AudioFormat FormatOf(const val& format) {
-    audio::AudioFormat out;
-    if (format.isNull() || format.isUndefined()) return out;
-    if (!format["container"].isUndefined()) out.container = format["container"].as<std::string>();
-    if (!format["sampleFormat"].isUndefined()) {
-      out.sample_format = format["sampleFormat"].as<std::string>();
-    }
-    if (!format["bits"].isUndefined() && !format["bits"].isNull()) {
-      out.bits_per_sample = format["bits"].as<int>();
-    }
-    return out;
-  }
-
   template <typename Open>
   val Scan(const std::string& name, const std::string& channel, val on_progress, Open open) const {
     const std::optional<audio::ChannelChoice> choice = audio::ParseChannelChoice(channel);
@@ -187,39 +206,33 @@ class Taperix {
   tokens::TokenTables tokens_;
 };
 
-// A scan of a WAVE file a block at a time, so that the page can go back to its event loop
-// between blocks and read the next stretch of the file meanwhile. Errors are kept, not thrown:
-// step() then returns false and finish() gives the error result. The tables must outlive it.
-class WaveScan {
+// A scan of a recording a block at a time, so that the page can go back to its event loop
+// between blocks and read (or decode) the next stretch of the file meanwhile. Errors are kept,
+// not thrown: step() then returns false and finish() gives the error result. The tables must
+// outlive it. Start() opens the source and chooses the channel; the scans below call it when
+// what it reads is there.
+class BlockScan {
  public:
-  WaveScan(const Taperix& taperix, val reader, const std::string& name, const std::string& channel)
-      : tokens_(taperix.tokens()), bytes_(std::move(reader)), name_(name) {
-    const std::optional<audio::ChannelChoice> choice = audio::ParseChannelChoice(channel);
-    if (!choice) {
-      error_ = UnknownChannel(name, channel);
-      return;
-    }
-    Guarded([&] {
-      wave_ = std::make_unique<audio::WaveSource>(bytes_, name_);
-      scan_ = std::make_unique<scan::SourceScan>(
-          *wave_, *choice, tokens_,
-          [this](scan::ScannedProgram program) { programs_.push_back(std::move(program)); });
-    });
+  BlockScan(const Taperix& taperix, const std::string& name, const std::string& channel)
+      : tokens_(taperix.tokens()), name_(name), choice_(audio::ParseChannelChoice(channel)) {
+    if (!choice_) error_ = UnknownChannel(name, channel);
   }
+  virtual ~BlockScan() = default;
 
   bool Step() {
+    if (!error_ && !scan_ && !started_) Start();
     bool more = false;
     if (!error_ && scan_) Guarded([&] { more = scan_->Step(); });
     return more;
   }
-
-  double Progress() const { return scan_ ? scan_->progress() : 0.0; }
 
   val Finish() {
     if (!error_ && scan_) {
       Guarded([&] {
         scan::ScanFileResult result = scan_->Finish();
         result.programs = std::move(programs_);
+        // A stream that did not announce its length has it once it has been read.
+        if (result.format.frames == 0) result.format.frames = source_->position();
         finished_ = std::move(result);
       });
     }
@@ -228,7 +241,21 @@ class WaveScan {
     return SuccessOf(ResultOf(name_, *finished_, tokens_));
   }
 
- private:
+ protected:
+  // Opens the source (open() returns it) and chooses the channel.
+  template <typename Open>
+  void Start(Open open) {
+    started_ = true;
+    if (error_) return;
+    Guarded([&] {
+      source_ = open();
+      scan_ = std::make_unique<scan::SourceScan>(
+          *source_, *choice_, tokens_,
+          [this](scan::ScannedProgram program) { programs_.push_back(std::move(program)); });
+    });
+  }
+  virtual void Start() = 0;
+
   template <typename Work>
   void Guarded(Work work) {
     try {
@@ -240,14 +267,100 @@ class WaveScan {
     }
   }
 
+  const std::string& name() const { return name_; }
+  const scan::SourceScan* scan() const { return scan_.get(); }
+  bool failed() const { return error_.has_value(); }
+
+ private:
   const tokens::TokenTables& tokens_;
-  JsByteSource bytes_;
   std::string name_;
-  std::unique_ptr<audio::WaveSource> wave_;
+  std::optional<audio::ChannelChoice> choice_;
+  bool started_ = false;
+  std::unique_ptr<audio::FrameSource> source_;
   std::unique_ptr<scan::SourceScan> scan_;
   std::vector<scan::ScannedProgram> programs_;
   std::optional<scan::ScanFileResult> finished_;
   std::optional<val> error_;
+};
+
+// A WAVE (or AIFF) file read through the page's reader, from the start.
+class WaveScan final : public BlockScan {
+ public:
+  WaveScan(const Taperix& taperix, val reader, const std::string& name, const std::string& channel)
+      : BlockScan(taperix, name, channel), bytes_(std::move(reader)) {
+    Start();
+  }
+
+  double Progress() const { return scan() ? scan()->progress() : 0.0; }
+
+ private:
+  void Start() override {
+    BlockScan::Start([&] { return OpenBytes(bytes_, name()); });
+  }
+
+  JsByteSource bytes_;
+};
+
+// A recording decoded by the page a piece at a time: push() hands in each piece, one
+// Float32Array a channel; end(truncated) when the decoder is done. The channel is chosen at the
+// first step(), which the page calls once the first listenFrames() are pushed (or the end);
+// before each further step, frames must be pushed or the end told, since frames not yet pushed
+// are not waited for.
+class PushedScan final : public BlockScan {
+ public:
+  PushedScan(const Taperix& taperix, val format, const std::string& name,
+             const std::string& channel)
+      : BlockScan(taperix, name, channel) {
+    Guarded([&] {
+      audio::AudioFormat described = FormatOf(format);
+      described.sample_rate = format["rate"].as<std::uint32_t>();
+      described.channels = format["channels"].as<int>();
+      if (!format["frames"].isUndefined() && !format["frames"].isNull()) {
+        described.frames = static_cast<std::uint64_t>(format["frames"].as<double>());
+      }
+      const auto listen =
+          static_cast<std::uint64_t>(audio::kAutoListenSeconds * described.sample_rate);
+      frames_owned_ = std::make_unique<audio::PushedFrames>(std::move(described), name, listen);
+      frames_ = frames_owned_.get();
+    });
+  }
+
+  void Push(val channels) {
+    if (!frames_) return;
+    const auto count = channels["length"].as<std::size_t>();
+    if (count != static_cast<std::size_t>(frames_->format().channels) || count == 0) return;
+    const auto length = channels[0]["length"].as<std::size_t>();
+    one_.resize(length);
+    interleaved_.resize(length * count);
+    for (std::size_t c = 0; c < count; ++c) {
+      val(emscripten::typed_memory_view(length, one_.data())).call<void>("set", channels[c]);
+      for (std::size_t k = 0; k < length; ++k) interleaved_[k * count + c] = one_[k];
+    }
+    frames_->Push(interleaved_);
+  }
+
+  void End(bool truncated) {
+    if (frames_) frames_->End(truncated);
+  }
+
+  double Buffered() const { return frames_ ? static_cast<double>(frames_->buffered_frames()) : 0; }
+
+  double ListenFrames() const {
+    return frames_ ? audio::kAutoListenSeconds * frames_->format().sample_rate : 0;
+  }
+
+ private:
+  void Start() override {
+    BlockScan::Start([&]() -> std::unique_ptr<audio::FrameSource> {
+      if (!frames_owned_) throw std::runtime_error("no recording");
+      return std::move(frames_owned_);
+    });
+  }
+
+  std::unique_ptr<audio::PushedFrames> frames_owned_;
+  audio::PushedFrames* frames_ = nullptr;
+  std::vector<float> one_;
+  std::vector<float> interleaved_;
 };
 
 val Taperix::ScanWave(val reader, const std::string& name, const std::string& channel,
@@ -268,11 +381,15 @@ val ReadWaveFrames(val reader, const std::string& name, double first, double cou
   JsByteSource bytes(reader);
   val channels = val::array();
   try {
-    audio::WaveSource wave(bytes, name);
-    wave.Seek(static_cast<std::uint64_t>(first));
-    const auto width = static_cast<std::size_t>(wave.format().channels);
+    const std::unique_ptr<audio::FrameSource> wave = OpenBytes(bytes, name);
+    if (auto* aiff = dynamic_cast<audio::AiffSource*>(wave.get())) {
+      aiff->Seek(static_cast<std::uint64_t>(first));
+    } else {
+      static_cast<audio::WaveSource*>(wave.get())->Seek(static_cast<std::uint64_t>(first));
+    }
+    const auto width = static_cast<std::size_t>(wave->format().channels);
     std::vector<float> interleaved(static_cast<std::size_t>(count) * width);
-    const std::size_t frames = wave.ReadFrames(interleaved);
+    const std::size_t frames = wave->ReadFrames(interleaved);
     std::vector<float> one(frames);
     for (std::size_t c = 0; c < width; ++c) {
       for (std::size_t k = 0; k < frames; ++k) one[k] = interleaved[k * width + c];
@@ -294,6 +411,13 @@ bool LooksLikeWave(val head) {
   return audio::WaveSource::LooksLikeWave(source);
 }
 
+// WAVE or AIFF: a recording the module reads from its bytes, not one for a decoder.
+bool ReadsItself(val head) {
+  const std::vector<std::uint8_t> bytes = BytesOf(head);
+  audio::MemoryByteSource source(bytes);
+  return audio::WaveSource::LooksLikeWave(source) || audio::AiffSource::LooksLikeAiff(source);
+}
+
 val ProbeContainer(val head) {
   const std::vector<std::uint8_t> bytes = BytesOf(head);
   const std::optional<audio::AudioFormat> format = audio::ProbeContainer(bytes);
@@ -304,6 +428,7 @@ val ProbeContainer(val head) {
   out.set("rate", format->sample_rate);
   out.set("channels", format->channels);
   out.set("bits", format->bits_per_sample ? val(*format->bits_per_sample) : val::null());
+  out.set("frames", static_cast<double>(format->frames));
   return out;
 }
 
@@ -318,13 +443,23 @@ EMSCRIPTEN_BINDINGS(taperix) {
       .function("scanWave", &Taperix::ScanWave)
       .function("scanSamples", &Taperix::ScanSamples)
       .function("encode", &Taperix::Encode);
-  emscripten::class_<taperix::web::WaveScan>("WaveScan")
+  using taperix::web::BlockScan;
+  emscripten::class_<BlockScan>("BlockScan")
+      .function("step", &BlockScan::Step)
+      .function("finish", &BlockScan::Finish);
+  emscripten::class_<taperix::web::WaveScan, emscripten::base<BlockScan>>("WaveScan")
       .constructor<const Taperix&, val, std::string, std::string>()
-      .function("step", &taperix::web::WaveScan::Step)
-      .function("progress", &taperix::web::WaveScan::Progress)
-      .function("finish", &taperix::web::WaveScan::Finish);
+      .function("progress", &taperix::web::WaveScan::Progress);
+  using taperix::web::PushedScan;
+  emscripten::class_<PushedScan, emscripten::base<BlockScan>>("PushedScan")
+      .constructor<const Taperix&, val, std::string, std::string>()
+      .function("push", &PushedScan::Push)
+      .function("end", &PushedScan::End)
+      .function("buffered", &PushedScan::Buffered)
+      .function("listenFrames", &PushedScan::ListenFrames);
   emscripten::function("readWaveFrames", &taperix::web::ReadWaveFrames);
   emscripten::function("looksLikeWave", &taperix::web::LooksLikeWave);
+  emscripten::function("readsItself", &taperix::web::ReadsItself);
   emscripten::function("probeContainer", &taperix::web::ProbeContainer);
   emscripten::function("decodingRate", &taperix::web::DecodingRate);
   emscripten::function("constants", &taperix::web::Constants);
