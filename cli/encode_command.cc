@@ -13,6 +13,7 @@
 #include "cli/exit_status.h"
 #include "cli/file_io.h"
 #include "scan/scan_file.h"
+#include "synth/encode_ranges.h"
 #include "synth/program_encoder.h"
 #include "synth/signal_synth.h"
 #include "synth/sound_file_writer.h"
@@ -157,11 +158,16 @@ bool ReadOptions(std::span<const std::string_view> args, CommandOptions& command
 
   if (nominal) options.encode.tones = synth::Tones::kNominal;
   if (line.Given("--lead-in")) {
-    options.encode.lead_in_seconds = ParseNumber("--lead-in", lead_in, 0.1, 600);
+    options.encode.lead_in_seconds = ParseNumber(
+        "--lead-in", lead_in, synth::kLeadInSecondsRange.min, synth::kLeadInSecondsRange.max);
   }
-  if (line.Given("--level")) options.encode.level = ParseNumber("--level", level, 1, 127);
+  if (line.Given("--level"))
+    options.encode.level =
+        ParseNumber("--level", level, synth::kLevelRange.min, synth::kLevelRange.max);
   if (line.Given("--rate")) {
-    options.rate = static_cast<std::uint32_t>(ParseInteger("--rate", rate, 8000, 192000));
+    options.rate = static_cast<std::uint32_t>(
+        ParseInteger("--rate", rate, static_cast<std::int64_t>(synth::kRecordingRateRange.min),
+                     static_cast<std::int64_t>(synth::kRecordingRateRange.max)));
   }
   if (line.Given("--bits")) {
     if (bits == "8") {

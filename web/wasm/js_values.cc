@@ -9,9 +9,10 @@
 #include "audio/mono_reader.h"
 #include "format/frame.h"
 #include "json/scan_json.h"
+#include "robust_decoder/tape_scanner.h"
+#include "synth/encode_ranges.h"
 #include "synth/program_encoder.h"
 #include "synth/signal_synth.h"
-#include "robust_decoder/tape_scanner.h"
 #include "tokens/file_name.h"
 
 namespace taperix::web {
@@ -45,6 +46,25 @@ std::string_view KindOf(audio::AudioError::Reason reason) {
       return "readFailed";
   }
   return "notAudio";
+}
+
+std::string_view KindOf(ProgramTextError::Kind kind) {
+  using Kind = ProgramTextError::Kind;
+  switch (kind) {
+    case Kind::kEmpty:
+      return "emptyText";
+    case Kind::kUnknownToken:
+      return "unknownToken";
+    case Kind::kUnclosedQuote:
+      return "unclosedQuote";
+    case Kind::kEndCode:
+      return "endCode";
+    case Kind::kOnlyProgramArea:
+      return "onlyProgramArea";
+    case Kind::kTooManySteps:
+      return "tooManySteps";
+  }
+  return "unknownToken";
 }
 
 // The core's messages carry their place in front ("<file>: ", "line L, column C: "), as the
@@ -94,8 +114,17 @@ val ErrorOf(const ProgramTextError& error) {
                                 ? "line " + std::to_string(error.line()) + ", column " +
                                       std::to_string(error.column()) + ": "
                                 : std::string();
-  return ErrorOf("programText", "", WithoutPrefix(error.what(), place), error.line(),
+  return ErrorOf(KindOf(error.kind()), "", WithoutPrefix(error.what(), place), error.line(),
                  error.column(), error.token());
+}
+
+val ErrorOf(const FileNameError& error) {
+  using Problem = FileNameError::Problem;
+  const std::string_view kind = error.problem() == Problem::kTooLong ? "nameTooLong"
+                                : error.problem() == Problem::kNotNameCharacter
+                                    ? "notNameCharacter"
+                                    : "nameSwitchesToAlpha";
+  return ErrorOf(kind, "", error.what(), 0, 0, error.character());
 }
 
 val SuccessOf(val result) {
@@ -126,6 +155,10 @@ val Constants() {
   constants.set("nominalLowHz", signal.low_hz);
   constants.set("defaultLeadInSeconds", encode.lead_in_seconds);
   constants.set("defaultLevel", encode.level);
+  constants.set("minLeadInSeconds", synth::kLeadInSecondsRange.min);
+  constants.set("maxLeadInSeconds", synth::kLeadInSecondsRange.max);
+  constants.set("minLevel", synth::kLevelRange.min);
+  constants.set("maxLevel", synth::kLevelRange.max);
   return constants;
 }
 
