@@ -1,7 +1,8 @@
 // Opening recordings (the chooser, a drop, ?recording=URL) and having them scanned: a WAVE file
 // in the scan worker; anything else the browser decodes here, at the rate the module chooses,
 // and hands the channels to the worker. Cancel stops the worker where it stands (a scan runs to
-// its end once started) and starts a fresh one.
+// its end once started) and starts a fresh one. The recording stays at hand, so that choosing
+// another channel scans it again; edited program text is not dropped for a new scan unasked.
 import { RequestError, errorOf, messageOf, requests } from './protocol.js';
 import { restartScanner, scanner, onScanProgress } from './scanner.js';
 import { clearResults, showScan, showScanFailure } from './scan_view.js';
@@ -17,14 +18,20 @@ const dropZone = document.getElementById('drop-zone');
 // The scan under way: {id} of the request whose progress is shown; null when none is.
 let scanning = null;
 let opened = 0;  // counts the recordings opened, so that a late answer for an earlier one is dropped
+let current = null;  // the recording open: {blob, name}, scanned again for another channel
+let announcedTenth = -1;  // the tenth of the scan the status line last told
 
 export function isScanning() {
   return scanning !== null;
 }
 
+// The bar follows every step; the status line, which is read out, only each tenth.
 function progress(share) {
   showProgress(share);
-  setStatus(text('scanning', { percent: Math.floor(share * 100) }));
+  const tenth = Math.floor(share * 10);
+  if (tenth === announcedTenth) return;
+  announcedTenth = tenth;
+  setStatus(text('scanning', { percent: tenth * 10 }));
 }
 
 onScanProgress((id, share) => {
@@ -36,35 +43,45 @@ function finishScan() {
   showProgress(null);
 }
 
+// Whether the results may go: yes when no program text was edited, else as the user says.
+function mayDropResults() {
+  return shown.edits.size === 0 || window.confirm(text('dropEdits'));
+}
+
+// Resolves to false when the user kept the results (and their edits) instead.
 async function openRecording(blob, name) {
+  if (!mayDropResults()) return false;
   if (scanning) cancelScan(false);
   stopPlaying();
   clearResults();
   shown.name = name;
+  current = { blob, name, channel: channel.value };
   const which = ++opened;
   scanning = { id: 0 };
+  announcedTenth = -1;
   showProgress(0);
   setStatus(text('reading', { name }));
-  const current = () => which === opened && scanning !== null;
+  const stillWanted = () => which === opened && scanning !== null;
   try {
     await scanner().ready;
     const link = scanner();
     const sent = (id) => { scanning.id = id; };
     const answer = await link.request(requests.open(blob, name, channel.value), [], sent);
-    if (!current()) return;
+    if (!stillWanted()) return true;
     let result = answer;
     if (answer.decode) {
       setStatus(text('decoding', { name }));
       const decoded = await decodeInPage(blob, name, answer.decode);
-      if (!current()) return;
+      if (!stillWanted()) return true;
       result = await link.request(requests.samples(decoded.channels, decoded.rate,
         answer.decode.format, name, channel.value), decoded.channels.map((c) => c.buffer), sent);
-      if (!current()) return;
+      if (!stillWanted()) return true;
     }
     finishScan();
     showScan(result.scan);
+    return true;
   } catch (thrown) {
-    if (!current()) return;
+    if (!stillWanted()) return true;
     finishScan();
     if (!(thrown instanceof RequestError)) throw thrown;
     if (thrown.error.kind === 'moduleFailed') {
@@ -73,6 +90,7 @@ async function openRecording(blob, name) {
       showScanFailure(thrown.error);
     }
   }
+  return true;
 }
 
 // Compressed recordings: the browser decodes them, at the rate the module chose (the file's own
@@ -103,13 +121,23 @@ function fileNameOf(url) {
 
 export async function openFromUrl(url) {
   const name = fileNameOf(url);
+  const address = new URL(url, location.href);
   try {
-    const response = await fetch(new URL(url, location.href));
+    // The page fetches from its own site only; the browser's word for another would say little.
+    if (address.origin !== location.origin) throw new Error(text('otherSite'));
+    const response = await fetch(address);
     if (!response.ok) throw new Error(`HTTP ${response.status}`);
     await openRecording(await response.blob(), name);
   } catch (error) {
     setStatus(text('fetchFailed', { name, detail: error.message }), 'error');
   }
+}
+
+// Another channel chosen: the open recording scanned again with it.
+async function rescan() {
+  if (!current) return;
+  const before = current.channel;
+  if (!(await openRecording(current.blob, current.name))) channel.value = before;
 }
 
 export function chooseFile() {
@@ -124,6 +152,11 @@ export function wireOpening() {
     fileInput.value = '';
   });
   document.getElementById('cancel-button').addEventListener('click', () => cancelScan());
+  channel.addEventListener('change', rescan);
+  // Leaving the page drops edited text too: the browser asks first.
+  window.addEventListener('beforeunload', (event) => {
+    if (shown.edits.size > 0) event.preventDefault();
+  });
   const target = document.documentElement;
   target.addEventListener('dragover', (event) => {
     event.preventDefault();
