@@ -419,6 +419,13 @@ test('German texts throughout, numbers as German writes them', async () => {
   assert.match(shown.rows[0].cells[1], /^0,100 s$/);
   assert.match(shown.status, /44\.100 Hz/);
   assert.match(texts.time, /^Zeit: \d+,\d{3} s$/);
+  // Verdicts and the listing's status words too.
+  await openByChooser(page, files.dropout);
+  const damaged = await settled(page, 'dropout.wav');
+  assert.match(damaged.status, /Programm 1: beschädigt/);
+  const badLines = await page.$$eval('#listing .line.bad', (lines) => lines.map((e) => e.textContent));
+  assert.ok(badLines.length > 0 && badLines.every((line) => /(Parität|Rahmen|schwach|verloren)$/.test(line)),
+    badLines.join('\n'));
   // The module's errors worded in German too.
   const notes = writeText('notes.txt', 'kein Audio\n');
   await openByChooser(page, notes);

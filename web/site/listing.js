@@ -1,7 +1,7 @@
 // The listing of the chosen program: its leading bytes, then one line per byte, not-ok ones
 // marked; the selected byte is the waveform's too.
 import { baseName, chosenProgram, download, programSuffix, shown } from './shown.js';
-import { formatNumber, listingHeader, text } from './texts.js';
+import { formatNumber, listingHeader, listingLine, statusWord, text } from './texts.js';
 import { onBytePicked, view } from './waveform_panel.js';
 
 const listing = document.getElementById('listing');
@@ -32,11 +32,11 @@ export function showListing(index) {
     item.id = `byte-${k}`;
     item.setAttribute('role', 'option');
     item.setAttribute('aria-selected', 'false');
-    item.textContent = line;
     const byte = program.bytes[k];
+    item.textContent = listingLine(line, byte.status);
     if (byte.status !== 'ok') {
       item.classList.add('bad');
-      item.title = byte.status;
+      item.title = statusWord(byte.status);
     }
     item.addEventListener('click', () => selectByte(k, true));
     return item;

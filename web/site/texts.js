@@ -163,6 +163,7 @@ const TEXTS = {
     encodeFailed: 'Die Aufnahme konnte nicht erstellt werden',
     time: 'Zeit: {seconds} s',
     listingWords: 'Step:=Schr.|Time=Zeit',
+    statusWords: 'parity=Parität|frame=Rahmen|weak=schwach|lost=verloren|disputed=strittig',
     noName: '—',
     moduleFailed: 'Der Dekoder konnte nicht geladen werden: {detail}',
   },
@@ -265,6 +266,19 @@ export function encodeFailureText(error, constants = {}) {
   }
   if (error.line > 0) return text('encodeError', values);
   return error.message;
+}
+
+// A byte's status word ("parity", "lost", ...) in this language.
+export function statusWord(status) {
+  const words = TEXTS[LANGUAGE].statusWords;
+  const pair = words && words.split('|').find((entry) => entry.startsWith(`${status}=`));
+  return pair ? pair.slice(status.length + 1) : status;
+}
+
+// A listing line in this language: the status word that ends the line of a byte not ok.
+export function listingLine(line, status) {
+  return status !== 'ok' && line.endsWith(status)
+    ? line.slice(0, line.length - status.length) + statusWord(status) : line;
 }
 
 // The listing's header line in this language: its words swapped for words of the same width,

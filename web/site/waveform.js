@@ -247,8 +247,10 @@ export class WaveformView {
     context.fillRect(0, 0, width, top);
     if (this.frames > 0) {
       const seconds = (width * this.framesPerPixel) / this.rate;
+      // A label for about every 80 of the page's pixels, so that they never run into each other.
+      const labels = Math.max(2, Math.min(10, Math.floor(width / px / 80)));
       const step = [0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 30, 60]
-        .find((s) => seconds / s <= 10) || 120;
+        .find((s) => seconds / s <= labels) || 120;
       const decimals = Math.max(0, -Math.floor(Math.log10(step)));
       context.fillStyle = color('--wave-ruler-text', '#475569');
       context.font = `${Math.round(11 * px)}px system-ui, sans-serif`;
