@@ -31,6 +31,15 @@ export class WaveformView {
     canvas.addEventListener('wheel', (event) => this.wheel(event), { passive: false });
     canvas.addEventListener('keydown', (event) => this.key(event));
     new ResizeObserver(() => this.refresh()).observe(canvas);
+    this.watchRatio();
+  }
+
+  // A window moved to a screen of another pixel ratio (or zoomed) is drawn afresh for it.
+  watchRatio() {
+    matchMedia(`(resolution: ${this.ratio()}dppx)`).addEventListener('change', () => {
+      this.refresh();
+      this.watchRatio();
+    }, { once: true });
   }
 
   ratio() {
