@@ -18,7 +18,7 @@ const dropZone = document.getElementById('drop-zone');
 // The scan under way: {id} of the request whose progress is shown; null when none is.
 let scanning = null;
 let opened = 0;  // counts the recordings opened, so that a late answer for an earlier one is dropped
-let current = null;  // the recording open: {blob, name}, scanned again for another channel
+let current = null;  // the recording open: {blob, name, channel}, scanned again for another channel
 let announcedTenth = -1;  // the tenth of the scan the status line last told
 
 export function isScanning() {
@@ -121,8 +121,8 @@ function fileNameOf(url) {
 
 export async function openFromUrl(url) {
   const name = fileNameOf(url);
-  const address = new URL(url, location.href);
   try {
+    const address = new URL(url, location.href);
     // The page fetches from its own site only; the browser's word for another would say little.
     if (address.origin !== location.origin) throw new Error(text('otherSite'));
     const response = await fetch(address);
