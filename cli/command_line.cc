@@ -2,19 +2,15 @@
 
 #include <charconv>
 #include <cmath>
-#include <sstream>
+#include <optional>
 #include <system_error>
+
+#include "encoder/encode_ranges.h"
 
 namespace taperix::cli {
 namespace {
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
-std::string FormatNumber(double value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
-}
 
 }  // namespace
 
@@ -111,15 +107,11 @@ std::int64_t ParseInteger(std::string_view option, std::string_view text, std::i
 }
 
 double ParseNumber(std::string_view option, std::string_view text, double min, double max) {
-  double value = 0;
-  const char* const end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value) || value < min ||
-      value > max) {
-    throw UsageError(std::string(option) + " expects a number from " + FormatNumber(min) + " to " +
-                     FormatNumber(max) + ", not " + Quoted(text));
-  }
-  return value;
+  // The encoder's fields on the page are read and worded by the same code.
+  const encoder::NumberRange range{min, max};
+  const std::optional<double> value = encoder::ReadNumberIn(text, range);
+  if (!value) throw UsageError(std::string(option) + " " + encoder::NumberExpected(text, range));
+  return *value;
 }
 
 }  // namespace taperix::cli

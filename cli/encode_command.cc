@@ -19,6 +19,7 @@
 #include "encoder/program_encoder.h"
 #include "format/tones.h"
 #include "scan/scan_file.h"
+#include "encoder/encode_ranges.h"
 #include "synth/signal_synth.h"
 #include "synth/sound_file_writer.h"
 #include "synth/tape_synth.h"
@@ -187,12 +188,16 @@ bool ReadOptions(std::span<const std::string_view> args, CommandOptions& command
 
   if (nominal) options.encode.tones = encoder::Tones::kNominal;
   if (line.Given("--lead-in")) {
-    options.encode.lead_in_seconds = ParseNumber("--lead-in", lead_in, 0.1, 600);
+    options.encode.lead_in_seconds = ParseNumber(
+        "--lead-in", lead_in, encoder::kLeadInSecondsRange.min, encoder::kLeadInSecondsRange.max);
   }
-  if (line.Given("--level")) options.encode.level = ParseNumber("--level", level, 1, 127);
+  if (line.Given("--level"))
+    options.encode.level =
+        ParseNumber("--level", level, encoder::kLevelRange.min, encoder::kLevelRange.max);
   if (line.Given("--rate")) {
     options.rate = static_cast<std::uint32_t>(
-        ParseInteger("--rate", rate, format::kMinSampleRate, format::kMaxSampleRate));
+        ParseInteger("--rate", rate, static_cast<std::int64_t>(encoder::kRecordingRateRange.min),
+                     static_cast<std::int64_t>(encoder::kRecordingRateRange.max)));
   }
   if (line.Given("--bits")) {
     if (bits == "8") {

@@ -299,13 +299,17 @@ test('the encoder writes what the calculator loads, with the encode command\'s o
   }
   const bad = taperix.encode('P1\n1 + 2\n"AB" @@ HLT\n', {});
   assert.strictEqual(bad.result, null);
-  assert.deepStrictEqual({ ...bad.error, message: undefined }, { kind: 'programText', file: '',
+  assert.deepStrictEqual({ ...bad.error, message: undefined }, { kind: 'unknownToken', file: '',
     line: 3, column: 6, token: '@@', message: undefined });
   assert.match(bad.error.message, /^unknown token .*@@/);
   // Not in the text: no place, and the encoder's own words.
   const empty = taperix.encode('\n', {}).error;
-  assert.deepStrictEqual([empty.kind, empty.line, empty.column], ['programText', 0, 0]);
-  assert.strictEqual(taperix.encode(text, { level: 500 }).error.kind, 'encodeFailed');
+  assert.deepStrictEqual([empty.kind, empty.line, empty.column], ['emptyText', 0, 0]);
+  // Figures out of the encode command's ranges, in its words; a field's text reads as a number.
+  const level = taperix.encode(text, { level: 500 }).error;
+  assert.deepStrictEqual([level.kind, level.token, level.message],
+    ['badLevel', '500', "expects a number from 1 to 127, not '500'"]);
+  assert.strictEqual(taperix.encode(text, { leadIn: '0.5', level: '90' }).error, null);
 });
 
 test('what is not a readable recording gives an error naming the file and what is wrong', async () => {

@@ -421,7 +421,7 @@ test('German texts for a German browser', async () => {
   }));
   assert.deepStrictEqual([texts.save, texts.lang], ['Als Aufnahme speichern', 'de']);
   assert.match(texts.open, /^Öffnen/);
-  assert.match(texts.label, /^Programm 1: 0\.100 s, Tempo 0\.97\d, 21 Bytes, 0 nicht ok$/);
+  assert.match(texts.label, /^Programm 1: 0,100 s, Tempo 0,97\d, 21 Bytes, 0 nicht ok, ok$/);
   await page.close();
 });
 

@@ -1,7 +1,7 @@
 // The listing of the chosen program: its leading bytes, then one line per byte, not-ok ones
 // marked; the selected byte is the waveform's too.
 import { baseName, chosenProgram, download, programSuffix, shown } from './shown.js';
-import { text } from './texts.js';
+import { formatNumber, listingHeader, listingLine, statusWord, text } from './texts.js';
 import { onBytePicked, view } from './waveform_panel.js';
 
 const listing = document.getElementById('listing');
@@ -24,7 +24,7 @@ export function showListing(index) {
   const lines = shown.listings[index];
   const header = document.createElement('div');
   header.className = 'listing-header';
-  header.textContent = lines[0];
+  header.textContent = listingHeader(lines[0]);
   header.setAttribute('aria-hidden', 'true');
   const items = lines.slice(1).map((line, k) => {
     const item = document.createElement('div');
@@ -32,11 +32,11 @@ export function showListing(index) {
     item.id = `byte-${k}`;
     item.setAttribute('role', 'option');
     item.setAttribute('aria-selected', 'false');
-    item.textContent = line;
     const byte = program.bytes[k];
+    item.textContent = listingLine(line, byte.status);
     if (byte.status !== 'ok') {
       item.classList.add('bad');
-      item.title = byte.status;
+      item.title = statusWord(byte.status);
     }
     item.addEventListener('click', () => selectByte(k, true));
     return item;
@@ -61,7 +61,7 @@ export function selectByte(index, fromListing) {
   listing.setAttribute('aria-activedescendant', item.id);
   item.scrollIntoView({ block: 'nearest' });
   const byte = program.bytes[index];
-  timeLabel.textContent = text('time', { seconds: byte.seconds.toFixed(3) });
+  timeLabel.textContent = text('time', { seconds: formatNumber(byte.seconds, 3) });
   if (fromListing) view.select(index);
   else { view.selected = index; view.draw(); }
 }

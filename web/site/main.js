@@ -8,15 +8,17 @@
 //   text_panel.js     the program text and encoding it
 //   texts.js          the page's texts in its languages
 //   protocol.js       every message between the page and its workers
+//   not_served.js     (a plain script) what to do when the page is opened from disk
 import { cancelScan, chooseFile, isScanning, openFromUrl, wireOpening } from './opening.js';
 import { clearResults } from './scan_view.js';
 import { onScannerCrash, startScanner } from './scanner.js';
 import { shown } from './shown.js';
-import { setStatus } from './status.js';
+import { setStatus, showsError } from './status.js';
 import { saveRecording, setEncoderConstants, wireText } from './text_panel.js';
 import { applyTexts, text } from './texts.js';
 import { view, wireWaveform } from './waveform_panel.js';
 import { wireListing, wireListingDownloads } from './listing.js';
+import { wireProgramList } from './program_list.js';
 
 function wireKeys() {
   document.addEventListener('keydown', (event) => {
@@ -35,17 +37,28 @@ function wireKeys() {
 function start() {
   applyTexts();
   wireOpening();
+  wireProgramList();
   wireListing();
   wireListingDownloads();
   wireWaveform();
   wireText();
   wireKeys();
+  // Opened from disk, no worker of the page's folder runs: not_served.js has said so.
+  if (location.protocol === 'file:') return;
   onScannerCrash((detail) => setStatus(text('moduleFailed', { detail }), 'error'));
   setStatus(text('loading'));
-  startScanner().then((constants) => {
+  let started;
+  try {
+    started = startScanner();
+  } catch (error) {
+    setStatus(text('moduleFailed', { detail: error.message }), 'error');
+    return;
+  }
+  started.then((constants) => {
     view.bitsPerFrame = constants.bitsPerFrame;
     setEncoderConstants(constants);
-    if (!isScanning() && !shown.scan) setStatus(text('ready'));
+    // An error already shown (a recording that could not be loaded) stays until the next action.
+    if (!isScanning() && !shown.scan && !showsError()) setStatus(text('ready'));
   }, (error) => setStatus(text('moduleFailed', { detail: error.message }), 'error'));
   const recording = new URLSearchParams(location.search).get('recording');
   if (recording) openFromUrl(recording);

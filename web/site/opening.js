@@ -2,8 +2,10 @@
 // and the compressed formats the page's own decoders read (FLAC, MP3, Ogg Vorbis, Opus) in the
 // scan worker, read as a stream (a URL too: the worker fetches it); anything else the browser
 // decodes here whole, at the rate the module chooses, and hands the channels to the worker (the
-// status says such a file was held whole; body[data-reading] tells which way a scan went). Cancel stops the worker where it stands (a scan runs to
-// its end once started) and starts a fresh one.
+// status says such a file was held whole; body[data-reading] tells which way a scan went).
+// Cancel stops the worker where it stands (a scan runs to its end once started) and starts a
+// fresh one. The recording stays at hand, so that choosing another channel scans it again;
+// edited program text is not dropped for a new scan unasked.
 import { RequestError, errorOf, messageOf, requests } from './protocol.js';
 import { restartScanner, scanner, onScanProgress } from './scanner.js';
 import { clearResults, showScan, showScanFailure } from './scan_view.js';
@@ -19,14 +21,20 @@ const dropZone = document.getElementById('drop-zone');
 // The scan under way: {id} of the request whose progress is shown; null when none is.
 let scanning = null;
 let opened = 0;  // counts the recordings opened, so that a late answer for an earlier one is dropped
+let current = null;  // the recording open: {blob, name, url, channel}, scanned again for another channel
+let announcedTenth = -1;  // the tenth of the scan the status line last told
 
 export function isScanning() {
   return scanning !== null;
 }
 
+// The bar follows every step; the status line, which is read out, only each tenth.
 function progress(share) {
   showProgress(share);
-  setStatus(text('scanning', { percent: Math.floor(share * 100) }));
+  const tenth = Math.floor(share * 10);
+  if (tenth === announcedTenth) return;
+  announcedTenth = tenth;
+  setStatus(text('scanning', { percent: tenth * 10 }));
 }
 
 onScanProgress((id, share) => {
@@ -38,37 +46,47 @@ function finishScan() {
   showProgress(null);
 }
 
-// blob: the File or Blob; or null, and url the recording's address.
+// Whether the results may go: yes when no program text was edited, else as the user says.
+function mayDropResults() {
+  return shown.edits.size === 0 || window.confirm(text('dropEdits'));
+}
+
+// blob: the File or Blob; or null, and url the recording's address. Resolves to false when the
+// user kept the results (and their edits) instead.
 async function openRecording(blob, name, url = null) {
+  if (!mayDropResults()) return false;
   if (scanning) cancelScan(false);
   stopPlaying();
   clearResults();
   shown.name = name;
+  current = { blob, name, url, channel: channel.value };
   const which = ++opened;
   scanning = { id: 0 };
+  announcedTenth = -1;
   showProgress(0);
   setStatus(text('reading', { name }));
-  const current = () => which === opened && scanning !== null;
+  const stillWanted = () => which === opened && scanning !== null;
   try {
     await scanner().ready;
     const link = scanner();
     const sent = (id) => { scanning.id = id; };
     const answer = await link.request(requests.open(blob, name, channel.value, url), [], sent);
-    if (!current()) return;
+    if (!stillWanted()) return true;
     let result = answer;
     document.body.dataset.reading = answer.decode ? 'whole' : 'streamed';
     if (answer.decode) {
       setStatus(text('decoding', { name }));
       const decoded = await decodeInPage(blob || await fetchWhole(url, name), name, answer.decode);
-      if (!current()) return;
+      if (!stillWanted()) return true;
       result = await link.request(requests.samples(decoded.channels, decoded.rate,
         answer.decode.format, name, channel.value), decoded.channels.map((c) => c.buffer), sent);
-      if (!current()) return;
+      if (!stillWanted()) return true;
     }
     finishScan();
     showScan(result.scan, answer.decode ? text('heldWhole') : '');
+    return true;
   } catch (thrown) {
-    if (!current()) return;
+    if (!stillWanted()) return true;
     finishScan();
     if (!(thrown instanceof RequestError)) throw thrown;
     if (thrown.error.kind === 'moduleFailed') {
@@ -77,6 +95,7 @@ async function openRecording(blob, name, url = null) {
       showScanFailure(thrown.error);
     }
   }
+  return true;
 }
 
 // Compressed recordings: the browser decodes them, at the rate the module chose (the file's own
@@ -117,8 +136,21 @@ async function fetchWhole(url, name) {
 }
 
 // The worker reads the recording from its address as a stream, as it reads a chosen file.
+// The page reads from its own site only; the browser's word for another would say little.
 export function openFromUrl(url) {
-  return openRecording(null, fileNameOf(url), new URL(url, location.href).href);
+  const address = new URL(url, location.href);
+  if (address.origin !== location.origin) {
+    showScanFailure(errorOf('fetchFailed', fileNameOf(url), text('otherSite')));
+    return Promise.resolve(false);
+  }
+  return openRecording(null, fileNameOf(url), address.href);
+}
+
+// Another channel chosen: the open recording scanned again with it.
+async function rescan() {
+  if (!current) return;
+  const before = current.channel;
+  if (!(await openRecording(current.blob, current.name, current.url))) channel.value = before;
 }
 
 export function chooseFile() {
@@ -133,6 +165,11 @@ export function wireOpening() {
     fileInput.value = '';
   });
   document.getElementById('cancel-button').addEventListener('click', () => cancelScan());
+  channel.addEventListener('change', rescan);
+  // Leaving the page drops edited text too: the browser asks first.
+  window.addEventListener('beforeunload', (event) => {
+    if (shown.edits.size > 0) event.preventDefault();
+  });
   const target = document.documentElement;
   target.addEventListener('dragover', (event) => {
     event.preventDefault();

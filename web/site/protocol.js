@@ -15,6 +15,8 @@
 //   frames(first, count)        a stretch of the open recording; result {channels}, one
 //                               Float32Array a channel (none when no recording is open).
 //   encode(text, options)       program text to a WAVE file; result {wav}.
+//   ascii(text)                 program text respelled in 7-bit ASCII; result {text} (null
+//                               where the program gives none).
 // scan: {json, listings, asciiTexts} as the module gives it (web/wasm/js_values.h).
 // Besides the answers the worker tells, without an id: ready(constants) once the module is
 // loaded (the module's constants(): the format's and the reading's figures), fatal(error) when
@@ -65,6 +67,7 @@ export const requests = {
     ({ type: 'samples', channels, rate, format, name, channel }),
   frames: (first, count) => ({ type: 'frames', first, count }),
   encode: (text, options) => ({ type: 'encode', text, options }),
+  ascii: (text) => ({ type: 'ascii', text }),
 };
 
 // ---- What the scan worker sends ------------------------------------------------------------

@@ -6,7 +6,7 @@ import { chooseProgram, clearPrograms, showPrograms } from './program_list.js';
 import { shown } from './shown.js';
 import { setStatus } from './status.js';
 import { clearText } from './text_panel.js';
-import { scanFailureText, text } from './texts.js';
+import { formatNumber, scanFailureText, text, verdictText } from './texts.js';
 import { clearWaveform, view } from './waveform_panel.js';
 
 const resultButtons = ['download-listing', 'download-json', 'download-text', 'download-ascii',
@@ -14,7 +14,7 @@ const resultButtons = ['download-listing', 'download-json', 'download-text', 'do
 
 export function clearResults() {
   Object.assign(shown, { line: '', scan: null, listings: [], asciiTexts: [], program: -1,
-    selected: -1 });
+    selected: -1, edits: new Map() });
   clearPrograms();
   clearListing();
   clearText();
@@ -34,15 +34,34 @@ export function showScan({ json, listings, asciiTexts }, note = '') {
   document.getElementById('download-json').disabled = false;
   const format = scan.format;
   view.setRecording(format.frames, format.rate, channelIndex(scan.channel));
+  const cutShort = scan.truncated ? text('cutShort') : '';
   if (scan.programs.length === 0) {
-    setStatus(text('noProgram'), 'warning');
+    setStatus(text('noProgram') + cutShort, 'warning');
     return;
   }
-  setStatus(text('found', { name: shown.name, count: scan.programs.length, rate: format.rate,
-    channels: format.channels, channel: scan.channel }) + (scan.truncated ? text('truncated') : '') +
-    note,
-  scan.programs.some((program) => program.not_ok > 0) ? 'warning' : 'ok');
+  setStatus(text('found', { name: shown.name, count: formatNumber(scan.programs.length),
+    rate: formatNumber(format.rate), channels: formatNumber(format.channels),
+    channel: scan.channel }) + problemsOf(scan.programs) + cutShort + note,
+  scan.programs.some((program) => program.verdict !== 'ok') ? 'error'
+    : scan.truncated ? 'warning' : 'ok');
   chooseProgram(0);
+}
+
+// The programs that are not ok, as the status line names them: the first few by number.
+const NAMED_PROBLEMS = 3;
+function problemsOf(programs) {
+  const problems = [];
+  programs.forEach((program, k) => {
+    if (program.verdict !== 'ok') {
+      problems.push(text('programProblem', { n: k + 1, verdict: verdictText(program.verdict) }));
+    }
+  });
+  if (problems.length === 0) return '';
+  const named = problems.slice(0, NAMED_PROBLEMS);
+  if (problems.length > NAMED_PROBLEMS) {
+    named.push(text('moreProblems', { count: formatNumber(problems.length - NAMED_PROBLEMS) }));
+  }
+  return `; ${named.join(', ')}`;
 }
 
 export function showScanFailure(error) {

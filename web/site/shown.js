@@ -8,6 +8,7 @@ export const shown = {
   asciiTexts: [],  // each program's text in pure 7-bit ASCII, made by the module; null: none
   program: -1,
   selected: -1,
+  edits: new Map(),  // program index -> its text as edited, for each program edited
 };
 
 export function chosenProgram() {

@@ -19,6 +19,16 @@ const TEXTS = {
     name: 'Name',
     bytes: 'Bytes',
     notOk: 'Not ok',
+    verdict: 'Verdict',
+    verdictOk: 'ok',
+    verdictDamaged: 'damaged',
+    verdictCutOff: 'cut off',
+    warnDamaged: 'Damaged: at least one byte is not ok or missing (red in the listing).',
+    warnCutOff: 'Cut off: the signal ends before the end marker; the rest of the program is missing.',
+    programProblem: 'program {n}: {verdict}',
+    moreProblems: '{count} more not ok',
+    edited: 'edited',
+    dropEdits: 'Your edits of the program text will be lost. Continue?',
     waveform: 'Waveform',
     waveformLabel: 'Waveform of the recording; click a byte to select its listing line',
     play: 'Play from byte',
@@ -53,13 +63,16 @@ const TEXTS = {
     cancelled: 'Scan cancelled',
     noProgram: 'Scan: no program',
     found: '{name}: {count} program(s), {rate} Hz, {channels} channel(s), channel {channel} decoded',
-    truncated: ' (the file ends early)',
-    programHeading: 'Program {n}: {start} s, speed {speed}, {bytes} bytes, {notOk} not ok',
+    cutShort: '; the file is cut short, what it holds was scanned',
+    programHeading: 'Program {n}: {start} s, speed {speed}, {bytes} bytes, {notOk} not ok, {verdict}',
     notAudio: '{name}: is not a recording this page can read ({detail})',
     empty: '{name}: is empty',
     readFailed: '{name}: could not be read ({detail})',
     fetchFailed: '{name}: could not be loaded ({detail})',
+    otherSite: 'only recordings on this page\'s own site can be loaded',
     encodeError: 'Line {line}, column {column}: {message}',
+    rangeError: '{field} {message}',
+    nameError: '{field}: {message}',
     time: 'Time: {seconds} s',
     noName: '—',
     moduleFailed: 'The decoder could not be loaded: {detail}',
@@ -80,6 +93,16 @@ const TEXTS = {
     name: 'Name',
     bytes: 'Bytes',
     notOk: 'nicht ok',
+    verdict: 'Urteil',
+    verdictOk: 'ok',
+    verdictDamaged: 'beschädigt',
+    verdictCutOff: 'abgeschnitten',
+    warnDamaged: 'Beschädigt: mindestens ein Byte ist nicht ok oder fehlt (rot in der Liste).',
+    warnCutOff: 'Abgeschnitten: das Signal endet vor der Endmarke, der Rest des Programms fehlt.',
+    programProblem: 'Programm {n}: {verdict}',
+    moreProblems: '{count} weitere nicht ok',
+    edited: 'bearbeitet',
+    dropEdits: 'Ihre Änderungen am Programmtext gehen verloren. Fortfahren?',
     waveform: 'Wellenform',
     waveformLabel: 'Wellenform der Aufnahme; ein Klick auf ein Byte wählt seine Listingzeile',
     play: 'Abspielen',
@@ -89,10 +112,10 @@ const TEXTS = {
     scroll: 'Position in der Aufnahme',
     listing: 'Listing',
     programText: 'Programmtext',
-    downloadListing: 'Listing laden',
-    downloadJson: 'JSON laden',
-    downloadText: 'Text laden',
-    downloadAscii: 'ASCII laden',
+    downloadListing: 'Listing herunterladen',
+    downloadJson: 'JSON herunterladen',
+    downloadText: 'Text herunterladen',
+    downloadAscii: 'ASCII herunterladen',
     encodeTitle: 'Aufnahme für den Rechner',
     rate: 'Abtastrate',
     sampleBits: 'Abtastgröße',
@@ -114,14 +137,35 @@ const TEXTS = {
     cancelled: 'Scan abgebrochen',
     noProgram: 'Scan: kein Programm',
     found: '{name}: {count} Programm(e), {rate} Hz, {channels} Kanal/Kanäle, Kanal {channel} dekodiert',
-    truncated: ' (die Datei endet zu früh)',
-    programHeading: 'Programm {n}: {start} s, Tempo {speed}, {bytes} Bytes, {notOk} nicht ok',
-    notAudio: '{name}: ist keine Aufnahme, die diese Seite lesen kann ({detail})',
+    cutShort: '; die Datei ist abgeschnitten, ihr Inhalt wurde gescannt',
+    programHeading: 'Programm {n}: {start} s, Tempo {speed}, {bytes} Bytes, {notOk} nicht ok, {verdict}',
+    notAudio: '{name}: ist keine Aufnahme, die diese Seite lesen kann',
+    unsupportedEncoding: '{name}: ist in einer Kodierung gespeichert, die diese Seite nicht liest',
+    impossibleFormat: '{name}: gibt ein unmögliches Format an (Rate, Kanäle oder Länge)',
+    noSuchChannel: '{name}: hat diesen Kanal nicht',
+    unknownChannel: '{name}: unbekannte Kanalwahl',
+    missing: '{name}: ist nicht vorhanden',
+    notRegularFile: '{name}: ist keine gewöhnliche Datei',
+    scanFailed: '{name}: der Scan ist fehlgeschlagen',
     empty: '{name}: ist leer',
-    readFailed: '{name}: konnte nicht gelesen werden ({detail})',
+    readFailed: '{name}: konnte nicht gelesen werden',
     fetchFailed: '{name}: konnte nicht geladen werden ({detail})',
+    otherSite: 'nur Aufnahmen von der eigenen Website dieser Seite können geladen werden',
     encodeError: 'Zeile {line}, Spalte {column}: {message}',
+    unknownToken: 'Zeile {line}, Spalte {column}: unbekanntes Zeichen „{token}“',
+    unclosedQuote: 'Zeile {line}, Spalte {column}: das Anführungszeichen wird nicht geschlossen',
+    endCode: 'Zeile {line}, Spalte {column}: „{token}“ ergäbe die Endmarke und beendete das Programm dort',
+    tooManySteps: 'Zeile {line}, Spalte {column}: hier beginnt ein Schritt mehr, als der Rechner fasst',
+    emptyText: 'Der Programmtext ist leer',
+    onlyProgramArea: 'Der Programmtext enthält nur eine Programmbereichsmarke und keine Schritte',
+    rangeError: '{field} erwartet eine Zahl von {min} bis {max}, nicht „{token}“',
+    nameTooLong: '{field}: ein Dateiname hat höchstens {length} Zeichen',
+    notNameCharacter: '{field}: „{token}“ kann nicht in einem Dateinamen stehen, nur Buchstaben, Ziffern und Leerzeichen der Alpha-Tabelle',
+    nameSwitchesToAlpha: '{field}: dieser Name brächte eine ungerade Zahl von Escape-Codes 2B unter die Vorbytes',
+    encodeFailed: 'Die Aufnahme konnte nicht erstellt werden',
     time: 'Zeit: {seconds} s',
+    listingWords: 'Step:=Schr.|Time=Zeit',
+    statusWords: 'parity=Parität|frame=Rahmen|weak=schwach|lost=verloren|disputed=strittig',
     noName: '—',
     moduleFailed: 'Der Dekoder konnte nicht geladen werden: {detail}',
   },
@@ -162,13 +206,37 @@ export function applyTexts(root = document) {
   }
 }
 
+// A number as the reader's language writes it: decimals fixed when given, else as it stands.
+export function formatNumber(value, decimals) {
+  const fixed = decimals === undefined ? {} :
+    { minimumFractionDigits: decimals, maximumFractionDigits: decimals };
+  return new Intl.NumberFormat(LANGUAGE, fixed).format(value);
+}
+
+// A program's verdict ("ok", "damaged", "cut off", as the scan's JSON gives it) in this
+// language, and why one that is not ok cannot be trusted ('' for ok).
+const VERDICTS = { ok: ['verdictOk', null], damaged: ['verdictDamaged', 'warnDamaged'],
+  'cut off': ['verdictCutOff', 'warnCutOff'] };
+export function verdictText(verdict) {
+  return VERDICTS[verdict] ? text(VERDICTS[verdict][0]) : verdict;
+}
+export function verdictWarning(verdict) {
+  return VERDICTS[verdict] && VERDICTS[verdict][1] ? text(VERDICTS[verdict][1]) : '';
+}
+
+// Worded by its kind where this language has a text of its own for it; English takes the
+// module's own words, which say more.
+function worded(key, values) {
+  return key in TEXTS[LANGUAGE] ? text(key, values) : null;
+}
+
 // A scan that could not be made: an empty file, or one that is no recording the page reads.
 export function scanFailureText(error) {
-  if (error.kind === 'empty') return text('empty', { name: error.file });
-  if (error.kind === 'fetchFailed' || error.kind === 'readFailed') {
-    return text(error.kind, { name: error.file, detail: error.message });
-  }
-  return text('notAudio', { name: error.file, detail: error.message });
+  const values = { name: error.file, detail: error.message };
+  if (error.kind === 'empty') return text('empty', values);
+  if (error.kind === 'fetchFailed' || error.kind === 'readFailed') return text(error.kind, values);
+  if (LANGUAGE !== 'en') return worded(error.kind, values) ?? text('notAudio', values);
+  return text('notAudio', values);
 }
 
 // A stretch of the open recording that could not be read (the waveform's, playback's).
@@ -176,10 +244,53 @@ export function readFailureText(error) {
   return text('readFailed', { name: error.file, detail: error.message });
 }
 
-// Program text that could not be encoded: where the fault lies when it lies in the text.
-export function encodeFailureText(error) {
-  if (error.line > 0) {
-    return text('encodeError', { line: error.line, column: error.column, message: error.message });
+// Program text or an encoder field that could not be encoded: where the fault lies when it lies
+// in the text; the field's name when it lies in a field. fields: {leadIn, level, name} labels
+// for the kinds badLeadIn, badLevel and the file name's; constants: the module's.
+const RANGES = { badLeadIn: ['leadIn', 'minLeadInSeconds', 'maxLeadInSeconds'],
+  badLevel: ['level', 'minLevel', 'maxLevel'] };
+const NAME_KINDS = ['nameTooLong', 'notNameCharacter', 'nameSwitchesToAlpha'];
+
+export function encodeFailureText(error, constants = {}) {
+  const values = { line: error.line, column: error.column, token: error.token,
+    message: error.message, detail: error.message };
+  if (error.kind in RANGES) {
+    const [field, min, max] = RANGES[error.kind];
+    return text('rangeError', { ...values, field: text(field),
+      min: formatNumber(constants[min]), max: formatNumber(constants[max]) });
   }
+  if (NAME_KINDS.includes(error.kind)) {
+    return worded(error.kind, { ...values, field: text('fileName'),
+      length: constants.fileNameLength }) ?? text('nameError', { ...values, field: text('fileName') });
+  }
+  if (LANGUAGE !== 'en') {
+    const own = worded(error.kind, values);
+    if (own) return own;
+  }
+  if (error.line > 0) return text('encodeError', values);
   return error.message;
+}
+
+// A byte's status word ("parity", "lost", ...) in this language.
+export function statusWord(status) {
+  const words = TEXTS[LANGUAGE].statusWords;
+  const pair = words && words.split('|').find((entry) => entry.startsWith(`${status}=`));
+  return pair ? pair.slice(status.length + 1) : status;
+}
+
+// A listing line in this language: the status word that ends the line of a byte not ok.
+export function listingLine(line, status) {
+  return status !== 'ok' && line.endsWith(status)
+    ? line.slice(0, line.length - status.length) + statusWord(status) : line;
+}
+
+// The listing's header line in this language: its words swapped for words of the same width,
+// so that they stay above their columns.
+export function listingHeader(header) {
+  const words = TEXTS[LANGUAGE].listingWords;
+  if (!words) return header;
+  return words.split('|').reduce((line, pair) => {
+    const [from, to] = pair.split('=');
+    return from.length === to.length ? line.replace(from, to) : line;
+  }, header);
 }

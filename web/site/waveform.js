@@ -1,7 +1,10 @@
 // The waveform view: a canvas showing a stretch of the decoded channel, with each byte of the
 // chosen program as a band (not-ok bytes red), the selected byte marked with its bit boundaries,
 // zoom and scroll. The samples come from the worker, a stretch at a time, so that a long
-// recording is never held whole.
+// recording is never held whole. The canvas has a pixel for each of the screen's, across and
+// down, so that it is sharp at any pixel ratio. The wheel scrolls the page, as it does
+// elsewhere; with Ctrl it zooms, and a sideways wheel moves along the recording.
+import { formatNumber } from './texts.js';
 
 // A view never asks for more frames than this at once.
 const MAX_VIEW_FRAMES = 1 << 22;
@@ -28,10 +31,27 @@ export class WaveformView {
     canvas.addEventListener('wheel', (event) => this.wheel(event), { passive: false });
     canvas.addEventListener('keydown', (event) => this.key(event));
     new ResizeObserver(() => this.refresh()).observe(canvas);
+    this.watchRatio();
+  }
+
+  // A window moved to a screen of another pixel ratio (or zoomed) is drawn afresh for it.
+  watchRatio() {
+    matchMedia(`(resolution: ${this.ratio()}dppx)`).addEventListener('change', () => {
+      this.refresh();
+      this.watchRatio();
+    }, { once: true });
+  }
+
+  ratio() {
+    return window.devicePixelRatio || 1;
   }
 
   width() {
-    return Math.max(1, Math.round(this.canvas.clientWidth * (window.devicePixelRatio || 1)));
+    return Math.max(1, Math.round(this.canvas.clientWidth * this.ratio()));
+  }
+
+  height() {
+    return Math.max(1, Math.round(this.canvas.clientHeight * this.ratio()));
   }
 
   maxFramesPerPixel() {
@@ -104,6 +124,7 @@ export class WaveformView {
   async refresh() {
     const sequence = ++this.sequence;
     this.canvas.width = this.width();
+    this.canvas.height = this.height();
     if (this.onMove) this.onMove(this.start, this.viewFrames());
     if (this.frames === 0) {
       this.columns = null;
@@ -160,6 +181,8 @@ export class WaveformView {
 
   draw() {
     const canvas = this.canvas;
+    if (canvas.width !== this.width()) canvas.width = this.width();
+    if (canvas.height !== this.height()) canvas.height = this.height();
     const context = canvas.getContext('2d');
     const width = canvas.width;
     const height = canvas.height;
@@ -167,9 +190,11 @@ export class WaveformView {
     const color = (name, fallback) => style.getPropertyValue(name).trim() || fallback;
     context.fillStyle = color('--wave-background', '#fff');
     context.fillRect(0, 0, width, height);
-    const top = 18;
+    // Sizes in the page's pixels, drawn in the screen's.
+    const px = this.ratio();
+    const top = Math.round(18 * px);
     const middle = top + (height - top) / 2;
-    const scale = (height - top - 8) / 2;
+    const scale = (height - top - 8 * px) / 2;
 
     // Byte bands.
     this.bytes.forEach((byte, index) => {
@@ -193,15 +218,15 @@ export class WaveformView {
       context.fillStyle = color('--wave-selected', 'rgba(37, 99, 235, 0.30)');
       context.fillRect(x0, top, Math.max(1, x1 - x0), height - top);
       context.strokeStyle = color('--wave-tick', '#1d4ed8');
-      context.lineWidth = 1;
+      context.lineWidth = Math.max(1, Math.round(px));
       context.beginPath();
       const bits = this.bitsPerFrame;
       const bit = (chosen.last_sample + 1 - chosen.first_sample) / bits;
       for (let k = 0; bits > 0 && k <= bits; ++k) {
         const x = Math.round(this.xOf(chosen.first_sample + k * bit)) + 0.5;
         context.moveTo(x, top);
-        context.lineTo(x, top + (k % bits === 0 ? height : 10));
-        context.moveTo(x, height - 10);
+        context.lineTo(x, top + (k % bits === 0 ? height : 10 * px));
+        context.moveTo(x, height - 10 * px);
         context.lineTo(x, height);
       }
       context.stroke();
@@ -209,6 +234,7 @@ export class WaveformView {
 
     // Mid line and signal.
     context.strokeStyle = color('--wave-mid', '#94a3b8');
+    context.lineWidth = Math.max(1, Math.round(px));
     context.beginPath();
     context.moveTo(0, Math.round(middle) + 0.5);
     context.lineTo(width, Math.round(middle) + 0.5);
@@ -230,17 +256,19 @@ export class WaveformView {
     context.fillRect(0, 0, width, top);
     if (this.frames > 0) {
       const seconds = (width * this.framesPerPixel) / this.rate;
+      // A label for about every 80 of the page's pixels, so that they never run into each other.
+      const labels = Math.max(2, Math.min(10, Math.floor(width / px / 80)));
       const step = [0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 30, 60]
-        .find((s) => seconds / s <= 10) || 120;
+        .find((s) => seconds / s <= labels) || 120;
       const decimals = Math.max(0, -Math.floor(Math.log10(step)));
       context.fillStyle = color('--wave-ruler-text', '#475569');
-      context.font = `${11 * (window.devicePixelRatio || 1)}px system-ui, sans-serif`;
+      context.font = `${Math.round(11 * px)}px system-ui, sans-serif`;
       context.textBaseline = 'middle';
       const first = Math.ceil(this.start / this.rate / step) * step;
       for (let t = first; t <= (this.start / this.rate) + seconds; t += step) {
         const x = this.xOf(t * this.rate);
-        context.fillRect(x, top - 5, 1, 5);
-        context.fillText(`${t.toFixed(decimals)} s`, x + 3, top / 2);
+        context.fillRect(x, top - 5 * px, Math.max(1, Math.round(px)), 5 * px);
+        context.fillText(`${formatNumber(t, decimals)} s`, x + 3 * px, top / 2);
       }
     }
   }
@@ -267,12 +295,12 @@ export class WaveformView {
 
   wheel(event) {
     if (!this.frames) return;
-    event.preventDefault();
     if (event.ctrlKey || event.metaKey) {
+      event.preventDefault();
       this.zoom(event.deltaY > 0 ? 1.25 : 0.8);
-    } else {
-      const delta = (event.deltaX || event.deltaY) * this.framesPerPixel;
-      this.scrollTo(this.start + delta);
+    } else if (Math.abs(event.deltaX) > Math.abs(event.deltaY)) {
+      event.preventDefault();
+      this.scrollTo(this.start + event.deltaX * this.ratio() * this.framesPerPixel);
     }
   }
 

@@ -5,7 +5,7 @@ import { RequestError, requests } from './protocol.js';
 import { scanner } from './scanner.js';
 import { chosenProgram, shown } from './shown.js';
 import { setStatus } from './status.js';
-import { readFailureText, text } from './texts.js';
+import { formatNumber, readFailureText, text } from './texts.js';
 import { WaveformView } from './waveform.js';
 
 const $ = (id) => document.getElementById(id);
@@ -35,6 +35,8 @@ function updateScroll(start, frames) {
   const total = view.frames;
   ui.scroll.max = String(Math.max(0, total - frames));
   ui.scroll.value = String(Math.round(start));
+  ui.scroll.setAttribute('aria-valuetext',
+    text('time', { seconds: formatNumber(start / (view.rate || 1), 3) }));
   ui.scroll.disabled = total === 0;
   ui.zoomIn.disabled = total === 0;
   ui.zoomOut.disabled = total === 0;
@@ -100,4 +102,23 @@ export function wireWaveform() {
   ui.zoomIn.addEventListener('click', () => view.zoom(0.5));
   ui.zoomOut.addEventListener('click', () => view.zoom(2));
   ui.scroll.addEventListener('input', () => view.scrollTo(Number(ui.scroll.value)));
+  ui.scroll.addEventListener('keydown', scrollKeys);
+}
+
+// The slider's keys move the view by a step one can see, as the waveform's own keys do: an
+// eighth of the view for the arrows, the whole view for Page Up and Page Down. (A range's own
+// step would be one sample.)
+function scrollKeys(event) {
+  const page = view.viewFrames();
+  const moves = {
+    ArrowRight: page / 8, ArrowUp: page / 8, ArrowLeft: -page / 8, ArrowDown: -page / 8,
+    PageUp: page, PageDown: -page,
+  };
+  if (event.key in moves) {
+    event.preventDefault();
+    view.scrollTo(view.start + moves[event.key]);
+  } else if (event.key === 'Home' || event.key === 'End') {
+    event.preventDefault();
+    view.scrollTo(event.key === 'Home' ? 0 : Math.max(0, view.frames - page));
+  }
 }

@@ -144,6 +144,10 @@ const handlers = {
     const result = resultOf(taperix.encode(text, options));
     return { result, transfer: [result.wav.buffer] };
   },
+
+  ascii({ text }) {
+    return { result: resultOf(taperix.asciiText(text)) };
+  },
 };
 
 serve(handlers, start());

@@ -11,6 +11,7 @@
 #include "format/frame.h"
 #include "format/tones.h"
 #include "json/scan_json.h"
+#include "encoder/encode_ranges.h"
 #include "tokens/file_name.h"
 
 namespace taperix::web {
@@ -44,6 +45,25 @@ std::string_view KindOf(audio::AudioError::Reason reason) {
       return "readFailed";
   }
   return "notAudio";
+}
+
+std::string_view KindOf(tokens::ProgramTextError::Kind kind) {
+  using Kind = tokens::ProgramTextError::Kind;
+  switch (kind) {
+    case Kind::kEmpty:
+      return "emptyText";
+    case Kind::kUnknownToken:
+      return "unknownToken";
+    case Kind::kUnclosedQuote:
+      return "unclosedQuote";
+    case Kind::kEndCode:
+      return "endCode";
+    case Kind::kOnlyProgramArea:
+      return "onlyProgramArea";
+    case Kind::kTooManySteps:
+      return "tooManySteps";
+  }
+  return "unknownToken";
 }
 
 // The core's messages carry their place in front ("<file>: ", "line L, column C: "), as the
@@ -93,8 +113,17 @@ val ErrorOf(const tokens::ProgramTextError& error) {
                                 ? "line " + std::to_string(error.line()) + ", column " +
                                       std::to_string(error.column()) + ": "
                                 : std::string();
-  return ErrorOf("programText", "", WithoutPrefix(error.what(), place), error.line(),
+  return ErrorOf(KindOf(error.kind()), "", WithoutPrefix(error.what(), place), error.line(),
                  error.column(), error.token());
+}
+
+val ErrorOf(const tokens::FileNameError& error) {
+  using Problem = tokens::FileNameError::Problem;
+  const std::string_view kind = error.problem() == Problem::kTooLong ? "nameTooLong"
+                                : error.problem() == Problem::kNotNameCharacter
+                                    ? "notNameCharacter"
+                                    : "nameSwitchesToAlpha";
+  return ErrorOf(kind, "", error.what(), 0, 0, error.character());
 }
 
 val SuccessOf(val result) {
@@ -125,6 +154,10 @@ val Constants() {
   constants.set("nominalLowHz", format::kNominalLowHz);
   constants.set("defaultLeadInSeconds", encode.lead_in_seconds);
   constants.set("defaultLevel", encode.level);
+  constants.set("minLeadInSeconds", encoder::kLeadInSecondsRange.min);
+  constants.set("maxLeadInSeconds", encoder::kLeadInSecondsRange.max);
+  constants.set("minLevel", encoder::kLevelRange.min);
+  constants.set("maxLevel", encoder::kLevelRange.max);
   return constants;
 }
 

@@ -6,9 +6,10 @@
 //            listings[k] the listing lines of program k, asciiTexts[k] its program text in pure
 //            7-bit ASCII (as scan --ascii writes it; null where the program has no text).
 //   error    {kind, file, line, column, token, message}: kind a word the page words the error
-//            by ("empty", "notAudio", "readFailed", "programText", ...), file the recording's
-//            name ("" where there is none), line and column from 1 where the error lies in a
-//            program text (0 elsewhere), token the text that matched nothing ("" elsewhere),
+//            by ("empty", "notAudio", "readFailed", "unknownToken", "badLevel", ...), file the
+//            recording's name ("" where there is none), line and column from 1 where the error
+//            lies in a program text (0 elsewhere), token the text that matched nothing, the
+//            character a file name cannot hold or the figure out of range ("" elsewhere),
 //            message what went wrong, in plain English, without the file name or the position.
 //   constants  see Constants().
 #ifndef TAPERIX_WEB_WASM_JS_VALUES_H_
@@ -22,6 +23,7 @@
 
 #include "audio/audio_error.h"
 #include "scan/scan_file.h"
+#include "tokens/file_name.h"
 #include "tokens/program_tokenizer.h"
 #include "tokens/token_table.h"
 
@@ -34,6 +36,7 @@ emscripten::val ErrorOf(std::string_view kind, std::string_view file, std::strin
                         int line = 0, int column = 0, std::string_view token = {});
 emscripten::val ErrorOf(const audio::AudioError& error);
 emscripten::val ErrorOf(const tokens::ProgramTextError& error);
+emscripten::val ErrorOf(const tokens::FileNameError& error);
 
 emscripten::val SuccessOf(emscripten::val result);
 emscripten::val FailureOf(emscripten::val error);
@@ -47,6 +50,7 @@ emscripten::val FailureOf(emscripten::val error);
 //   fileNameLength    the characters of an FX-602P/603P file name
 //   nominalHighHz, nominalLowHz    the nominal tones
 //   defaultLeadInSeconds, defaultLevel   the encoder's defaults
+//   minLeadInSeconds, maxLeadInSeconds, minLevel, maxLevel   the ranges encode takes them in
 emscripten::val Constants();
 
 // The rate the browser decodes a compressed recording at: the file's own when its header told

@@ -20,10 +20,14 @@
 //        channels: Float32Array per channel, as the browser decoded them; format: the
 //        probeContainer() result or {} (container, sampleFormat, bits).
 //   .encode reads program text in the tables' signs and in the ASCII spellings alike.
+//   .asciiText(text) -> outcome with {text}: the program text respelled in 7-bit ASCII (null
+//     where it gives none), as encode reads it; encode's errors for text it cannot read.
 //   .encode(text, options) -> outcome with {wav: Uint8Array}; options as the encode command's:
 //     nominal, leadIn, level, rate, bits ("8", "16", "24", "float"), parity ("even", "odd"),
 //     name (FX-602P/603P file name) or number (FX-502P file number) or leadingBytes
-//     ("00 00 ..."); leadIn and level undefined for the encoder's defaults.
+//     ("00 00 ..."); leadIn, level and rate undefined for the defaults, else a number or the
+//     field's text, read and bounded as the encode command reads --lead-in, --level and
+//     --rate (an error of kind badLeadIn, badLevel or badRate, token the text given).
 //   looksLikeWave(head: Uint8Array), probeContainer(head: Uint8Array) -> format or null.
 //   readsItself(head: Uint8Array): WAVE or AIFF, which scanWave and WaveScan read.
 //   new PushedScan(taperix, format, name, channel)  the scan of a recording the page decodes a
@@ -60,6 +64,8 @@
 #include "json/scan_json.h"
 #include "scan/scan_file.h"
 #include "scan/source_scan.h"
+#include "encoder/ascii_respelling.h"
+#include "encoder/encode_ranges.h"
 #include "tokens/ascii_spellings.h"
 #include "tokens/file_name.h"
 #include "tokens/leading_bytes.h"
@@ -111,6 +117,26 @@ std::unique_ptr<audio::FrameSource> OpenBytes(audio::ByteSource& bytes, const st
   return std::make_unique<audio::WaveSource>(bytes, name);
 }
 
+// A figure of the encoder's settings: the options' key, its range, the error's kind.
+struct RangedSetting {
+  const char* key;
+  encoder::NumberRange range;
+  std::string_view kind;
+  double* value;
+};
+
+// given: a field's text or a number; left as it is when undefined. An error value of kind, its
+// token the text given, when the text is no number within range.
+std::optional<val> ReadRanged(const val& given, encoder::NumberRange range, std::string_view kind,
+                              double& value) {
+  if (given.isUndefined() || given.isNull()) return std::nullopt;
+  const std::string text = val::global("String")(given).as<std::string>();
+  const std::optional<double> read = encoder::ReadNumberIn(text, range);
+  if (!read) return ErrorOf(kind, "", encoder::NumberExpected(text, range), 0, 0, text);
+  value = *read;
+  return std::nullopt;
+}
+
 class Taperix {
  public:
   // The tables' bytes as they stand in the files (Uint8Array), not text decoded by the browser.
@@ -145,8 +171,17 @@ class Taperix {
     try {
       encoder::EncodeOptions encode;
       if (options["nominal"].as<bool>()) encode.tones = encoder::Tones::kNominal;
-      if (!options["leadIn"].isUndefined()) encode.lead_in_seconds = options["leadIn"].as<double>();
-      if (!options["level"].isUndefined()) encode.level = options["level"].as<double>();
+      // The figures as the encode command reads its options: the same ranges, the same words.
+      double rate = 11025;
+      for (const auto& [key, range, kind, value] :
+           {RangedSetting{"leadIn", encoder::kLeadInSecondsRange, "badLeadIn",
+                          &encode.lead_in_seconds},
+            RangedSetting{"level", encoder::kLevelRange, "badLevel", &encode.level},
+            RangedSetting{"rate", encoder::kRecordingRateRange, "badRate", &rate}}) {
+        if (std::optional<val> error = ReadRanged(options[key], range, kind, *value)) {
+          return FailureOf(*error);
+        }
+      }
       if (!options["parity"].isUndefined() && options["parity"].as<std::string>() == "odd") {
         encode.parity = format::ParitySense::kOdd;
       }
@@ -161,9 +196,6 @@ class Taperix {
             options["name"].isUndefined() ? std::string() : options["name"].as<std::string>();
         encode.leading = tokens::NamedLeadingBytes(name, tokens_);
       }
-      const auto rate = options["rate"].isUndefined()
-                            ? 11025u
-                            : static_cast<std::uint32_t>(options["rate"].as<double>());
       const std::string bits =
           options["bits"].isUndefined() ? "8" : options["bits"].as<std::string>();
       const encoder::SampleBits sample_bits = bits == "16"      ? encoder::SampleBits::k16
@@ -173,12 +205,28 @@ class Taperix {
       const std::vector<std::uint8_t> bytes =
           encoder::EncodeProgramBytes(text, tokens_, encode.leading);
       val result = val::object();
-      result.set("wav", Uint8ArrayOf(encoder::RecordingWave(bytes, encode, rate, sample_bits)));
+      result.set("wav", Uint8ArrayOf(encoder::RecordingWave(
+                            bytes, encode, static_cast<std::uint32_t>(rate), sample_bits)));
       return SuccessOf(result);
     } catch (const tokens::ProgramTextError& error) {
       return FailureOf(ErrorOf(error));
+    } catch (const tokens::FileNameError& error) {
+      return FailureOf(ErrorOf(error));
     } catch (const std::exception& error) {
       return FailureOf(ErrorOf("encodeFailed", "", error.what()));
+    }
+  }
+
+  // The text respelled in pure 7-bit ASCII, as the encoder reads it: an outcome with {text}
+  // (null where the program gives no text), or the encoder's error for the text.
+  val AsciiText(const std::string& text) const {
+    try {
+      const std::optional<std::string> ascii = encoder::RespellInAscii(text, tokens_);
+      val result = val::object();
+      result.set("text", ascii ? val(*ascii) : val::null());
+      return SuccessOf(result);
+    } catch (const tokens::ProgramTextError& error) {
+      return FailureOf(ErrorOf(error));
     }
   }
 
@@ -442,7 +490,8 @@ EMSCRIPTEN_BINDINGS(taperix) {
       .constructor<val, val, val>()
       .function("scanWave", &Taperix::ScanWave)
       .function("scanSamples", &Taperix::ScanSamples)
-      .function("encode", &Taperix::Encode);
+      .function("encode", &Taperix::Encode)
+      .function("asciiText", &Taperix::AsciiText);
   using taperix::web::BlockScan;
   emscripten::class_<BlockScan>("BlockScan")
       .function("step", &BlockScan::Step)
