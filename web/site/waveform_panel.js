@@ -100,4 +100,7 @@ export function wireWaveform() {
   ui.zoomIn.addEventListener('click', () => view.zoom(0.5));
   ui.zoomOut.addEventListener('click', () => view.zoom(2));
   ui.scroll.addEventListener('input', () => view.scrollTo(Number(ui.scroll.value)));
+  // The canvas takes its colours from the style sheet when drawn: draw again when the system's
+  // light or dark setting changes.
+  matchMedia('(prefers-color-scheme: dark)').addEventListener('change', () => view.draw());
 }
