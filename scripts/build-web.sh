@@ -21,8 +21,39 @@ if [[ ! -f $build/CMakeCache.txt ]]; then
 fi
 cmake --build "$build" -j "${TAPERIX_WEB_JOBS:-$(nproc)}" --target taperix_web
 
+# The app's icons in the sizes an installed app needs, drawn from the window's icon by
+# rsvg-convert or, where that is missing, by headless Chromium; kept in build-web/icons until
+# the drawing changes.
+icon=ui/icons/taperix.svg
+icons=build-web/icons
+render_icon() {
+  local size=$1 out=$icons/taperix-$1.png
+  [[ -f $out && $out -nt $icon ]] && return
+  mkdir -p "$icons"
+  if command -v rsvg-convert >/dev/null; then
+    rsvg-convert -w "$size" -h "$size" "$icon" -o "$out"
+    return
+  fi
+  local chromium=${CHROMIUM:-$(command -v chromium || command -v chromium-browser || true)}
+  if [[ -z $chromium ]]; then
+    echo "build-web.sh: the icons need rsvg-convert or Chromium" >&2
+    exit 1
+  fi
+  local work
+  work=$(mktemp -d)
+  printf '<!DOCTYPE html><body style="margin:0"><img src="%s" style="display:block;width:%spx;height:%spx">' \
+    "file://$root/$icon" "$size" "$size" >"$work/icon.html"
+  "$chromium" --headless --no-sandbox --disable-gpu --hide-scrollbars --no-first-run \
+    --user-data-dir="$work/profile" --default-background-color=00000000 \
+    --window-size="$size,$size" --screenshot="$root/$out" "file://$work/icon.html" >/dev/null 2>&1
+  rm -rf "$work"
+  [[ -s $out ]] || { echo "build-web.sh: Chromium drew no $out" >&2; exit 1; }
+}
+render_icon 192
+render_icon 512
+
 rm -rf "$site"
-mkdir -p "$site/Daten"
+mkdir -p "$site/Daten" "$site/icons" "$site/samples"
 cp web/site/* "$site/"
 cp "$build/web/taperix.js" "$site/"
 cp Daten/code.csv Daten/Alpha.csv Daten/Ascii.csv "$site/Daten/"
@@ -51,4 +82,16 @@ decoder @wasm-audio-decoders/flac dist/flac-decoder.min.js flac-decoder flac.js
 decoder mpg123-decoder dist/mpg123-decoder.min.js mpg123-decoder mpeg.js
 decoder @wasm-audio-decoders/ogg-vorbis dist/ogg-vorbis-decoder.min.js ogg-vorbis-decoder vorbis.js
 decoder ogg-opus-decoder dist/ogg-opus-decoder.min.js ogg-opus-decoder opus.js
-echo "$site: $(du -sb "$site" | cut -f1) bytes"
+
+cp "$icon" "$icons/taperix-192.png" "$icons/taperix-512.png" "$site/icons/"
+# The sample a first visit can try: the project's own synthesized recording.
+cp wav/hello.wav "$site/samples/"
+
+# The service worker keeps every other file of the site under a version named from their hash,
+# so that any change to the site is a new version the installed page picks up.
+files=$(cd "$site" && find . -type f ! -name sw.js | sed 's|^\./||' | LC_ALL=C sort)
+version=$(cd "$site" && sha256sum $files | sha256sum | cut -c1-16)
+list=$(printf "'%s', " $files)
+sed -i "s|^const SITE = .*|const SITE = { version: '$version', files: [${list%, }] };|" "$site/sw.js"
+grep -q "version: '$version'" "$site/sw.js"
+echo "$site: $(du -sb "$site" | cut -f1) bytes, version $version"

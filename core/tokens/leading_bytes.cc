@@ -107,8 +107,14 @@ std::vector<std::string> DescribeLeadingBytes(const LeadingBytes& bytes,
                                               const TokenTables& tokens) {
   std::vector<std::string> lines;
   lines.push_back("leading bytes (steps -7 to 0): " + FormatLeadingBytes(bytes));
-  // No file-type values are documented, so none is named.
-  lines.push_back("steps -7, -6: unknown file type " + HexRange(bytes, 0, 1));
+  // The one pair documented is that of the example header, which Taperix also writes; what type
+  // it or any other pair denotes is not documented, so no other is named.
+  if (bytes[0] == kFileTypeMinus7 && bytes[1] == kFileTypeMinus6) {
+    lines.push_back("steps -7, -6: file type " + HexRange(bytes, 0, 1) +
+                    ", that of the documented example header");
+  } else {
+    lines.push_back("steps -7, -6: unknown file type " + HexRange(bytes, 0, 1));
+  }
   const FileLabel label = ReadFileLabel(bytes, tokens);
   if (label.fx502p_layout && label.number) {
     lines.push_back("steps -5, -4: FX-502P file number " + std::to_string(*label.number) + " (" +

@@ -2,7 +2,9 @@
 // decoded program and built for an encoded one.
 //
 // What the machines' documentation says, and all this module relies on:
-//   steps -7, -6  two file-type bytes (no values are documented, so every type shows as unknown);
+//   steps -7, -6  two file-type bytes; the only pair documented, 04 E0, is that of the example
+//                 header (the one Taperix writes); what it denotes is not said, and every other
+//                 pair shows as unknown;
 //   FX-502P       steps -5, -4 the file number's two digits, packed, with $A in the low nibble of
 //                 step -5; steps -3 to 0 are $FF each;
 //   FX-602P/603P  steps -5 to 0 the file name: six characters, stored in reverse order with

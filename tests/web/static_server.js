@@ -7,7 +7,8 @@ const http = require('node:http');
 const path = require('node:path');
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-  '.csv': 'text/csv' };
+  '.csv': 'text/csv', '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml',
+  '.png': 'image/png', '.wav': 'audio/wav' };
 
 // Resolves to the listening http.Server. folders: {'/prefix/': directory}.
 function startStaticServer(site, folders = {}) {

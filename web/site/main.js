@@ -7,8 +7,10 @@
 //   waveform_panel.js the waveform (waveform.js) and playback
 //   text_panel.js     the program text and encoding it
 //   texts.js          the page's texts in its languages
+//   offline.js        the service worker that keeps the page offline, and new versions
 //   protocol.js       every message between the page and its workers
 //   not_served.js     (a plain script) what to do when the page is opened from disk
+import { startOffline } from './offline.js';
 import { cancelScan, chooseFile, isScanning, openFromUrl, wireOpening } from './opening.js';
 import { clearResults } from './scan_view.js';
 import { onScannerCrash, startScanner } from './scanner.js';
@@ -63,6 +65,7 @@ function start() {
   const recording = new URLSearchParams(location.search).get('recording');
   if (recording) openFromUrl(recording);
   clearResults();
+  startOffline();
 }
 
 start();

@@ -1,4 +1,5 @@
-// Opening recordings (the chooser, a drop, ?recording=URL) and having them scanned: WAVE, AIFF
+// Opening recordings (the chooser, a drop, ?recording=URL, the sample link, files an installed
+// app is opened with) and having them scanned: WAVE, AIFF
 // and the compressed formats the page's own decoders read (FLAC, MP3, Ogg Vorbis, Opus) in the
 // scan worker, read as a stream (a URL too: the worker fetches it); anything else the browser
 // decodes here whole, at the rate the module chooses, and hands the channels to the worker (the
@@ -157,8 +158,24 @@ export function chooseFile() {
   fileInput.click();
 }
 
+// An installed app opened with files from the desktop (the manifest's file_handlers): the first
+// is opened as if chosen.
+function wireLaunchQueue() {
+  if (!('launchQueue' in window)) return;
+  window.launchQueue.setConsumer(async ({ files }) => {
+    if (!files || !files.length) return;
+    const file = await files[0].getFile();
+    openRecording(file, file.name);
+  });
+}
+
 export function wireOpening() {
   document.getElementById('open-button').addEventListener('click', chooseFile);
+  document.getElementById('sample-link').addEventListener('click', (event) => {
+    event.preventDefault();
+    openFromUrl(event.currentTarget.getAttribute('href'));
+  });
+  wireLaunchQueue();
   fileInput.addEventListener('change', () => {
     const file = fileInput.files[0];
     if (file) openRecording(file, file.name);

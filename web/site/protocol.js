@@ -94,6 +94,14 @@ export const reading = {
   decodeEnded: (frames, errors) => ({ type: 'decodeEnded', frames, errors }),
 };
 
+// ---- Between the page and its service worker (sw.js) ---------------------------------------
+// The page tells a version that waits to take over; nothing is answered: the page reloads once
+// the new version controls it. sw.js is a classic script and reads this message by its type.
+
+export const versions = {
+  activate: () => ({ type: 'activateVersion' }),
+};
+
 // ---- The page's side -----------------------------------------------------------------------
 
 // A scan worker for the page. ready resolves to the module's constants (rejects with an

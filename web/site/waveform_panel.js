@@ -103,6 +103,9 @@ export function wireWaveform() {
   ui.zoomOut.addEventListener('click', () => view.zoom(2));
   ui.scroll.addEventListener('input', () => view.scrollTo(Number(ui.scroll.value)));
   ui.scroll.addEventListener('keydown', scrollKeys);
+  // The canvas takes its colours from the style sheet when drawn: draw again when the system's
+  // light or dark setting changes.
+  matchMedia('(prefers-color-scheme: dark)').addEventListener('change', () => view.draw());
 }
 
 // The slider's keys move the view by a step one can see, as the waveform's own keys do: an
