@@ -190,13 +190,13 @@ void ScanSeeds(const fs::path& dir) {
 
 void TokenizerSeeds(const fs::path& dir, const fs::path& daten) {
   taperix::tokens::TokenTables tokens;
-  taperix::tokens::LoadTokenFile(daten / "code.csv", tokens, taperix::kCodeTable);
-  taperix::tokens::LoadTokenFile(daten / "Alpha.csv", tokens, taperix::kAlphaTable);
+  taperix::tokens::LoadTokenFile(daten / "code.csv", tokens, taperix::format::kCodeTable);
+  taperix::tokens::LoadTokenFile(daten / "Alpha.csv", tokens, taperix::format::kAlphaTable);
   // Every code of both tables once, in programs of 64 steps, each with a switch to alpha and back.
   for (int first = 0; first < 255; first += 64) {
     std::vector<taperix::format::DecodedByte> steps(1);
     steps[0].code = 1;
-    std::uint8_t table = taperix::kCodeTable;
+    std::uint8_t table = taperix::format::kCodeTable;
     for (int code = first; code < first + 64 && code < 255; ++code) {
       for (const int one : {code, int{taperix::format::kAlphaSwitchCode}, code,
                             int{taperix::format::kAlphaSwitchCode}}) {

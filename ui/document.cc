@@ -36,7 +36,7 @@ void Document::LoadTokenTables(const std::filesystem::path& folder) {
   try {
     taperix::tokens::LoadTokenTables(folder, token_tables_);
   } catch (const tokens::TableLoadError& error) {
-    if (error.file().filename() == kCodeTableFile) analysis_.table = format::kCodeTable;
+    if (error.file().filename() == tokens::kCodeTableFile) analysis_.table = format::kCodeTable;
     throw;
   }
 }

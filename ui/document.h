@@ -122,7 +122,7 @@ class Document final : public QObject {
   // Start-up: the code and the alpha token table from folder, and the ASCII spellings when the
   // folder has them. Throws TableLoadError with the loader's own words; the analysis then starts
   // in the table that failed (the code table when code.csv failed), else in the alpha table.
-  void tokens::LoadTokenTables(const std::filesystem::path& folder);
+  void LoadTokenTables(const std::filesystem::path& folder);
   const tokens::TokenTables& token_tables() const { return token_tables_; }
   tokens::TokenTables& token_tables() { return token_tables_; }
   const faithful_decoder::AnalyseState& analysis() const { return analysis_; }

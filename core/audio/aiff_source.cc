@@ -7,6 +7,7 @@
 
 #include "audio/audio_error.h"
 #include "audio/g711.h"
+#include "format/tones.h"
 
 namespace taperix::audio {
 namespace {
@@ -94,7 +95,7 @@ void AiffSource::ReadHeader() {
       const std::uint64_t available = file_size - std::min(file_size, data_offset_);
       data_cut_short_ = claimed > available;
       data_size = std::min(claimed, available);
-      if (format_.sample_rate < kMinSampleRate || format_.sample_rate > kMaxSampleRate) {
+      if (format_.sample_rate < format::kMinSampleRate || format_.sample_rate > format::kMaxSampleRate) {
         throw AudioError(Reason::kImpossibleFormat, name_,
                          "claims a sample rate of " + std::to_string(format_.sample_rate) +
                              " Hz, which cannot be real (a recording has 8000 to 192000 Hz)");
@@ -170,7 +171,7 @@ std::size_t AiffSource::ReadFrames(std::span<float> interleaved) {
 void AiffSource::Decode(std::span<const std::uint8_t> raw, std::span<float> out) const {
   // Scaled by powers of two, as libsndfile does.
   constexpr float k8 = 1.0f / 128.0f;
-  constexpr float k16 = 1.0f / 32768.0f;
+  constexpr float k16 = 0x1p-15f;
   constexpr float k24 = 1.0f / 8388608.0f;
   constexpr float k32 = 1.0f / 2147483648.0f;
   const std::size_t width = bytes_per_sample_;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "audio/audio_error.h"
+#include "format/tones.h"
 
 namespace taperix::audio {
 
@@ -13,7 +14,7 @@ PushedFrames::PushedFrames(AudioFormat format, std::string_view name, std::uint6
     throw AudioError(AudioError::Reason::kImpossibleFormat, name_,
                      "has " + std::to_string(format_.channels) + " channels");
   }
-  if (format_.sample_rate < kMinSampleRate || format_.sample_rate > kMaxSampleRate) {
+  if (format_.sample_rate < format::kMinSampleRate || format_.sample_rate > format::kMaxSampleRate) {
     throw AudioError(AudioError::Reason::kImpossibleFormat, name_,
                      "was decoded at " + std::to_string(format_.sample_rate) + " Hz");
   }

@@ -7,6 +7,7 @@
 
 #include "audio/audio_error.h"
 #include "audio/channel_selector.h"
+#include "format/tones.h"
 
 namespace taperix::audio {
 namespace {
@@ -55,7 +56,7 @@ std::size_t StreamSource::ReadFully(std::span<std::uint8_t> out) {
 }
 
 void StreamSource::CheckRateAndChannels() const {
-  if (format_.sample_rate < kMinSampleRate || format_.sample_rate > kMaxSampleRate) {
+  if (format_.sample_rate < format::kMinSampleRate || format_.sample_rate > format::kMaxSampleRate) {
     throw AudioError(Reason::kImpossibleFormat, name_,
                      "claims a sample rate of " + std::to_string(format_.sample_rate) +
                          " Hz, which cannot be real (a recording has 8000 to 192000 Hz)");
@@ -238,7 +239,7 @@ RawFormatParse ParseRawFormat(std::string_view text) {
            out >= min && out <= max;
   };
   long long rate = 0;
-  if (!number(parts[0], kMinSampleRate, kMaxSampleRate, rate)) {
+  if (!number(parts[0], format::kMinSampleRate, format::kMaxSampleRate, rate)) {
     parse.error =
         "expects a sample rate from 8000 to 192000 Hz, not '" + std::string(parts[0]) + "'";
     return parse;

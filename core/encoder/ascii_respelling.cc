@@ -5,7 +5,7 @@
 
 #include "format/block.h"
 #include "format/decoded_program.h"
-#include "synth/program_encoder.h"
+#include "encoder/program_encoder.h"
 #include "tokens/leading_bytes.h"
 #include "tokens/program_presentation.h"
 

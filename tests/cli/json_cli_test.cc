@@ -90,7 +90,7 @@ TEST_F(CliTest, JsonLinesParseAndCarryEveryStep) {
   expected += "lead_in_found True\n";
   for (std::size_t i = 0; i < golden.steps.size(); ++i) {
     const int step = static_cast<int>(i) - 7;
-    const Step& entry = golden.steps[i];
+    const faithful_decoder::Step& entry = golden.steps[i];
     const std::string token =
         step >= 1 ? tokens::TokenTextToUtf8(tokens_[entry.code][entry.table].text) : std::string();
     expected += "step " + std::to_string(step) + " " + std::to_string(entry.code) + " " +

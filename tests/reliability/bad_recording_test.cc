@@ -48,7 +48,7 @@ TEST_P(BadRecordingTest, GivesItsDefinedResultInBoundedReads) {
 
   // The decoder runs on whatever header the Open command kept, rejected or not.
   wave::SampleFile sample_file;
-  const auto state = std::make_unique<AnalyseState>();
+  const auto state = std::make_unique<faithful_decoder::AnalyseState>();
   const analysis::AnalyseResult result = analysis::Analyse(file, header, kTriggerLevel, tokens_, sample_file, *state);
   EXPECT_FALSE(sample_file.IsOpen());
   EXPECT_EQ(LowestFreeDescriptor(), free_before) << "a handle was left open";
@@ -69,7 +69,7 @@ TEST_P(BadRecordingTest, GivesItsDefinedResultInBoundedReads) {
   const std::uint64_t length = std::filesystem::file_size(file);
   ASSERT_TRUE(sample_file.Open(file));
   CountingReader reader(sample_file);
-  const auto again = std::make_unique<AnalyseState>();
+  const auto again = std::make_unique<faithful_decoder::AnalyseState>();
   const analysis::AnalyseResult counted = analysis::AnalyseSamples(reader, header, kTriggerLevel, tokens_, *again);
   sample_file.Close();
   EXPECT_EQ(counted.listing, result.listing);
@@ -119,11 +119,11 @@ TEST_P(BadRecordingTest, ReadsFromMemoryAsFromTheFile) {
   EXPECT_EQ(wave::ReadWaveHeader(bytes), header);
 
   wave::SampleFile sample_file;
-  const auto state = std::make_unique<AnalyseState>();
+  const auto state = std::make_unique<faithful_decoder::AnalyseState>();
   const analysis::AnalyseResult from_file =
       analysis::Analyse(file, header, kTriggerLevel, tokens_, sample_file, *state);
   wave::MemorySampleReader memory(bytes);
-  const auto again = std::make_unique<AnalyseState>();
+  const auto again = std::make_unique<faithful_decoder::AnalyseState>();
   const analysis::AnalyseResult from_memory = analysis::AnalyseSamples(memory, header, kTriggerLevel, tokens_, *again);
   EXPECT_EQ(from_memory.listing, from_file.listing);
   EXPECT_EQ(from_memory.program_text, from_file.program_text);

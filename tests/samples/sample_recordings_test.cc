@@ -28,7 +28,7 @@ Decoded Decode(const std::string& name) {
   EXPECT_EQ(header.status, wave::HeaderStatus::kOk);
   EXPECT_EQ(wave::CheckWaveFormat(header), std::nullopt);
   wave::SampleFile sample_file;
-  AnalyseState state;
+  faithful_decoder::AnalyseState state;
   Decoded decoded;
   decoded.result = analysis::Analyse(file, header, 30, tokens, sample_file, state);
   decoded.text = decoded.result.program_text.value_or("<no text>");

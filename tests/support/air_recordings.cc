@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "audio/audio_file.h"
+#include "format/tones.h"
 #include "synth/tape_effects.h"
 #include "synth/tape_synth.h"
 
@@ -184,8 +185,8 @@ AirRecording MakeAirRecording(const AirCondition& condition, std::uint32_t seed,
     options.lead_in_seconds = 1.5;
     options.leading_silence_seconds = p == 0 ? 0.5 : 1.5;
     options.trailing_silence_seconds = 0.3;
-    options.high_hz = synth::kCasioHighHz;
-    options.low_hz = synth::kCasioLowHz;
+    options.high_hz = format::kMachineHighHz;
+    options.low_hz = format::kMachineLowHz;
     options.parity = (seed & 1) ? format::ParitySense::kOdd : format::ParitySense::kEven;
     synth::SynthesizedSignal signal = synth::SynthesizeSignal(recording.programs.back(), options);
     const auto offset = static_cast<std::int64_t>(samples.size());
@@ -269,7 +270,7 @@ AirScore ScoreAirScan(const AirRecording& recording,
   std::sort(places.begin(), places.end(),
             [](const Place& a, const Place& b) { return a.first < b.first; });
   // Half a frame: 6 bits of 8 cycles of the machines' tone.
-  const double half_frame = 6 * 8 * recording.rate / synth::kCasioHighHz;
+  const double half_frame = 6 * 8 * recording.rate / format::kMachineHighHz;
 
   AirScore score;
   score.recordings = 1;

@@ -167,7 +167,7 @@ class MainWindowAnalyseTest : public QObject {
     controls.program_text_view->setPlainText(QStringLiteral("old text"));
     controls.status_bar->SetPanelText(PanelIndex(StatusPanel::kTriggerStart),
                                       QStringLiteral("TriggerStartPos : 77"));
-    const taperix::AnalyseState before = window.document().analysis();
+    const taperix::faithful_decoder::AnalyseState before = window.document().analysis();
     QCOMPARE(before.steps[1].code, vanished ? 65 : 0);
 
     AnalyseRecording(window);
@@ -177,8 +177,8 @@ class MainWindowAnalyseTest : public QObject {
     QCOMPARE(controls.program_text_view->toPlainText(), QStringLiteral("old text"));
     QCOMPARE(controls.status_bar->PanelText(PanelIndex(StatusPanel::kTriggerStart)),
              QStringLiteral("TriggerStartPos : 77"));
-    const taperix::AnalyseState& after = window.document().analysis();
-    for (int step = taperix::StepTable::kFirstStep; step <= taperix::StepTable::kLastStep; ++step) {
+    const taperix::faithful_decoder::AnalyseState& after = window.document().analysis();
+    for (int step = taperix::faithful_decoder::StepTable::kFirstStep; step <= taperix::faithful_decoder::StepTable::kLastStep; ++step) {
       QVERIFY2(after.steps[step] == before.steps[step], qPrintable(QString::number(step)));
     }
     QVERIFY(after.count_window == before.count_window);

@@ -176,7 +176,7 @@ class MainWindowOpenTest : public QObject {
     QVERIFY(f.controls().program_text_view->toPlainText().isEmpty());
     QVERIFY(f.controls().listing_view->toPlainText().isEmpty());
     QCOMPARE(Panel(f, 1), QStringLiteral("Abtastrate: 11025"));  // the previous texts
-    QCOMPARE(f.window().document().header().status, taperix::HeaderStatus::kNoFile);
+    QCOMPARE(f.window().document().header().status, taperix::wave::HeaderStatus::kNoFile);
     QVERIFY(f.Texts(BoxKind::kMessage).empty());
     QVERIFY(f.controls().analyse_button->isEnabled());
     QVERIFY(f.PlayerPrepared());

@@ -78,7 +78,7 @@ void Drag(QWidget* widget, QPoint from, int dx, int dy) {
   SendMouse(widget, QEvent::MouseButtonRelease, from + QPoint(dx, dy), Qt::NoButton);
 }
 
-bool AllTextsEmpty(const taperix::TokenTables& tokens, int table) {
+bool AllTextsEmpty(const taperix::tokens::TokenTables& tokens, int table) {
   for (const auto& entry : tokens) {
     if (!entry[static_cast<std::size_t>(table)].text.empty()) return false;
   }

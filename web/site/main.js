@@ -17,7 +17,7 @@ import { onScannerCrash, startScanner } from './scanner.js';
 import { shown } from './shown.js';
 import { setStatus, showsError } from './status.js';
 import { saveRecording, setEncoderConstants, wireText } from './text_panel.js';
-import { applyTexts, text } from './texts.js';
+import { applyTexts, setFigures, text } from './texts.js';
 import { view, wireWaveform } from './waveform_panel.js';
 import { wireListing, wireListingDownloads } from './listing.js';
 import { wireProgramList } from './program_list.js';
@@ -59,6 +59,9 @@ function start() {
   started.then((constants) => {
     view.bitsPerFrame = constants.bitsPerFrame;
     setEncoderConstants(constants);
+    // The help names the machines' tones as the module knows them (the crystal's divisions).
+    setFigures({ high: Math.trunc(constants.machineHighHz), low: Math.trunc(constants.machineLowHz) });
+    applyTexts(document.getElementById('help'));
     // An error already shown (a recording that could not be loaded) stays until the next action.
     if (!isScanning() && !shown.scan && !showsError()) setStatus(text('ready'));
   }, (error) => setStatus(text('moduleFailed', { detail: error.message }), 'error'));

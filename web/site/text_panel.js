@@ -69,6 +69,11 @@ export function setEncoderConstants(given) {
   ui.name.size = constants.fileNameLength + 1;
   ui.leadIn.value = String(constants.defaultLeadInSeconds);
   ui.level.value = String(constants.defaultLevel);
+  // The fields' own bounds, for the arrows and a hint; the module checks what is typed.
+  ui.leadIn.min = String(constants.minLeadInSeconds);
+  ui.leadIn.max = String(constants.maxLeadInSeconds);
+  ui.level.min = String(constants.minLevel);
+  ui.level.max = String(constants.maxLevel);
   ui.nominal.textContent = text('nominal',
     { high: constants.nominalHighHz, low: constants.nominalLowHz });
 }

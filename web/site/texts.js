@@ -81,7 +81,7 @@ const TEXTS = {
     updateReady: 'A new version of Taperix is ready.',
     updateUse: 'Use it now',
     helpTitle: 'Connecting the calculator',
-    helpInterface: 'The FX-502P, FX-601P, FX-602P and FX-603P save programs to cassette and load them back through their cassette interfaces, the FA-1 and the FA-2. Taperix reads a recording of that signal: 300 baud, tones of 2340 Hz and 1170 Hz after a lead-in of the high tone.',
+    helpInterface: 'The FX-502P, FX-601P, FX-602P and FX-603P save programs to cassette and load them back through their cassette interfaces, the FA-1 and the FA-2. Taperix reads a recording of that signal: 300 baud, tones of {high} Hz and {low} Hz after a lead-in of the high tone.',
     helpSockets: 'Which socket of the interface goes to which socket of the computer or of a cassette recorder, and at what level to record, the documentation Taperix is built on does not say: see the manual of your interface.',
     helpSave: 'From the calculator to the computer: record what the interface sends, as you would a cassette, in any format this page opens (mono or stereo: choose the channel above), then open the recording here. Which keys start the saving that documentation does not say either (the calculators have SAVE and LOAD commands): see the calculator\'s manual.',
     helpLoad: 'From the computer to the calculator: put the program in “Program text”, make a file of it with “Save as recording” and play that file to the interface while the calculator loads. A recording carries a file name of up to six characters (FX-602P/603P) or a file number of three digits (FX-502P); “File name” sets the name.',
@@ -183,7 +183,7 @@ const TEXTS = {
     updateReady: 'Eine neue Version von Taperix ist bereit.',
     updateUse: 'Jetzt verwenden',
     helpTitle: 'Den Rechner anschließen',
-    helpInterface: 'Die FX-502P, FX-601P, FX-602P und FX-603P speichern Programme über ihre Kassetten-Interfaces FA-1 und FA-2 auf Kassette und laden sie von dort. Taperix liest eine Aufnahme dieses Signals: 300 Baud, Töne von 2340 Hz und 1170 Hz nach einem Vorlauf im hohen Ton.',
+    helpInterface: 'Die FX-502P, FX-601P, FX-602P und FX-603P speichern Programme über ihre Kassetten-Interfaces FA-1 und FA-2 auf Kassette und laden sie von dort. Taperix liest eine Aufnahme dieses Signals: 300 Baud, Töne von {high} Hz und {low} Hz nach einem Vorlauf im hohen Ton.',
     helpSockets: 'Welche Buchse des Interfaces mit welcher Buchse des Computers oder eines Kassettenrekorders verbunden wird und mit welchem Pegel aufzunehmen ist, sagt die Dokumentation, auf der Taperix beruht, nicht: Sehen Sie im Handbuch Ihres Interfaces nach.',
     helpSave: 'Vom Rechner zum Computer: Nehmen Sie auf, was das Interface sendet, wie eine Kassette, in einem Format, das diese Seite öffnet (mono oder stereo: den Kanal wählen Sie oben), und öffnen Sie die Aufnahme hier. Mit welchen Tasten das Speichern beginnt, sagt diese Dokumentation ebenfalls nicht (die Rechner haben die Befehle SAVE und LOAD): Sehen Sie im Handbuch des Rechners nach.',
     helpLoad: 'Vom Computer zum Rechner: Schreiben Sie das Programm unter „Programmtext“, machen Sie mit „Als Aufnahme speichern“ eine Datei daraus und spielen Sie diese Datei dem Interface vor, während der Rechner lädt. Eine Aufnahme trägt einen Dateinamen aus bis zu sechs Zeichen (FX-602P/603P) oder eine dreistellige Dateinummer (FX-502P); „Dateiname“ setzt den Namen.',
@@ -206,9 +206,17 @@ function chooseLanguage() {
 export const LANGUAGE = chooseLanguage();
 
 // The text for key with {name} placeholders filled from values.
+// Figures the module tells once it is loaded (the machines' tones), for the texts that name them.
+const figures = {};
+
+export function setFigures(values) {
+  Object.assign(figures, values);
+}
+
 export function text(key, values = {}) {
   const template = TEXTS[LANGUAGE][key] ?? TEXTS.en[key] ?? key;
-  return template.replace(/\{(\w+)\}/g, (whole, name) => (name in values ? values[name] : whole));
+  const all = { ...figures, ...values };
+  return template.replace(/\{(\w+)\}/g, (whole, name) => (name in all ? all[name] : whole));
 }
 
 // Writes the texts into every element with data-text: its aria-label when it has one (icons,

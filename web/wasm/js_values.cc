@@ -144,13 +144,15 @@ val Constants() {
   const encoder::EncodeOptions encode;
   val constants = val::object();
   constants.set("bitsPerFrame", format::kFrameBits);
-  constants.set("minSampleRate", audio::kMinSampleRate);
-  constants.set("maxSampleRate", audio::kMaxSampleRate);
+  constants.set("minSampleRate", format::kMinSampleRate);
+  constants.set("maxSampleRate", format::kMaxSampleRate);
   constants.set("blockBytes", static_cast<double>(audio::kMaxBlockSamples * kWidestSampleBytes));
   constants.set("blockFrames", static_cast<double>(audio::kMaxBlockFrames));
   constants.set("probeBytes", static_cast<double>(audio::kProbeBytes));
   constants.set("fileNameLength", tokens::kFileNameLength);
   constants.set("nominalHighHz", format::kNominalHighHz);
+  constants.set("machineHighHz", format::kMachineHighHz);
+  constants.set("machineLowHz", format::kMachineLowHz);
   constants.set("nominalLowHz", format::kNominalLowHz);
   constants.set("defaultLeadInSeconds", encode.lead_in_seconds);
   constants.set("defaultLevel", encode.level);
@@ -164,7 +166,7 @@ val Constants() {
 double DecodingRate(val format) {
   if (format.isNull() || format.isUndefined()) return kCommonDecodingRate;
   const double rate = format["rate"].as<double>();
-  return rate >= audio::kMinSampleRate && rate <= audio::kMaxSampleRate ? rate
+  return rate >= format::kMinSampleRate && rate <= format::kMaxSampleRate ? rate
                                                                         : kCommonDecodingRate;
 }
 

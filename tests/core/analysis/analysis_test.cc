@@ -81,18 +81,18 @@ synth::SynthOptions With(void (*change)(synth::SynthOptions&)) {
 class AnalyseGoldenTest : public ::testing::TestWithParam<GoldenCase> {
  protected:
   TempDir dir_;
-  TokenTables tokens_ = MakeGoldenTokens();
+  tokens::TokenTables tokens_ = MakeGoldenTokens();
 };
 
 TEST_P(AnalyseGoldenTest, DecodesTheRecordedBytes) {
   const GoldenCase& c = GetParam();
   const auto samples = synth::SynthesizeSamples(c.bytes, c.options);
   const auto file_name = dir_.Write("tape.wav", synth::MakeWaveFile(samples));
-  const WaveHeader header = ReadWaveHeader(file_name);
-  ASSERT_EQ(header.status, HeaderStatus::kOk);
+  const wave::WaveHeader header = wave::ReadWaveHeader(file_name);
+  ASSERT_EQ(header.status, wave::HeaderStatus::kOk);
 
-  SampleFile sample_file;
-  AnalyseState state;
+  wave::SampleFile sample_file;
+  faithful_decoder::AnalyseState state;
   const AnalyseResult result =
       Analyse(file_name, header, kTriggerLevel, tokens_, sample_file, state);
   const GoldenDecoding golden = ExpectedDecoding(c.bytes, tokens_);
@@ -117,7 +117,7 @@ TEST_P(AnalyseGoldenTest, DecodesTheRecordedBytes) {
   EXPECT_EQ(result.last_step, golden.last_step);
   EXPECT_EQ(result.program_text, golden.program_text);
   for (int step = -7; step <= golden.last_step; ++step) {
-    const Step& want = golden.steps[static_cast<std::size_t>(step + 7)];
+    const faithful_decoder::Step& want = golden.steps[static_cast<std::size_t>(step + 7)];
     EXPECT_EQ(state.steps[step].code, want.code) << "step " << step;
     EXPECT_EQ(state.steps[step].table, want.table) << "step " << step;
   }
@@ -130,7 +130,7 @@ TEST_P(AnalyseGoldenTest, DecodesTheRecordedBytes) {
   const format::DecodedProgram& program = *result.program;
   ASSERT_EQ(program.bytes.size(), c.want_step_lines);
   for (const format::DecodedByte& byte : program.bytes) {
-    const Step& read = state.steps[byte.step];
+    const faithful_decoder::Step& read = state.steps[byte.step];
     EXPECT_EQ(byte.code, read.code) << "step " << byte.step;
     EXPECT_EQ(byte.table, read.table) << "step " << byte.step;
     EXPECT_EQ(byte.first_sample, read.first_sample) << "step " << byte.step;
@@ -200,14 +200,14 @@ class AnalyseTest : public ::testing::Test {
     return file_name;
   }
   AnalyseResult Run(const std::filesystem::path& file_name) {
-    return Analyse(file_name, ReadWaveHeader(file_name), kTriggerLevel, tokens_, sample_file_,
+    return Analyse(file_name, wave::ReadWaveHeader(file_name), kTriggerLevel, tokens_, sample_file_,
                    state_);
   }
 
   TempDir dir_;
-  TokenTables tokens_ = MakeGoldenTokens();
-  SampleFile sample_file_;
-  AnalyseState state_;
+  tokens::TokenTables tokens_ = MakeGoldenTokens();
+  wave::SampleFile sample_file_;
+  faithful_decoder::AnalyseState state_;
 };
 
 TEST_F(AnalyseTest, StepsAfterTheLastDecodedOneKeepEarlierValues) {
@@ -228,7 +228,7 @@ TEST_F(AnalyseTest, StepsAfterTheLastDecodedOneKeepEarlierValues) {
 
 TEST_F(AnalyseTest, AMissingFileOrAFolderChangesNothingButTheListing) {
   Run(Record("first.wav", Program()));
-  const AnalyseState before = state_;
+  const faithful_decoder::AnalyseState before = state_;
   for (const auto& name : {dir_ / "missing.wav", dir_.path(), std::filesystem::path()}) {
     const AnalyseResult result = Run(name);
     EXPECT_FALSE(result.file_found) << name;
@@ -236,7 +236,7 @@ TEST_F(AnalyseTest, AMissingFileOrAFolderChangesNothingButTheListing) {
     EXPECT_FALSE(result.program_text.has_value()) << name;
     EXPECT_EQ(state_.count_window, before.count_window);
     EXPECT_EQ(state_.table, before.table);
-    for (int step = StepTable::kFirstStep; step <= StepTable::kLastStep; ++step) {
+    for (int step = faithful_decoder::StepTable::kFirstStep; step <= faithful_decoder::StepTable::kLastStep; ++step) {
       ASSERT_EQ(state_.steps[step], before.steps[step]) << "step " << step;
     }
   }
@@ -246,7 +246,7 @@ TEST_F(AnalyseTest, ALeadInThatNeverEndsDecodesNothingAndEmptiesTheText) {
   const AnalyseResult first = Run(Record("program.wav", Program()));
   ASSERT_TRUE(first.program_text.has_value());
   ASSERT_FALSE(first.program_text->empty());
-  const StepTable steps_before = state_.steps;
+  const faithful_decoder::StepTable steps_before = state_.steps;
 
   // Only the lead-in tone, then silence: no slow cycle ever follows.
   const auto samples = synth::SynthesizeSamples({});
@@ -260,7 +260,7 @@ TEST_F(AnalyseTest, ALeadInThatNeverEndsDecodesNothingAndEmptiesTheText) {
   EXPECT_EQ(result.last_step, -8);
   EXPECT_EQ(result.program_text, std::optional<std::string>(""));
   EXPECT_FALSE(result.program.has_value());
-  for (int step = StepTable::kFirstStep; step <= StepTable::kLastStep; ++step) {
+  for (int step = faithful_decoder::StepTable::kFirstStep; step <= faithful_decoder::StepTable::kLastStep; ++step) {
     ASSERT_EQ(state_.steps[step], steps_before[step]) << "step " << step;
   }
   EXPECT_FALSE(sample_file_.IsOpen());
@@ -272,7 +272,7 @@ TEST_F(AnalyseTest, AHeaderClaimingFourGigabytesReturnsAtOnce) {
   synth::WaveFormat format;
   format.data_size = 0xFFFF0000u;
   const auto file_name = dir_.Write("liar.wav", synth::MakeWaveFile(silence, format));
-  const WaveHeader header = ReadWaveHeader(file_name);
+  const wave::WaveHeader header = wave::ReadWaveHeader(file_name);
   ASSERT_EQ(header.data_size, 0xFFFF0000u);
   ASSERT_GT(header.data_end, header.data_start);
 

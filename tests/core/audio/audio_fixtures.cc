@@ -58,7 +58,7 @@ std::vector<float> Spread(std::span<const float> mono, int channels, int signal_
 
 std::vector<std::uint8_t> DecodeNative(std::span<const std::uint8_t> samples) {
   MemoryReader reader(audio::MakeNativeWaveFile(samples));
-  AnalyseState state;
+  faithful_decoder::AnalyseState state;
   const analysis::AnalyseResult result = analysis::AnalyseSamples(
       reader, HeaderFor(audio::kNativeDataStart, static_cast<std::uint32_t>(samples.size())), 30,
       MakeGoldenTokens(), state);

@@ -9,7 +9,7 @@
 
 #include "encoder/ascii_respelling.h"
 #include "encoder/encode_ranges.h"
-#include "synth/program_encoder.h"
+#include "encoder/program_encoder.h"
 #include "tokens/ascii_spellings.h"
 #include "tokens/leading_bytes.h"
 #include "tokens/program_tokenizer.h"

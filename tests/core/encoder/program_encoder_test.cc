@@ -38,7 +38,7 @@ tokens::TokenTables ShippedTables() {
 
 struct Decoded {
   analysis::AnalyseResult result;
-  AnalyseState state;
+  faithful_decoder::AnalyseState state;
 };
 
 // The Analyse command's decoding of 8-bit samples, as they stand in a wave file.
@@ -246,7 +246,7 @@ TEST_F(ProgramEncoderTest, WritesAnEightBitRecordingThatReadsBack) {
   EXPECT_EQ(header.channels, 1);
   EXPECT_EQ(header.sample_rate, 11025u);
   wave::SampleFile sample_file;
-  AnalyseState state;
+  faithful_decoder::AnalyseState state;
   const analysis::AnalyseResult result = analysis::Analyse(file, header, kTriggerLevel, tokens_, sample_file, state);
   EXPECT_EQ(result.program_text, HelloText());
 }

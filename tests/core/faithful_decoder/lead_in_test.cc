@@ -165,7 +165,7 @@ TEST(FindLeadInEnd, AHeaderClaimingFourGigabytesReturnsAtOnce) {
   // A short recording of silence whose header claims nearly 4 GiB of samples.
   constexpr std::uint32_t kClaimed = 0xFFFF0000u;
   MemoryReader reader(WithHeaderBytes(44, Filled(1000, 128)));
-  const WaveHeader header = HeaderFor(44, kClaimed);
+  const wave::WaveHeader header = HeaderFor(44, kClaimed);
   ASSERT_GT(header.data_end, header.data_start) << "the claim must not wrap";
 
   EXPECT_EQ(FindTriggerStart(reader, header, 30), -1);

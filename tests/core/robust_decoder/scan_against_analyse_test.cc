@@ -29,7 +29,7 @@ void ExpectSameBytes(const std::filesystem::path& file) {
   const wave::WaveHeader header = wave::ReadWaveHeader(file);
   ASSERT_EQ(header.status, wave::HeaderStatus::kOk) << file;
   wave::SampleFile sample_file;
-  AnalyseState state;
+  faithful_decoder::AnalyseState state;
   const analysis::AnalyseResult analysed =
       analysis::Analyse(file, header, 30, taperix::testing::MakeGoldenTokens(), sample_file, state);
   ASSERT_TRUE(analysed.lead_in_found) << file;

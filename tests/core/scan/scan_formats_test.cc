@@ -51,7 +51,7 @@ TEST(ScanFormats, EveryFormatGivesTheBytesWhereTheyWereRecorded) {
       {{SoundContainer::kFlac, SoundEncoding::kPcm24}, 96000, 2, 1, true, ChannelChoice::Auto()},
       {{SoundContainer::kAiff, SoundEncoding::kPcm16}, 8000, 2, 0, true, ChannelChoice::Left()},
   };
-  const TokenTables tokens = testing::MakeGoldenTokens();
+  const tokens::TokenTables tokens = testing::MakeGoldenTokens();
   const testing::TempDir dir;
   std::uint32_t seed = 1;
   for (const FileCase& c : cases) {

@@ -175,7 +175,7 @@ TEST(WriteRecording, WritesAnEightBitMonoRecordingThatReadsBackSampleBySample) {
   EXPECT_EQ(Soxi("-b", name), "8\n");
 }
 
-TEST(wave::MakeWaveFile, WritesWhateverHeaderTheCallerAsksFor) {
+TEST(MakeWaveFile, WritesWhateverHeaderTheCallerAsksFor) {
   wave::WaveFormat format;
   format.fmt_size = 18;
   format.channels = 2;

@@ -20,19 +20,19 @@ TEST(TableLoaderTest, LoadsEachTableIntoItsPlaneAndTheSpellingsWhenThere) {
   TempDir dir;
   dir.Write("code.csv", kCodeTable);
   dir.Write("Alpha.csv", kAlphaTable);
-  TokenTables without;
-  LoadTokenTables(dir.path(), without);
-  EXPECT_EQ(without[0x00][taperix::kCodeTable].text, "P0");
-  EXPECT_TRUE(without[0x00][taperix::kCodeTable].new_line);
-  EXPECT_EQ(without[0x41][taperix::kAlphaTable].text, "A");
-  EXPECT_EQ(without[0x41][taperix::kCodeTable].text, "");
-  EXPECT_EQ(without[0x3A][taperix::kCodeTable].ascii, "");
+  tokens::TokenTables without;
+  tokens::LoadTokenTables(dir.path(), without);
+  EXPECT_EQ(without[0x00][taperix::format::kCodeTable].text, "P0");
+  EXPECT_TRUE(without[0x00][taperix::format::kCodeTable].new_line);
+  EXPECT_EQ(without[0x41][taperix::format::kAlphaTable].text, "A");
+  EXPECT_EQ(without[0x41][taperix::format::kCodeTable].text, "");
+  EXPECT_EQ(without[0x3A][taperix::format::kCodeTable].ascii, "");
 
   dir.Write("Ascii.csv", kAsciiTable);
-  TokenTables with;
-  LoadTokenTables(dir.path(), with);
-  EXPECT_EQ(with[0x3A][taperix::kCodeTable].text, "XD");
-  EXPECT_EQ(with[0x3A][taperix::kCodeTable].ascii, "SAC XD");
+  tokens::TokenTables with;
+  tokens::LoadTokenTables(dir.path(), with);
+  EXPECT_EQ(with[0x3A][taperix::format::kCodeTable].text, "XD");
+  EXPECT_EQ(with[0x3A][taperix::format::kCodeTable].ascii, "SAC XD");
 }
 
 TEST(TableLoaderTest, AFailureNamesTheFileItStoppedAtOnce) {
@@ -53,11 +53,11 @@ TEST(TableLoaderTest, AFailureNamesTheFileItStoppedAtOnce) {
     dir.Write("code.csv", c.code);
     if (!c.alpha.empty()) dir.Write("Alpha.csv", c.alpha);
     if (!c.ascii.empty()) dir.Write("Ascii.csv", c.ascii);
-    TokenTables tokens;
+    tokens::TokenTables tokens;
     try {
-      LoadTokenTables(dir.path(), tokens);
+      tokens::LoadTokenTables(dir.path(), tokens);
       ADD_FAILURE() << "loaded";
-    } catch (const TableLoadError& error) {
+    } catch (const tokens::TableLoadError& error) {
       const std::string file = (dir / c.failing_file).string();
       EXPECT_EQ(error.file(), dir / c.failing_file);
       const std::string message = error.MessageNamingFile();
@@ -88,10 +88,10 @@ TEST(TableLoaderTest, TheNamedFolderWinsElseDatenBelowTheCurrentDirectory) {
   TempDir dir;
   std::filesystem::create_directories(dir / "Daten");
   const InFolder in(dir.path());
-  EXPECT_EQ(std::filesystem::weakly_canonical(DefaultTableFolder()),
+  EXPECT_EQ(std::filesystem::weakly_canonical(tokens::DefaultTableFolder()),
             std::filesystem::weakly_canonical(dir / "Daten"));
-  EXPECT_EQ(TableFolder(std::nullopt), DefaultTableFolder());
-  EXPECT_EQ(TableFolder(dir / "elsewhere"), dir / "elsewhere");
+  EXPECT_EQ(tokens::TableFolder(std::nullopt), tokens::DefaultTableFolder());
+  EXPECT_EQ(tokens::TableFolder(dir / "elsewhere"), dir / "elsewhere");
 }
 
 }  // namespace

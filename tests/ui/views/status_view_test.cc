@@ -43,7 +43,7 @@ class StatusViewTest : public QObject {
   void theRecordingsFormatAndAnUnreadableOneLeavesIt() {
     StatusOverDocument f;
     QCOMPARE(f.status.objectName(), QStringLiteral("status_bar"));
-    taperix::WaveFormat format;
+    taperix::wave::WaveFormat format;
     format.sample_rate = 22050;
     format.bits_per_sample = 16;
     ReplaceWithRecording(f.document, f.folder, "a.wav", Silence(200), format);
@@ -51,21 +51,21 @@ class StatusViewTest : public QObject {
     QCOMPARE(f.Text(StatusPanel::kSampleRate), QStringLiteral("Abtastrate: 22050"));
     QCOMPARE(f.Text(StatusPanel::kSampleSize), QStringLiteral("Abtastgröße: 16"));
     f.document.ReplaceRecording(QStringLiteral("missing.wav"),
-                                taperix::ReadWaveHeader(f.folder / "missing.wav"), nullptr);
+                                taperix::wave::ReadWaveHeader(f.folder / "missing.wav"), nullptr);
     QCOMPARE(f.Text(StatusPanel::kSampleRate), QStringLiteral("Abtastrate: 22050"));
   }
 
   void anImportedRecordingShowsTheOriginalAndItsChannel() {
     StatusOverDocument f;
     auto imported = std::make_shared<ImportedRecording>();
-    imported->wave_bytes = taperix::MakeWaveFile(Silence(100));
+    imported->wave_bytes = taperix::wave::MakeWaveFile(Silence(100));
     imported->original.channels = 2;
     imported->original.sample_rate = 48000;
     imported->original.bits_per_sample = 24;
     imported->channel = "mix";
     f.document.ReplaceRecording(
         QStringLiteral("b.flac"),
-        taperix::ReadWaveHeader(std::span<const std::uint8_t>(imported->wave_bytes)), imported);
+        taperix::wave::ReadWaveHeader(std::span<const std::uint8_t>(imported->wave_bytes)), imported);
     QCOMPARE(f.Text(StatusPanel::kChannels), QStringLiteral("Kanäle: 2"));
     QCOMPARE(f.Text(StatusPanel::kSampleRate), QStringLiteral("Abtastrate: 48000"));
     QCOMPARE(f.Text(StatusPanel::kSampleSize), QStringLiteral("Abtastgröße: 24"));

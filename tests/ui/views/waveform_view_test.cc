@@ -79,7 +79,7 @@ class WaveformViewTest : public QObject {
     const QImage before = f.trace->Picture();
     const int max = f.scroll->Max();
     QSignalSpy applied(f.view, &WaveformView::settingsApplied);
-    taperix::WaveFormat stereo;
+    taperix::wave::WaveFormat stereo;
     stereo.channels = 2;
     ReplaceWithRecording(f.document, f.folder, "stereo.wav", Silence(20000), stereo);
     QCOMPARE(applied.count(), 0);
