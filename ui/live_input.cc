@@ -58,6 +58,12 @@ LiveInput::LiveInput(const QAudioDevice& device, const std::filesystem::path& ta
         QStringLiteral("Das Aufnahmegerät \"%1\" lässt sich nicht öffnen").arg(device_name_));
   }
   connect(stream_, &QIODevice::readyRead, this, &LiveInput::ReadAvailable);
+  since_data_.start();
+  watchdog_.setInterval(250);
+  connect(&watchdog_, &QTimer::timeout, this, [this] {
+    if (active_ && since_data_.elapsed() > kSilentDevice.count()) End(true);
+  });
+  watchdog_.start();
   auto* devices = new QMediaDevices(this);
   connect(devices, &QMediaDevices::audioInputsChanged, this, &LiveInput::OnDevicesChanged);
 }
@@ -94,6 +100,7 @@ void LiveInput::ReadAvailable() {
   leftover_ = raw.mid(whole);
   raw.truncate(whole);
   if (raw.isEmpty()) return;
+  since_data_.restart();
   ToMono(raw, mono_);
   take_.Append(mono_);
   source_->Push(mono_);
@@ -120,6 +127,7 @@ void LiveInput::Stop() {
 void LiveInput::End(bool device_lost) {
   ReadAvailable();
   active_ = false;
+  watchdog_.stop();
   input_->disconnect(this);
   input_->stop();
   stream_ = nullptr;

@@ -4,7 +4,9 @@
 // they arrive. The scan itself runs on the job runner and only reads the pushed source.
 //
 // The take ends with Stop, or by itself when the device fails or disappears (unplugged, its sound
-// server gone): either way what was recorded is written out, the pushed source is closed (the scan
+// server gone, its stream ended by the server). Not every sound system says so: a device that
+// has delivered nothing for kSilentDevice is taken as gone too, since a running input delivers
+// every few milliseconds, silence included. Either way what was recorded is written out, the pushed source is closed (the scan
 // then finishes the program it was reading, cut off) and ended() says how it ended.
 #ifndef TAPERIX_UI_LIVE_INPUT_H_
 #define TAPERIX_UI_LIVE_INPUT_H_
@@ -12,8 +14,11 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSource>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -40,6 +45,8 @@ class LiveInput final : public QObject {
  public:
   // The rate a take is recorded at where the device allows it.
   static constexpr int kPreferredRate = 44100;
+  // A device that delivers nothing for this long is gone.
+  static constexpr std::chrono::milliseconds kSilentDevice{1500};
 
   // The devices to record from, the system's default first; empty without any.
   static QList<QAudioDevice> Devices();
@@ -86,6 +93,8 @@ class LiveInput final : public QObject {
   LevelMeter meter_;
   std::vector<float> mono_;
   QByteArray leftover_;  // the start of a frame the last read left unfinished
+  QElapsedTimer since_data_;
+  QTimer watchdog_;
   bool active_ = true;
 };
 

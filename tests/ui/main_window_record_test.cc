@@ -6,6 +6,7 @@
 // skip with a message without one (the ui-nosound run).
 #include <QComboBox>
 #include <QListWidget>
+#include <QMediaDevices>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -231,8 +232,9 @@ void MainWindowRecordTest::aTakeStoppedInsideAProgramCutsItOff() {
   QTest::mouseClick(Bar(f).record_button(), Qt::LeftButton);
   const std::unique_ptr<QProcess> paplay = taperix::testing::StartPlaying(ToQString(file));
   QVERIFY(QTest::qWaitFor([&] { return ProgramCount(f.window()) == 1; }, kLongWaitMs));
-  // Well into the second program's frames: its lead-in (two seconds) and some of its bytes.
-  QTest::qWait(4500);
+  // Well into the second program's frames: the gap, its lead-in (two seconds) and some of its
+  // bytes (it has about eight seconds of them).
+  QTest::qWait(7000);
   QCOMPARE(paplay->state(), QProcess::Running);
   QTest::mouseClick(Bar(f).stop_record_button(), Qt::LeftButton);
   paplay->kill();
@@ -248,20 +250,16 @@ void MainWindowRecordTest::aTakeStoppedInsideAProgramCutsItOff() {
 }
 
 void MainWindowRecordTest::anInputThatGoesAwayKeepsTheTakeSoFar() {
-  if (!taperix::testing::MissingSoundServerReason().isEmpty()) {
-    QSKIP("no sound server with a null sink (./test starts one)");
-  }
-  // Always a remapped source here: it can be taken away without touching the sink.
-  RemappedMonitor input;
-  QVERIFY(!input.device().isNull());
+  if (!PrepareInput()) QSKIP("no sound server with a null sink (./test starts one)");
   MainWindowFixture f;
   f.window().show();
   const auto file = WriteTape(f, {WithFirstCode(65), WithFirstCode(66)}, "two.wav");
-  QVERIFY(ChooseInput(f, input.device()));
+  QVERIFY(ChooseInput(f, input_));
   QTest::mouseClick(Bar(f).record_button(), Qt::LeftButton);
   const std::unique_ptr<QProcess> paplay = taperix::testing::StartPlaying(ToQString(file));
   QVERIFY(QTest::qWaitFor([&] { return ProgramCount(f.window()) == 1; }, kLongWaitMs));
-  QVERIFY(input.Unload());
+  // The server ends the window's stream, as it does when the device under it is unplugged.
+  QCOMPARE(taperix::testing::KillRecordingStreamsOfThisProcess(), 1);
   QVERIFY(QTest::qWaitFor([&] { return !f.window().document().recording_live(); }, 10000));
   paplay->kill();
   paplay->waitForFinished();

@@ -76,6 +76,32 @@ bool RemappedMonitor::Unload() {
   return done;
 }
 
+int KillRecordingStreamsOfThisProcess() {
+  const std::optional<QString> list = Pactl({QStringLiteral("list"), QStringLiteral("source-outputs")});
+  if (!list) return -1;
+
+  const QString marker =
+      QStringLiteral("application.process.id = \"%1\"").arg(QCoreApplication::applicationPid());
+  int killed = 0;
+  // Each stream's block starts "Source Output #<index>" and names its process further down.
+  for (const QString& block : list->split(QStringLiteral("Source Output #"), Qt::SkipEmptyParts)) {
+    if (!block.contains(marker)) continue;
+    const QString index = block.section(QLatin1Char('\n'), 0, 0).trimmed();
+    // pactl cannot end a stream; pacmd can, through the server's command-line module.
+    const std::optional<QString> cli = Pactl({QStringLiteral("load-module"),
+                                              QStringLiteral("module-cli-protocol-unix")});
+    if (!cli) return -1;
+    QProcess pacmd;
+    pacmd.start(QStringLiteral("pacmd"), {QStringLiteral("kill-source-output"), index});
+    if (pacmd.waitForFinished(10000) && pacmd.exitStatus() == QProcess::NormalExit &&
+        pacmd.exitCode() == 0) {
+      ++killed;
+    }
+    Pactl({QStringLiteral("unload-module"), *cli});
+  }
+  return killed;
+}
+
 std::unique_ptr<QProcess> StartPlaying(const QString& file) {
   auto paplay = std::make_unique<QProcess>();
   paplay->start(QStringLiteral("paplay"), {file});

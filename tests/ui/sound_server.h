@@ -34,6 +34,10 @@ class RemappedMonitor {
   QAudioDevice device_;
 };
 
+// Ends every recording stream this process has open on the server (pacmd kill-source-output), as
+// the server does when the device under it goes away; how many it ended, -1 when pactl failed.
+int KillRecordingStreamsOfThisProcess();
+
 // The default sink's monitor as Qt lists it, if it does.
 std::optional<QAudioDevice> ListedMonitor();
 
