@@ -20,7 +20,6 @@
 #include "ui/command_bar.h"
 #include "ui/file_name_dialog.h"
 
-using taperix::testing::kProgramText;
 using taperix::testing::MainWindowFixture;
 using taperix::testing::ToQString;
 using taperix::ui::CalculatorLoadDialog;
@@ -29,13 +28,16 @@ using taperix::ui::FileNameDialog;
 namespace {
 
 constexpr int kLongWaitMs = 60000;
+// In the fixture's tables.
+const QString kProgramText = QStringLiteral("PRINT \nGOTO PRINT GOTO GOTO \n");
 
-// Opens the dialog as the user does: the program text, the Load button, a name given.
+// Opens the dialog as the user does: the program text, the Load button, the name dialog accepted
+// with name (empty: as it stands).
 CalculatorLoadDialog* OpenLoadDialog(MainWindowFixture& f, const QString& text,
                                      const QString& name) {
   f.controls().program_text_view->setPlainText(text);
   f.window().commands().SetNameChooser([name](FileNameDialog& dialog) {
-    dialog.SetName(name);
+    if (!name.isEmpty()) dialog.SetName(name);
     dialog.accept();
     return dialog.result() == QDialog::Accepted;
   });
@@ -81,7 +83,7 @@ class MainWindowLoadTest : public QObject {
     if (!reason.isEmpty()) QSKIP(qPrintable(reason));
     MainWindowFixture f;
     f.window().show();
-    CalculatorLoadDialog* dialog = OpenLoadDialog(f, kProgramText, QStringLiteral("AB"));
+    CalculatorLoadDialog* dialog = OpenLoadDialog(f, kProgramText, QString());
     QVERIFY(dialog != nullptr);
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->level_box()->value(), 100);  // the encoder's own level
@@ -109,7 +111,6 @@ class MainWindowLoadTest : public QObject {
 
     taperix::synth::EncodeOptions options;
     FileNameDialog names(f.window().document().token_tables());
-    names.SetName(QStringLiteral("AB"));
     names.accept();
     const std::vector<std::uint8_t> expected = taperix::synth::EncodeProgramBytes(
         kProgramText.toStdString(), f.window().document().token_tables(), names.leading_bytes());
@@ -126,7 +127,7 @@ class MainWindowLoadTest : public QObject {
     if (!reason.isEmpty()) QSKIP(qPrintable(reason));
     MainWindowFixture f;
     f.window().show();
-    CalculatorLoadDialog* dialog = OpenLoadDialog(f, kProgramText, QStringLiteral("AB"));
+    CalculatorLoadDialog* dialog = OpenLoadDialog(f, kProgramText, QString());
     QVERIFY(dialog != nullptr);
     QTest::mouseClick(dialog->play_button(), Qt::LeftButton);
     QTest::qWait(700);
@@ -143,7 +144,7 @@ class MainWindowLoadTest : public QObject {
     }
     MainWindowFixture f;
     f.window().show();
-    CalculatorLoadDialog* dialog = OpenLoadDialog(f, kProgramText, QStringLiteral("AB"));
+    CalculatorLoadDialog* dialog = OpenLoadDialog(f, kProgramText, QString());
     QVERIFY(dialog != nullptr);
     QTest::mouseClick(dialog->play_button(), Qt::LeftButton);
     QCOMPARE(dialog->state_label()->text(),
