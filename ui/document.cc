@@ -13,6 +13,7 @@ void Document::ReplaceRecording(const QString& path, const wave::WaveHeader& hea
   recording_path_ = path;
   header_ = header;
   imported_ = std::move(imported);
+  recording_is_take_ = false;
   ++recording_revision_;
   source_ = ProgramSource::kNone;
   programs_.clear();
@@ -55,6 +56,34 @@ void Document::ReplacePrograms(ProgramSource source, std::vector<ListedProgram> 
   emit takesChanged();
   emit programsChanged();
   emit currentProgramChanged();
+}
+
+void Document::SetRecordingLive(bool live) {
+  recording_live_ = live;
+  live_level_ = LiveLevel{};
+  if (live) ReplacePrograms(ProgramSource::kScan, {});
+  emit liveChanged();
+}
+
+void Document::MarkRecordingAsTake() {
+  recording_is_take_ = true;
+  emit liveChanged();
+}
+
+void Document::SetLiveLevel(LiveLevel level) {
+  live_level_ = std::move(level);
+  emit liveChanged();
+}
+
+void Document::AppendLiveProgram(ListedProgram program) {
+  source_ = ProgramSource::kScan;
+  programs_.push_back(std::move(program));
+  emit programsChanged();
+  if (current_program_ < 0) {
+    current_program_ = 0;
+    selected_byte_.reset();
+    emit currentProgramChanged();
+  }
 }
 
 const ListedProgram* Document::CurrentProgram() const {

@@ -74,6 +74,15 @@ struct ListedProgram {
 // Where the user selected a byte: the view that was clicked follows the selection differently.
 enum class SelectedFrom { kListing, kWaveform };
 
+// What the level meter shows while a take is recorded: how loud the input is and what the user
+// should change.
+struct LiveLevel {
+  double peak = 0;  // of the last stretch, 0..1 of full scale
+  bool clipping = false;
+  QString advice;        // one line: no signal, too quiet, clipping, lead-in found and its speed
+  bool trouble = false;  // the advice asks for a change
+};
+
 // Which decoder the programs came from.
 enum class ProgramSource { kNone, kAnalyse, kScan };
 
@@ -143,6 +152,22 @@ class Document final : public QObject {
   // Whether another recording can join the takes: a scan has shown programs.
   bool AcceptsAnotherTake() const;
 
+  // --- A take being recorded, its programs appearing as the live scan finds them.
+  bool recording_live() const { return recording_live_; }
+  const LiveLevel& live_level() const { return live_level_; }
+  // Starts or ends a live take; starting empties the programs as a scan with none found yet does.
+  // Emits liveChanged (and, when starting, takesChanged, programsChanged, currentProgramChanged).
+  void SetRecordingLive(bool live);
+  void SetLiveLevel(LiveLevel level);
+  // A program the live scan has just finished, added at the end of the scan's programs; the first
+  // becomes the current one, a later one leaves the current one as it is. Emits programsChanged
+  // (and currentProgramChanged for the first).
+  void AppendLiveProgram(ListedProgram program);
+  // Whether the recording is a take recorded in this session (which "Aufnahme speichern" saves).
+  // ReplaceRecording clears it; MarkRecordingAsTake sets it and emits liveChanged.
+  bool recording_is_take() const { return recording_is_take_; }
+  void MarkRecordingAsTake();
+
   // The program the listing and the text show (-1: none), and a pointer to it.
   int current_program() const { return current_program_; }
   const ListedProgram* CurrentProgram() const;
@@ -163,6 +188,8 @@ class Document final : public QObject {
   void programsChanged();
   void currentProgramChanged();
   void selectionChanged(taperix::ui::SelectedFrom from);
+  // A take started or ended, or its level changed.
+  void liveChanged();
 
  private:
   QString recording_path_;
@@ -177,6 +204,9 @@ class Document final : public QObject {
   ScanTakes takes_;
   int current_program_ = -1;
   std::optional<std::size_t> selected_byte_;
+  bool recording_live_ = false;
+  bool recording_is_take_ = false;
+  LiveLevel live_level_;
 };
 
 }  // namespace taperix::ui

@@ -70,31 +70,35 @@ ListedProgram ListAnalysedProgram(const analysis::AnalyseResult& result, const w
   return listed;
 }
 
+ListedProgram ListScannedProgram(const scan::ScannedProgram& scanned, int number,
+                                 double original_rate, double view_rate,
+                                 const tokens::TokenTables& tokens) {
+  if (view_rate <= 0) view_rate = original_rate;
+  const format::Verdict verdict = format::VerdictOf(scanned.program);
+  ListedProgram listed;
+  listed.summary = ProgramSummary(number, scanned, verdict);
+  listed.warning = VerdictWarning(verdict);
+  listed.listing = scanned.listing;
+  // A program without text leaves the view empty, not showing another program's text.
+  listed.text = scanned.text.value_or(std::string());
+  listed.ascii_text = scan::AsciiTextOf(scanned, tokens);
+  listed.not_ok = scanned.not_ok;
+  for (const format::DecodedByte& byte : scanned.program.bytes) {
+    listed.bytes.push_back({ByteSpan{ViewIndexOfFrame(byte.first_sample, original_rate, view_rate),
+                                     ViewIndexOfFrame(byte.last_sample, original_rate, view_rate)},
+                            static_cast<double>(byte.first_sample) / original_rate,
+                            byte.status == format::ByteStatus::kOk});
+  }
+  return listed;
+}
+
 std::vector<ListedProgram> ListScannedPrograms(const scan::ScanFileResult& scan, double view_rate,
                                                const tokens::TokenTables& tokens) {
-  const double original_rate = scan.format.sample_rate;
-  if (view_rate <= 0) view_rate = original_rate;
   std::vector<ListedProgram> programs;
   programs.reserve(scan.programs.size());
   for (std::size_t k = 0; k < scan.programs.size(); ++k) {
-    const scan::ScannedProgram& scanned = scan.programs[k];
-    const format::Verdict verdict = format::VerdictOf(scanned.program);
-    ListedProgram listed;
-    listed.summary = ProgramSummary(static_cast<int>(k) + 1, scanned, verdict);
-    listed.warning = VerdictWarning(verdict);
-    listed.listing = scanned.listing;
-    // A program without text leaves the view empty, not showing another program's text.
-    listed.text = scanned.text.value_or(std::string());
-    listed.ascii_text = scan::AsciiTextOf(scanned, tokens);
-    listed.not_ok = scanned.not_ok;
-    for (const format::DecodedByte& byte : scanned.program.bytes) {
-      listed.bytes.push_back(
-          {ByteSpan{ViewIndexOfFrame(byte.first_sample, original_rate, view_rate),
-                    ViewIndexOfFrame(byte.last_sample, original_rate, view_rate)},
-           static_cast<double>(byte.first_sample) / original_rate,
-           byte.status == format::ByteStatus::kOk});
-    }
-    programs.push_back(std::move(listed));
+    programs.push_back(ListScannedProgram(scan.programs[k], static_cast<int>(k) + 1,
+                                          scan.format.sample_rate, view_rate, tokens));
   }
   return programs;
 }

@@ -30,6 +30,9 @@ ListedProgram ListAnalysedProgram(const analysis::AnalyseResult& result, const w
 // the leading bytes hold one, and, for a program that is not ok, its verdict in the line and the
 // reason in the warning. The scan counts frames of the original recording; view_rate is the rate
 // of what the view shows (0: the original's).
+// One of them, numbered number (from 1) in the list; original_rate is the scanned recording's.
+ListedProgram ListScannedProgram(const scan::ScannedProgram& scanned, int number,
+                                 double original_rate, double view_rate, const tokens::TokenTables& tokens);
 std::vector<ListedProgram> ListScannedPrograms(const scan::ScanFileResult& scan, double view_rate,
                                                const tokens::TokenTables& tokens);
 

@@ -19,6 +19,7 @@
 #include "ui/commands/playback.h"
 #include "ui/guard.h"
 #include "ui/pictures.h"
+#include "ui/views/level_meter_view.h"
 #include "ui/views/listing_view.h"
 #include "ui/views/program_list_view.h"
 #include "ui/views/program_text_view.h"
@@ -82,7 +83,11 @@ MainWindow::MainWindow(BoxPresenter* presenter, QWidget* parent)
   }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // A take still being recorded ends first: its scan, which the job runner waits for, must not
+  // wait for samples that will not come.
+  commands_->StopRecording();
+}
 
 void MainWindow::CreateViews() {
   status_ = new StatusView(document_, jobs_, this);
@@ -94,6 +99,9 @@ void MainWindow::CreateViews() {
   waveform_ = new WaveformView(document_, *waveform_scroll, this);
   listing_ = new ListingView(document_, this);
   command_bar_ = new CommandBar(document_, jobs_, this);
+  // Right of the tape station's buttons, in the tool bar.
+  auto* level_meter = new LevelMeterView(document_, command_bar_);
+  level_meter->setGeometry(528, 2, kDesignWidth - 530, 22);
   // The scan's programs, above the code listing; without a scan it takes no room.
   program_list_ = new ProgramListView(document_, this);
   auto* program_text_panel = new Panel(QStringLiteral("program_text_panel"), this);
@@ -143,6 +151,15 @@ void MainWindow::ConnectCommands() {
           [this] { Guard([this] { commands_->AddTake(); }); });
   connect(bar.save_button(), &QToolButton::clicked, this,
           [this] { Guard([this] { commands_->SaveAsRecording(program_text_->toPlainText()); }); });
+  connect(bar.record_button(), &QToolButton::clicked, this,
+          [this] { Guard([this] { commands_->StartRecording(command_bar_->SelectedInput()); }); });
+  connect(bar.stop_record_button(), &QToolButton::clicked, this,
+          [this] { Guard([this] { commands_->StopRecording(); }); });
+  connect(bar.save_take_button(), &QToolButton::clicked, this,
+          [this] { Guard([this] { commands_->SaveTake(); }); });
+  connect(bar.load_button(), &QToolButton::clicked, this, [this] {
+    Guard([this] { commands_->LoadIntoCalculator(program_text_->toPlainText()); });
+  });
   // Added to the window, so that its shortcut works wherever the focus is.
   addAction(program_text_->copy_ascii_action());
   connect(program_text_->copy_ascii_action(), &QAction::triggered, this,
@@ -181,6 +198,10 @@ void MainWindow::ConnectViews() {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && commands_->Recording()) {
+    Guard([this] { commands_->StopRecording(); });
+    return;
+  }
   if (event->key() == Qt::Key_Escape && jobs_.Running()) {
     jobs_.Cancel();
     return;

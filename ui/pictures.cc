@@ -36,4 +36,15 @@ QIcon AddTakePicture() {
   return QIcon(RenderPicture(QStringLiteral(":/icons/add_take.svg"), kAddTakePictureSize));
 }
 
+QIcon RecordPicture() {
+  QPixmap picture(16, 16);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QColor(120, 0, 0));
+  painter.setBrush(QColor(220, 0, 0));
+  painter.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+  return QIcon(picture);
+}
+
 }  // namespace taperix::ui

@@ -24,6 +24,8 @@ QIcon OpenPicture();
 QIcon AnalysePicture();
 // A cassette with a plus: another take.
 QIcon AddTakePicture();
+// A red dot: record.
+QIcon RecordPicture();
 
 }  // namespace taperix::ui
 

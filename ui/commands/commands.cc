@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QWidget>
 
+#include "ui/live_input.h"
+
 namespace taperix::ui {
 
 Commands::Commands(Document& document, JobRunner& jobs, const Boxes& boxes,
@@ -14,6 +16,8 @@ Commands::Commands(Document& document, JobRunner& jobs, const Boxes& boxes,
       channel_(channel),
       window_(window),
       open_dialog_(window) {}
+
+Commands::~Commands() = default;
 
 void Commands::SetFileChooser(OpenDialog::Chooser chooser) {
   open_dialog_.SetChooser(std::move(chooser));

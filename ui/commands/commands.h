@@ -9,13 +9,17 @@
 //
 // One file per command: open_command.cc (Open, and the file dropped or named on the command line),
 // import_command.cc, analyse_command.cc, scan_command.cc, add_take_command.cc, save_command.cc,
-// copy_command.cc; commands.cc holds what they share.
+// copy_command.cc, record_command.cc ("Aufnehmen" and its end), save_take_command.cc,
+// load_calculator_command.cc ("In den Rechner laden"); commands.cc holds what they share.
 #ifndef TAPERIX_UI_COMMANDS_COMMANDS_H_
 #define TAPERIX_UI_COMMANDS_COMMANDS_H_
 
+#include <QAudioDevice>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "ui/document.h"
@@ -30,6 +34,7 @@ namespace taperix::ui {
 
 class ChannelChoiceBox;
 class FileNameDialog;
+class LiveInput;
 
 class Commands final : public QObject {
   Q_OBJECT
@@ -39,6 +44,7 @@ class Commands final : public QObject {
   // window owns the dialogs. Both must outlive the commands.
   Commands(Document& document, JobRunner& jobs, const Boxes& boxes, ChannelChoiceBox& channel,
            QWidget* window);
+  ~Commands() override;
 
   // What asks the user for a recording: a QFileDialog unless replaced (tests answer at once).
   void SetFileChooser(OpenDialog::Chooser chooser);
@@ -87,6 +93,30 @@ class Commands final : public QObject {
   // "Als ASCII kopieren": the current program's text in pure 7-bit ASCII on the clipboard.
   void CopyAsAscii();
 
+  // "Aufnehmen": records a take from device and scans it on the job runner as it comes; each
+  // program appears in the document once its end marker has been read, and the level meter's
+  // readings go into the document. The take becomes the document's recording when it ends (by
+  // StopRecording, or when the device fails or goes away: what came until then is kept), with the
+  // programs found in it as a scan's. Not started while other work runs; throws with the message
+  // for the user when the device cannot be opened (NoAudioInputError when there is none).
+  void StartRecording(const QAudioDevice& device);
+  // Ends the take being recorded; harmless when none is.
+  void StopRecording();
+  bool Recording() const { return live_ != nullptr; }
+
+  // "Aufnahme speichern": the take in view as WAV, or as FLAC when the chosen name ends so. Does
+  // nothing while no take is in view.
+  void SaveTake();
+  // What asks for the file the take is saved to: a QFileDialog unless replaced.
+  void SetTakeSaveChooser(SaveChooser chooser) { take_save_chooser_ = std::move(chooser); }
+
+  // "In den Rechner laden": text (the program text as the user left it) encoded with the
+  // encoder's options, after asking for the name it carries on the calculator, in a dialog that
+  // says what to press on the calculator first, offers the encoder's level and plays it through
+  // the system's sound output with progress and Stop. An error in the text is shown as for Save
+  // as recording.
+  void LoadIntoCalculator(const QString& text);
+
   // Whether Analyse, Import or Scan is running; Esc stops a running one (what was shown stays).
   bool Busy() const { return jobs_.Running(); }
   void CancelWork() { jobs_.Cancel(); }
@@ -111,6 +141,11 @@ class Commands final : public QObject {
   // the job started with); when not, the job's progress leaves the status panel.
   bool StillWanted(int revision);
   void ShowStatus(const QString& text) { emit status(StatusPanel::kSelection, text); }
+  // Save as recording and Load into calculator: false (with the error shown and textErrorAt)
+  // when the text does not tokenize.
+  bool CheckProgramText(const std::string& text);
+  // The take has ended (device_lost: by itself); the live scan finishes it.
+  void OnTakeEnded(bool device_lost);
 
   Document& document_;
   JobRunner& jobs_;
@@ -120,6 +155,10 @@ class Commands final : public QObject {
   OpenDialog open_dialog_;
   SaveChooser save_chooser_;
   NameChooser name_chooser_;
+  SaveChooser take_save_chooser_;
+  QTemporaryDir take_folder_;  // the takes recorded in this session, gone when the window is
+  int takes_recorded_ = 0;
+  std::unique_ptr<LiveInput> live_;  // while a take is recorded
 };
 
 }  // namespace taperix::ui

@@ -12,9 +12,7 @@
 
 namespace taperix::ui {
 
-void Commands::SaveAsRecording(const QString& program_text) {
-  const std::string text = program_text.toStdString();
-  // Bad text is reported before a name is asked for: there would be nothing to write.
+bool Commands::CheckProgramText(const std::string& text) {
   try {
     (void)tokens::TokenizeProgramText(text, document_.token_tables());
   } catch (const tokens::ProgramTextError& error) {
@@ -23,8 +21,15 @@ void Commands::SaveAsRecording(const QString& program_text) {
                            .arg(error.line())
                            .arg(error.column())
                            .arg(QString::fromUtf8(error.what())));
-    return;
+    return false;
   }
+  return true;
+}
+
+void Commands::SaveAsRecording(const QString& program_text) {
+  const std::string text = program_text.toStdString();
+  // Bad text is reported before a name is asked for: there would be nothing to write.
+  if (!CheckProgramText(text)) return;
 
   FileNameDialog name_dialog(document_.token_tables(), window_);
   const bool named =

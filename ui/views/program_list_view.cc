@@ -25,6 +25,10 @@ ProgramListView::ProgramListView(Document& document, QWidget* parent)
 
   connect(&document_, &Document::programsChanged, this, [this] { ShowPrograms(); });
   connect(&document_, &Document::currentProgramChanged, this, [this] { ShowCurrentProgram(); });
+  // The line that stands for no program says whether a take is still being recorded.
+  connect(&document_, &Document::liveChanged, this, [this] {
+    if (document_.programs().empty() && document_.source() == ProgramSource::kScan) ShowPrograms();
+  });
   // Each program's line holds its index: lines about a program (a merge's takes) may follow it.
   connect(this, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
     if (item == nullptr) return;
@@ -52,7 +56,8 @@ void ProgramListView::ShowPrograms() {
   setIconSize(QSize(line_height, line_height));
   show();
   if (document_.programs().empty()) {
-    addItem(QStringLiteral("Kein Programm gefunden"));
+    addItem(document_.recording_live() ? QStringLiteral("Aufnahme läuft – noch kein Programm")
+                                       : QStringLiteral("Kein Programm gefunden"));
     return;
   }
   for (std::size_t k = 0; k < document_.programs().size(); ++k) {
@@ -72,6 +77,8 @@ void ProgramListView::ShowPrograms() {
       line->setForeground(kDetailGrey);
     }
   }
+  // A live take adds programs one by one: the one the user chose stays chosen.
+  ShowCurrentProgram();
 }
 
 void ProgramListView::ShowCurrentProgram() {
