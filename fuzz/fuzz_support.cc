@@ -79,7 +79,7 @@ int LowestFreeDescriptor() {
   return fd;
 }
 
-bool tokens::IsValidUtf8(std::string_view text) {
+bool IsValidUtf8(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     const auto lead = static_cast<std::uint8_t>(text[pos]);

@@ -43,7 +43,7 @@ int LowestFreeDescriptor();
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. Written apart from the
 // loader's own check on purpose: an oracle that shared its code could not catch its faults.
-bool tokens::IsValidUtf8(std::string_view text);
+bool IsValidUtf8(std::string_view text);
 
 // True for about one input in `every`: the targets read from memory, and run their costlier
 // comparisons (with the readers of files, say) on this share of the inputs only. The choice

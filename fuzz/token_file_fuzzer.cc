@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const tokens::TokenFileError& error) {
     message = error.what();
     Check(!message.empty(), "empty error message");
-    Check(tokens::IsValidUtf8(message), "error message is not valid UTF-8");
+    Check(IsValidUtf8(message), "error message is not valid UTF-8");
   }
 
   if (OnShare(Input(data, size), 16)) {

@@ -53,7 +53,7 @@ void CheckError(const tokens::ProgramTextError& error, std::string_view text) {
             kind == Kind::kEndCode || kind == Kind::kOnlyProgramArea || kind == Kind::kTooManySteps,
         "an error kind outside the set");
   const std::string_view message = error.what();
-  Check(!message.empty() && tokens::IsValidUtf8(message), "error message empty or not UTF-8", message);
+  Check(!message.empty() && IsValidUtf8(message), "error message empty or not UTF-8", message);
   Check(error.line() >= 0 && error.column() >= 0, "a negative place");
   Check(static_cast<std::size_t>(error.line()) <= CountLines(text), "an error past the last line");
   Check(static_cast<std::size_t>(error.column()) <= text.size() + 1,

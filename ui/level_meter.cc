@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "format/tones.h"
 #include "robust_decoder/tape_scanner.h"
 
 namespace taperix::ui {
@@ -39,7 +40,7 @@ LiveLevel AdviseLevel(double peak, bool clipping, std::optional<double> lead_in_
     level.trouble = false;
     level.advice = QStringLiteral("Vorspann gefunden: %1 Hz, Geschwindigkeit %2")
                        .arg(std::lround(*lead_in_hz))
-                       .arg(QString::number(*lead_in_hz / robust_decoder::kNominalHighHz, 'f', 3)
+                       .arg(QString::number(*lead_in_hz / format::kNominalHighHz, 'f', 3)
                                 .replace(QLatin1Char('.'), QLatin1Char(',')));
   } else {
     level.trouble = false;

@@ -62,8 +62,8 @@ class MainWindowCopyTest : public QObject {
     QVERIFY(!copied.isEmpty());
     for (const QChar c : copied) QVERIFY2(c.unicode() < 0x80, qPrintable(copied));
     QVERIFY2(copied.contains(QStringLiteral("X<>M05")), qPrintable(copied));
-    QCOMPARE(tokens::TokenizeProgramText(copied.toStdString(), tokens),
-             tokens::TokenizeProgramText(kSignsText, tokens));
+    QCOMPARE(taperix::tokens::TokenizeProgramText(copied.toStdString(), tokens),
+             taperix::tokens::TokenizeProgramText(kSignsText, tokens));
     // The view keeps the tables' own signs.
     QVERIFY(f.controls().program_text_view->toPlainText().contains(QStringLiteral("×")));
 

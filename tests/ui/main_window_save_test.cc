@@ -93,8 +93,8 @@ class MainWindowSaveTest : public QObject {
     QVERIFY2(list->item(0)->text().startsWith(QStringLiteral("Programm 1 „CALC12“: ")),
              qPrintable(list->item(0)->text()));
     QCOMPARE(
-        tokens::TokenizeProgramText(f.controls().program_text_view->toPlainText().toStdString(), tokens),
-        tokens::TokenizeProgramText(kAsciiText, tokens));
+        taperix::tokens::TokenizeProgramText(f.controls().program_text_view->toPlainText().toStdString(), tokens),
+        taperix::tokens::TokenizeProgramText(kAsciiText, tokens));
   }
 
   void cancellingTheNameWritesNothing() {

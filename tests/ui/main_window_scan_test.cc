@@ -198,19 +198,19 @@ class MainWindowScanTest : public QObject {
   // its end marker.
   void theListNamesEachProgramAndMarksOneCutOff() {
     MainWindowFixture f(Tables::kShipped);
-    const tokens::TokenTables& tokens = f.window().document().token_tables();
+    const taperix::tokens::TokenTables& tokens = f.window().document().token_tables();
     SignalOptions options;
     options.amplitude = 0.5;
     TapeBuilder tape(kRate);
     tape.AddGap(0.5, 0.002, 0, 0, 1);
-    tape.AddProgram(EncodeProgramBytes(kNamedText, tokens, tokens::NamedLeadingBytes("CALC12", tokens)),
+    tape.AddProgram(EncodeProgramBytes(kNamedText, tokens, taperix::tokens::NamedLeadingBytes("CALC12", tokens)),
                     options);
     tape.AddGap(1.0, 0.002, 0, 0, 2);
-    tape.AddProgram(EncodeProgramBytes(kNamedText, tokens, tokens::NumberedLeadingBytes(123)), options);
+    tape.AddProgram(EncodeProgramBytes(kNamedText, tokens, taperix::tokens::NumberedLeadingBytes(123)), options);
     tape.AddGap(1.0, 0.002, 0, 0, 3);
     // The third is the first without its last bytes (the end marker): the signal stops.
     std::vector<std::uint8_t> cut =
-        EncodeProgramBytes(kNamedText, tokens, tokens::NamedLeadingBytes("CUT", tokens));
+        EncodeProgramBytes(kNamedText, tokens, taperix::tokens::NamedLeadingBytes("CUT", tokens));
     cut.resize(cut.size() - 4);
     tape.AddProgram(cut, options);
     tape.AddGap(1.0, 0.002, 0, 0, 4);

@@ -41,8 +41,8 @@ constexpr const char* kProgram =
 constexpr const char* kOtherProgram =
     "P1\nLBL3 MR04 − MR05 ÷ 3 = HLT GOTO3 LBL4 MR06 × MR07 + 9 = HLT GOTO4 LBL5 MR08 = HLT\n";
 
-std::vector<std::uint8_t> ProgramBytes(const char* text, const tokens::TokenTables& tokens) {
-  return taperix::encoder::EncodeProgramBytes(text, tokens, tokens::NamedLeadingBytes("TAKES", tokens));
+std::vector<std::uint8_t> ProgramBytes(const char* text, const taperix::tokens::TokenTables& tokens) {
+  return taperix::encoder::EncodeProgramBytes(text, tokens, taperix::tokens::NamedLeadingBytes("TAKES", tokens));
 }
 
 // The program played at speed with a drop-out to nothing of `seconds`, 40 % into the frame at
@@ -263,7 +263,7 @@ class MainWindowTakesTest : public QObject {
   // message, and a cancelled one is dropped; the window keeps showing what it showed.
   void aRecordingThatIsNoTakeIsRefused() {
     MainWindowFixture f(Tables::kShipped);
-    const tokens::TokenTables& tokens = f.window().document().token_tables();
+    const taperix::tokens::TokenTables& tokens = f.window().document().token_tables();
     const auto take = WriteTake(f, "take.wav", ProgramBytes(kProgram, tokens), 1.0, 0.5, 0.05, 1);
     const auto other =
         WriteTake(f, "other.wav", ProgramBytes(kOtherProgram, tokens), 1.03, 0.5, 0.05, 2);

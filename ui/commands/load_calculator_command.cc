@@ -21,7 +21,7 @@ void Commands::LoadIntoCalculator(const QString& program_text) {
   options.leading = name_dialog.leading_bytes();
   // The text and the tables are read when the user presses Play; the tables never change while
   // the window is open.
-  const TokenTables* tokens = &document_.token_tables();
+  const tokens::TokenTables* tokens = &document_.token_tables();
   auto* dialog = new CalculatorLoadDialog(
       [text, tokens, options](double level) {
         encoder::EncodeOptions at_level = options;

@@ -32,12 +32,12 @@ void Commands::StartRecording(const QAudioDevice& device) {
   connect(live_.get(), &LiveInput::ended, this, &Commands::OnTakeEnded);
 
   // The take is the recording from now on; its samples reach the view when it ends.
-  document_.ReplaceRecording(take_name, WaveHeader{}, nullptr);
+  document_.ReplaceRecording(take_name, wave::WaveHeader{}, nullptr);
   document_.SetRecordingLive(true);
   ShowStatus(QStringLiteral("Aufnahme von %1 …").arg(live_->device_name()));
 
   const std::shared_ptr<audio::PushedFrameSource> source = live_->source();
-  const TokenTables* tokens = &document_.token_tables();  // read-only while any job runs
+  const tokens::TokenTables* tokens = &document_.token_tables();  // read-only while any job runs
   const double rate = live_->sample_rate();
   const int revision = document_.recording_revision();
   jobs_.Start(QStringLiteral("Aufnahme"), [=, this](JobRunner::Progress& progress) {
@@ -88,7 +88,7 @@ void Commands::StartRecording(const QAudioDevice& device) {
         return;
       }
       const std::size_t count = programs.size();
-      const WaveHeader header = ReadWaveHeader(std::span<const std::uint8_t>(imported->wave_bytes));
+      const wave::WaveHeader header = wave::ReadWaveHeader(std::span<const std::uint8_t>(imported->wave_bytes));
       document_.ReplaceRecording(take_name, header, imported);
       document_.ReplacePrograms(ProgramSource::kScan, std::move(programs), std::move(takes));
       document_.MarkRecordingAsTake();
