@@ -1,7 +1,6 @@
 #include "robust_decoder/block_assembler.h"
 
 #include "format/block.h"
-#include "robust_decoder/byte_trust.h"
 
 namespace taperix::robust_decoder {
 namespace {
@@ -72,7 +71,7 @@ std::vector<format::BlockBreak> FindBreaks(std::span<const BlockFrame> frames) {
   return breaks;
 }
 
-format::DecodedProgram AssembleProgram(std::span<BlockFrame> frames,
+format::DecodedProgram AssembleProgram(std::span<const BlockFrame> frames,
                                        std::int64_t lead_in_start, double speed,
                                        format::BlockEnd end, double weak_margin) {
   format::DecodedProgram program;
@@ -82,7 +81,6 @@ format::DecodedProgram AssembleProgram(std::span<BlockFrame> frames,
   program.data_last = frames.back().last_sample;
   program.speed = speed;
   program.parity = ChooseParity(frames);
-  JudgeBytes(frames, program.parity);
   program.end = end;
   program.bytes = AssembleBytes(frames, program.parity, weak_margin);
   program.breaks = FindBreaks(frames);

@@ -49,10 +49,8 @@ std::vector<format::BlockBreak> FindBreaks(std::span<const BlockFrame> frames);
 
 // The program of an ended block's frames (at least one): its lead-in from lead_in_start up to
 // the first frame, its data from there to the end of the last, the parity sense, the bytes and
-// the breaks. speed: the lead-in's frequency over the nominal high tone. Once the parity sense is
-// known, each frame is judged (JudgeBytes: how sure its byte is, and a parity repair where one
-// bit explains the failure) before the bytes are taken.
-format::DecodedProgram AssembleProgram(std::span<BlockFrame> frames,
+// the breaks. speed: the lead-in's frequency over the nominal high tone.
+format::DecodedProgram AssembleProgram(std::span<const BlockFrame> frames,
                                        std::int64_t lead_in_start, double speed,
                                        format::BlockEnd end, double weak_margin);
 

@@ -246,6 +246,10 @@ void TapeScanner::EndBlock(format::BlockEnd end, int failed_tail) {
   if (options_.equalize_echoes) {
     EqualizeEchoes(signal_, frames, timer_.bit_length(), static_cast<double>(lead_in_.first));
   }
+  // How sure each byte is, judged from the whole block against its parity sense, with the parity
+  // repairs one bit explains; a repaired frame agrees with that sense, so the program's sense
+  // stays the same.
+  JudgeBytes(frames, ChooseParity(frames));
   format::DecodedProgram program =
       AssembleProgram(frames, lead_in_start, lead_in_.frequency / format::kNominalHighHz, end,
                       options_.weak_margin);
