@@ -374,11 +374,16 @@ test('a long program list is one tab stop with arrow keys inside, in a box of it
   assert.strictEqual(list.tabStops, 1);
   assert.ok(list.boxHeight < 500 && list.scrollHeight > list.boxHeight, JSON.stringify(list));
   // Into the list and down by keys: the third program is chosen and its row in sight.
+  // Tab from the open button passes the controls before the list (the channel, the sample link,
+  // the help) and then stops once in the list.
   await page.focus('#open-button');
-  await page.keyboard.press('Tab');
-  await page.keyboard.press('Tab');
-  const tabbed = await page.evaluate(() => document.activeElement.closest('#programs') !== null);
-  assert.ok(tabbed, 'the second tab reaches the list');
+  const inList = () => page.evaluate(() => document.activeElement.closest('#programs') !== null);
+  let tabs = 0;
+  while (!(await inList()) && tabs < 10) {
+    await page.keyboard.press('Tab');
+    tabs += 1;
+  }
+  assert.ok(await inList(), 'Tab reaches the list');
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('ArrowDown');
   const chosen = await page.evaluate(async () =>
