@@ -140,7 +140,7 @@ const CodeFields& CodeFieldsOfBytes() {
 // The byte a line's code fields show, which must be the stored one. Most lines match the fields
 // built for the stored byte as a whole; any other line is read field by field, so that the
 // failure names what is wrong.
-void CheckCodeFields(std::string_view fields, const Step& entry, std::string_view text) {
+void CheckCodeFields(std::string_view fields, const faithful_decoder::Step& entry, std::string_view text) {
   if (entry.code < tokens::kTokenCodes && fields == CodeFieldsOfBytes()[entry.code]) return;
   Check(fields[8] == ' ' && fields[12] == ' ', "field separators", text);
   const int code = BinaryValue(fields.substr(0, 8));
@@ -149,7 +149,7 @@ void CheckCodeFields(std::string_view fields, const Step& entry, std::string_vie
   Fail("code fields not laid out as the byte's", text);
 }
 
-void CheckListing(const analysis::AnalyseResult& result, const AnalyseState& state) {
+void CheckListing(const analysis::AnalyseResult& result, const faithful_decoder::AnalyseState& state) {
   Check(!result.listing.empty() && result.listing[0] == tokens::kListingHeader,
         "listing does not start with its header line");
   const int step_lines = static_cast<int>(result.listing.size()) - 1;
@@ -175,7 +175,7 @@ void CheckListing(const analysis::AnalyseResult& result, const AnalyseState& sta
     Check(text.starts_with(head), "step number field", text);
     Check(text.size() >= head.size() + 13, "listing line too short", text);
     const std::string_view rest = std::string_view(text).substr(head.size());
-    const Step& entry = state.steps[step];
+    const faithful_decoder::Step& entry = state.steps[step];
     const format::DecodedByte& byte = result.program->bytes[static_cast<std::size_t>(line - 1)];
     Check(byte.step == step && byte.code == entry.code && byte.table == entry.table &&
               byte.first_sample == entry.first_sample && byte.last_sample == entry.last_sample,
@@ -197,13 +197,13 @@ void CheckListing(const analysis::AnalyseResult& result, const AnalyseState& sta
                             step >= format::kFirstEndMarkerStep;
     if (end_marker) Check(line == step_lines, "decoding went on after the end marker", text);
     if (line == step_lines) {
-      Check(end_marker || step == StepTable::kLastStep, "decoding stopped without a reason", text);
+      Check(end_marker || step == faithful_decoder::StepTable::kLastStep, "decoding stopped without a reason", text);
     }
     previous = code;
   }
 }
 
-void CheckProgramText(const analysis::AnalyseResult& result, const AnalyseState& state,
+void CheckProgramText(const analysis::AnalyseResult& result, const faithful_decoder::AnalyseState& state,
                       const tokens::TokenTables& tokens) {
   if (!result.lead_in_found) return;
   if (state.steps[0].code == 0) {
@@ -219,8 +219,8 @@ void CheckProgramText(const analysis::AnalyseResult& result, const AnalyseState&
     Check(rest.starts_with(piece), "program text holds something that is no token text");
     rest.remove_prefix(piece.size());
   };
-  for (int step = 1; step <= StepTable::kLastStep; ++step) {
-    const Step& entry = state.steps[step];
+  for (int step = 1; step <= faithful_decoder::StepTable::kLastStep; ++step) {
+    const faithful_decoder::Step& entry = state.steps[step];
     if (entry.code == format::kProgramEndCode) break;
     take(shown[entry.code][entry.table]);
     if (entry.table == format::kCodeTable) take(" ");
@@ -244,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The command as the window runs it, with the header whatever its Status (the window keeps it),
   // from the recording in memory.
   wave::MemorySampleReader memory(bytes);
-  const auto state = std::make_unique<AnalyseState>();
+  const auto state = std::make_unique<faithful_decoder::AnalyseState>();
   const analysis::AnalyseResult result = analysis::AnalyseSamples(memory, header, kTriggerLevel, tokens, *state);
   Check(result.file_found, "analysed samples reported as a missing file");
   CheckListing(result, *state);
@@ -255,7 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // recording's length allows, whatever its header claims. Without a lead-in the search was all
   // there was to it; after one, at most 1031 frames follow.
   CountingMemoryReader reader(bytes);
-  const auto counted = std::make_unique<AnalyseState>();
+  const auto counted = std::make_unique<faithful_decoder::AnalyseState>();
   const analysis::AnalyseResult by_sample = analysis::AnalyseSamples(reader, header, kTriggerLevel, tokens, *counted);
   Check(by_sample.listing == result.listing && by_sample.program_text == result.program_text &&
             by_sample.trigger_start == result.trigger_start,
@@ -270,7 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.Write(bytes);
     const int free_before = LowestFreeDescriptor();
     wave::SampleFile sample_file;
-    const auto again = std::make_unique<AnalyseState>();
+    const auto again = std::make_unique<faithful_decoder::AnalyseState>();
     const analysis::AnalyseResult from_file = analysis::Analyse(file.path(), wave::ReadWaveHeader(file.path()), kTriggerLevel,
                                             tokens, sample_file, *again);
     Check(!sample_file.IsOpen(), "Analyse left the sample file open");

@@ -19,7 +19,7 @@
 namespace taperix::fuzz {
 namespace {
 
-constexpr std::uint64_t wave::kMaxPosition = 0x7FFFFFFF;
+constexpr std::uint64_t kMaxPosition = 0x7FFFFFFF;
 
 // The header as the bytes give it, worked out independently of the reader: each field is
 // readable when its whole range lies in the file below 2^31.
@@ -40,7 +40,7 @@ class ExpectedHeader {
 
  private:
   bool Readable(std::uint64_t offset, std::size_t count) const {
-    return offset <= wave::kMaxPosition && offset + count <= bytes_.size();
+    return offset <= kMaxPosition && offset + count <= bytes_.size();
   }
   std::span<const std::uint8_t> bytes_;
 };
@@ -100,7 +100,7 @@ std::vector<std::uint32_t> ProbePositions(const wave::WaveHeader& header, std::u
   std::vector<std::uint32_t> positions;
   for (const std::uint64_t base :
        {std::uint64_t{0}, std::uint64_t{header.data_start}, std::uint64_t{header.data_end}, size,
-        wave::kMaxPosition, std::uint64_t{0xFFFFFFFF}}) {
+        kMaxPosition, std::uint64_t{0xFFFFFFFF}}) {
     for (const int delta : {-1, 0, 1}) {
       positions.push_back(static_cast<std::uint32_t>(base + static_cast<std::uint64_t>(delta)));
     }
