@@ -200,8 +200,10 @@ void AiffSource::Decode(std::span<const std::uint8_t> raw, std::span<float> out)
       break;
     case Encoding::kPcm24:
       each([&](const std::uint8_t* p) {
-        const std::int32_t value = static_cast<std::int32_t>(Be32(p) & 0xFFFFFF00u);
-        return static_cast<float>(value >> 8) * k24;
+        // Three bytes only: the last sample of the buffer has no fourth behind it.
+        const std::uint32_t word = std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 |
+                                   std::uint32_t{p[2]} << 8;
+        return static_cast<float>(static_cast<std::int32_t>(word) >> 8) * k24;
       });
       break;
     case Encoding::kPcm32:
