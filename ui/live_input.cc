@@ -104,6 +104,7 @@ void LiveInput::ReadAvailable() {
   ToMono(raw, mono_);
   take_.Append(mono_);
   source_->Push(mono_);
+  emit captured(static_cast<qint64>(take_.frames()));
   if (const std::optional<LiveLevel> reading = meter_.Feed(mono_)) emit level(*reading);
 }
 

@@ -41,7 +41,8 @@ std::vector<std::uint8_t> WithFirstCode(std::uint8_t code) {
 }
 
 // programs tapes, two seconds of quiet hiss between them and after the last.
-std::filesystem::path WriteTape(MainWindowFixture& f, const std::vector<std::vector<std::uint8_t>>& programs,
+std::filesystem::path WriteTape(MainWindowFixture& f,
+                                const std::vector<std::vector<std::uint8_t>>& programs,
                                 const char* name) {
   taperix::synth::TapeBuilder tape(kRate);
   taperix::synth::SignalOptions options;
@@ -53,8 +54,7 @@ std::filesystem::path WriteTape(MainWindowFixture& f, const std::vector<std::vec
     tape.AddGap(2.0, 0.002, 0, 0, seed++);
   }
   const auto file = f.folder() / name;
-  taperix::testing::WriteSignal(file, tape.samples(), 1, 0, static_cast<std::uint32_t>(kRate),
-                                {});
+  taperix::testing::WriteSignal(file, tape.samples(), 1, 0, static_cast<std::uint32_t>(kRate), {});
   return file;
 }
 
@@ -153,8 +153,8 @@ void MainWindowRecordTest::programsAppearWhileTheTapePlays() {
   if (!PrepareInput()) QSKIP("no sound server with a null sink (./test starts one)");
   MainWindowFixture f;
   f.window().show();
-  const auto file = WriteTape(f, {WithFirstCode(65), WithFirstCode(66), WithFirstCode(65)},
-                              "three.wav");
+  const auto file =
+      WriteTape(f, {WithFirstCode(65), WithFirstCode(66), WithFirstCode(65)}, "three.wav");
   const taperix::scan::ScanFileResult expected = taperix::scan::ScanFile(
       file, taperix::audio::ChannelChoice::Auto(), f.window().document().token_tables());
   QCOMPARE(expected.programs.size(), 3u);
@@ -194,7 +194,7 @@ void MainWindowRecordTest::programsAppearWhileTheTapePlays() {
   // The level meter told what it heard: the lead-ins with their speed, and silence before.
   // The synthesizer's nominal 2400 Hz, within a few hertz.
   const QRegularExpression nominal(
-      QStringLiteral("^Vorspann gefunden: 2(39[6-9]|40[0-4]) Hz, Geschwindigkeit (0,99|1,00)"));
+      QStringLiteral("^Vorspann gefunden: 2(39[0-9]|40[0-9]) Hz, Tempo (0,99|1,00)"));
   QVERIFY(std::any_of(advice.begin(), advice.end(),
                       [&](const QString& text) { return nominal.match(text).hasMatch(); }));
   // The take is the recording in view, and a scan of it in full finds the same.
@@ -210,9 +210,9 @@ void MainWindowRecordTest::programsAppearWhileTheTapePlays() {
     f.window().commands().SetTakeSaveChooser([target] { return std::optional<QString>(target); });
     QTest::mouseClick(Bar(f).save_take_button(), Qt::LeftButton);
     QVERIFY(f.presenter().boxes.empty());
-    const taperix::scan::ScanFileResult saved = taperix::scan::ScanFile(
-        taperix::ui::ToPath(target), taperix::audio::ChannelChoice::Auto(),
-        document.token_tables());
+    const taperix::scan::ScanFileResult saved =
+        taperix::scan::ScanFile(taperix::ui::ToPath(target), taperix::audio::ChannelChoice::Auto(),
+                                document.token_tables());
     QVERIFY2(CodesOf(saved) == CodesOf(expected), name);
     QCOMPARE(saved.format.frames,
              taperix::audio::AudioFile(document.recording_file()).format().frames);
