@@ -48,6 +48,8 @@ class LiveInput final : public QObject {
   static constexpr int kPreferredRate = 44100;
   // A device that delivers nothing for this long is gone.
   static constexpr std::chrono::milliseconds kSilentDevice{1500};
+  // ... and one that has delivered nothing this long after it was started.
+  static constexpr std::chrono::milliseconds kFirstSamples{5000};
 
   // The devices to record from, the system's default first; empty without any.
   static QList<QAudioDevice> Devices();
@@ -98,6 +100,7 @@ class LiveInput final : public QObject {
   std::vector<float> mono_;
   QByteArray leftover_;  // the start of a frame the last read left unfinished
   QElapsedTimer since_data_;
+  bool data_arrived_ = false;
   QTimer watchdog_;
   bool active_ = true;
 };

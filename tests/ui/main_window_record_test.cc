@@ -81,6 +81,12 @@ bool ChooseInput(MainWindowFixture& f, const QAudioDevice& device) {
   return false;
 }
 
+QString BoxTexts(MainWindowFixture& f) {
+  QStringList texts;
+  for (const auto& box : f.presenter().boxes) texts << box.text;
+  return texts.join(QLatin1Char('\n'));
+}
+
 QStringList ProgramLines(MainWindowFixture& f) {
   QStringList lines;
   for (const auto& program : f.window().document().programs()) lines << program.summary;
@@ -164,7 +170,7 @@ void MainWindowRecordTest::programsAppearWhileTheTapePlays() {
           [&] { advice.insert(f.window().document().live_level().advice); });
   QVERIFY(ChooseInput(f, input_));
   QTest::mouseClick(Bar(f).record_button(), Qt::LeftButton);
-  QVERIFY(f.presenter().boxes.empty());
+  QVERIFY2(f.presenter().boxes.empty(), qPrintable(BoxTexts(f)));
   QVERIFY(f.window().document().recording_live());
   QVERIFY(Bar(f).stop_record_button()->isEnabled());
   QVERIFY(!Bar(f).record_button()->isEnabled());
@@ -173,7 +179,8 @@ void MainWindowRecordTest::programsAppearWhileTheTapePlays() {
   // The first program is listed before the tape has finished playing.
   QVERIFY(QTest::qWaitFor([&] { return ProgramCount(f.window()) >= 1; }, kLongWaitMs));
   QCOMPARE(paplay->state(), QProcess::Running);
-  QVERIFY(paplay->waitForFinished(kLongWaitMs));
+  // Waiting with the events let through, as the window's user does.
+  QVERIFY(QTest::qWaitFor([&] { return paplay->state() == QProcess::NotRunning; }, kLongWaitMs));
   QVERIFY(QTest::qWaitFor([&] { return ProgramCount(f.window()) == 3; }, 5000));
   const QStringList live_lines = ProgramLines(f);
 
