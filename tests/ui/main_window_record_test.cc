@@ -5,6 +5,7 @@
 // that goes away during a take, and a machine without any input. The cases that need the server
 // skip with a message without one (the ui-nosound run).
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMediaDevices>
 #include <QRegularExpression>
@@ -103,6 +104,7 @@ class MainWindowRecordTest : public QObject {
   void programsAppearWhileTheTapePlays();
   void aTakeStoppedInsideAProgramCutsItOff();
   void anInputThatGoesAwayKeepsTheTakeSoFar();
+  void closingTheWindowDuringATakeEndsIt();
 
  private:
   // The sink's monitor as an input, listed by Qt or remapped; skips without a server.
@@ -280,6 +282,21 @@ void MainWindowRecordTest::anInputThatGoesAwayKeepsTheTakeSoFar() {
   QVERIFY(ProgramCount(f.window()) >= 1);
   QVERIFY(!ProgramLines(f)[0].contains(QStringLiteral("abgeschnitten")));
   QVERIFY(Bar(f).record_button()->isEnabled() || Bar(f).missing_input().size() > 0);
+}
+
+void MainWindowRecordTest::closingTheWindowDuringATakeEndsIt() {
+  if (!PrepareInput()) QSKIP("no sound server with a null sink (./test starts one)");
+  auto f = std::make_unique<MainWindowFixture>();
+  f->window().show();
+  QVERIFY(ChooseInput(*f, input_));
+  QTest::mouseClick(Bar(*f).record_button(), Qt::LeftButton);
+  QVERIFY(f->window().commands().Busy());
+  QTest::qWait(500);
+  // The scan on the job runner must not wait for samples that will not come.
+  QElapsedTimer closing;
+  closing.start();
+  f.reset();
+  QVERIFY2(closing.elapsed() < 10000, qPrintable(QString::number(closing.elapsed())));
 }
 
 QTEST_MAIN(MainWindowRecordTest)
