@@ -42,6 +42,14 @@ std::vector<float> Tape() {
   return tape.samples();
 }
 
+// Boxes go to the terminal: a measurement runs unattended.
+class PrintedBoxes final : public taperix::ui::BoxPresenter {
+ public:
+  void Present(taperix::ui::BoxKind, const QString&, const QString& text, QWidget*) override {
+    std::fprintf(stderr, "box: %s\n", text.toUtf8().constData());
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +71,8 @@ int main(int argc, char** argv) {
   const QString tape_file = folder.filePath(QStringLiteral("tape.wav"));
   taperix::synth::WriteSoundFile(tape_file.toStdString(), Tape(), 1, 44100, {});
 
-  taperix::ui::MainWindow window;
+  PrintedBoxes boxes;
+  taperix::ui::MainWindow window(&boxes);
   window.show();
   QElapsedTimer clock;
   clock.start();
