@@ -38,7 +38,7 @@ LiveLevel AdviseLevel(double peak, bool clipping, std::optional<double> lead_in_
     level.advice = QStringLiteral("Zu leise – Lautstärke am Rekorder erhöhen");
   } else if (lead_in_hz) {
     level.trouble = false;
-    level.advice = QStringLiteral("Vorspann gefunden: %1 Hz, Geschwindigkeit %2")
+    level.advice = QStringLiteral("Vorspann gefunden: %1 Hz, Tempo %2")
                        .arg(std::lround(*lead_in_hz))
                        .arg(QString::number(*lead_in_hz / format::kNominalHighHz, 'f', 3)
                                 .replace(QLatin1Char('.'), QLatin1Char(',')));

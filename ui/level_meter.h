@@ -4,7 +4,8 @@
 // Feed it the captured samples (one channel) as they come; every tenth of a second of input it
 // gives a reading of that stretch: its peak, whether it clipped, and the advice. The advice, in
 // order of weight: no signal, clipping, too quiet, a lead-in found (its tone and the tape's
-// speed, the tone over the nominal 2400 Hz, as the scan reports it), else the level is good.
+// speed, "Tempo", the tone over the nominal 2400 Hz, as the scan reports it), else the level is
+// good.
 #ifndef TAPERIX_UI_LEVEL_METER_H_
 #define TAPERIX_UI_LEVEL_METER_H_
 

@@ -61,7 +61,15 @@ LiveInput::LiveInput(const QAudioDevice& device, const std::filesystem::path& ta
   since_data_.start();
   watchdog_.setInterval(250);
   connect(&watchdog_, &QTimer::timeout, this, [this] {
-    if (active_ && since_data_.elapsed() > kSilentDevice.count()) End(true);
+    if (!active_) return;
+    // Samples waiting to be read: the device is there, only this thread was busy.
+    if (input_->bytesAvailable() > 0) {
+      since_data_.restart();
+      return;
+    }
+    // A stream takes a moment to deliver its first samples.
+    const auto limit = data_arrived_ ? kSilentDevice : kFirstSamples;
+    if (since_data_.elapsed() > limit.count()) End(true);
   });
   watchdog_.start();
   auto* devices = new QMediaDevices(this);
@@ -100,10 +108,12 @@ void LiveInput::ReadAvailable() {
   leftover_ = raw.mid(whole);
   raw.truncate(whole);
   if (raw.isEmpty()) return;
+  data_arrived_ = true;
   since_data_.restart();
   ToMono(raw, mono_);
   take_.Append(mono_);
   source_->Push(mono_);
+  emit captured(static_cast<qint64>(take_.frames()));
   if (const std::optional<LiveLevel> reading = meter_.Feed(mono_)) emit level(*reading);
 }
 

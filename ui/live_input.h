@@ -6,8 +6,9 @@
 // The take ends with Stop, or by itself when the device fails or disappears (unplugged, its sound
 // server gone, its stream ended by the server). Not every sound system says so: a device that
 // has delivered nothing for kSilentDevice is taken as gone too, since a running input delivers
-// every few milliseconds, silence included. Either way what was recorded is written out, the pushed source is closed (the scan
-// then finishes the program it was reading, cut off) and ended() says how it ended.
+// every few milliseconds, silence included. Either way what was recorded is written out, the pushed
+// source is closed (the scan then finishes the program it was reading, cut off) and ended() says
+// how it ended.
 #ifndef TAPERIX_UI_LIVE_INPUT_H_
 #define TAPERIX_UI_LIVE_INPUT_H_
 
@@ -47,6 +48,8 @@ class LiveInput final : public QObject {
   static constexpr int kPreferredRate = 44100;
   // A device that delivers nothing for this long is gone.
   static constexpr std::chrono::milliseconds kSilentDevice{1500};
+  // ... and one that has delivered nothing this long after it was started.
+  static constexpr std::chrono::milliseconds kFirstSamples{5000};
 
   // The devices to record from, the system's default first; empty without any.
   static QList<QAudioDevice> Devices();
@@ -72,6 +75,9 @@ class LiveInput final : public QObject {
  signals:
   // The level of the last tenth of a second, about ten times a second.
   void level(const taperix::ui::LiveLevel& level);
+  // Samples arrived; frames is how many the take holds now (for a measurement of how soon a
+  // program appears after its end has arrived).
+  void captured(qint64 frames);
   // The take has ended: by Stop (device_lost false) or because the device failed or went away.
   void ended(bool device_lost);
 
@@ -94,6 +100,7 @@ class LiveInput final : public QObject {
   std::vector<float> mono_;
   QByteArray leftover_;  // the start of a frame the last read left unfinished
   QElapsedTimer since_data_;
+  bool data_arrived_ = false;
   QTimer watchdog_;
   bool active_ = true;
 };

@@ -114,9 +114,8 @@ class MainWindowLoadTest : public QObject {
     names.accept();
     const std::vector<std::uint8_t> expected = taperix::encoder::EncodeProgramBytes(
         kProgramText.toStdString(), f.window().document().token_tables(), names.leading_bytes());
-    const taperix::scan::ScanFileResult scan =
-        taperix::scan::ScanFile(recorded, taperix::audio::ChannelChoice::Auto(),
-                                f.window().document().token_tables());
+    const taperix::scan::ScanFileResult scan = taperix::scan::ScanFile(
+        recorded, taperix::audio::ChannelChoice::Auto(), f.window().document().token_tables());
     QCOMPARE(scan.programs.size(), 1u);
     QVERIFY(CodesOf(scan.programs[0]) == expected);
     QCOMPARE(scan.programs[0].not_ok, 0);

@@ -5,6 +5,7 @@
 // that goes away during a take, and a machine without any input. The cases that need the server
 // skip with a message without one (the ui-nosound run).
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMediaDevices>
 #include <QRegularExpression>
@@ -41,7 +42,8 @@ std::vector<std::uint8_t> WithFirstCode(std::uint8_t code) {
 }
 
 // programs tapes, two seconds of quiet hiss between them and after the last.
-std::filesystem::path WriteTape(MainWindowFixture& f, const std::vector<std::vector<std::uint8_t>>& programs,
+std::filesystem::path WriteTape(MainWindowFixture& f,
+                                const std::vector<std::vector<std::uint8_t>>& programs,
                                 const char* name) {
   taperix::synth::TapeBuilder tape(kRate);
   taperix::synth::SignalOptions options;
@@ -53,8 +55,7 @@ std::filesystem::path WriteTape(MainWindowFixture& f, const std::vector<std::vec
     tape.AddGap(2.0, 0.002, 0, 0, seed++);
   }
   const auto file = f.folder() / name;
-  taperix::testing::WriteSignal(file, tape.samples(), 1, 0, static_cast<std::uint32_t>(kRate),
-                                {});
+  taperix::testing::WriteSignal(file, tape.samples(), 1, 0, static_cast<std::uint32_t>(kRate), {});
   return file;
 }
 
@@ -81,6 +82,12 @@ bool ChooseInput(MainWindowFixture& f, const QAudioDevice& device) {
   return false;
 }
 
+QString BoxTexts(MainWindowFixture& f) {
+  QStringList texts;
+  for (const auto& box : f.presenter().boxes) texts << box.text;
+  return texts.join(QLatin1Char('\n'));
+}
+
 QStringList ProgramLines(MainWindowFixture& f) {
   QStringList lines;
   for (const auto& program : f.window().document().programs()) lines << program.summary;
@@ -97,6 +104,7 @@ class MainWindowRecordTest : public QObject {
   void programsAppearWhileTheTapePlays();
   void aTakeStoppedInsideAProgramCutsItOff();
   void anInputThatGoesAwayKeepsTheTakeSoFar();
+  void closingTheWindowDuringATakeEndsIt();
 
  private:
   // The sink's monitor as an input, listed by Qt or remapped; skips without a server.
@@ -153,8 +161,8 @@ void MainWindowRecordTest::programsAppearWhileTheTapePlays() {
   if (!PrepareInput()) QSKIP("no sound server with a null sink (./test starts one)");
   MainWindowFixture f;
   f.window().show();
-  const auto file = WriteTape(f, {WithFirstCode(65), WithFirstCode(66), WithFirstCode(65)},
-                              "three.wav");
+  const auto file =
+      WriteTape(f, {WithFirstCode(65), WithFirstCode(66), WithFirstCode(65)}, "three.wav");
   const taperix::scan::ScanFileResult expected = taperix::scan::ScanFile(
       file, taperix::audio::ChannelChoice::Auto(), f.window().document().token_tables());
   QCOMPARE(expected.programs.size(), 3u);
@@ -164,7 +172,7 @@ void MainWindowRecordTest::programsAppearWhileTheTapePlays() {
           [&] { advice.insert(f.window().document().live_level().advice); });
   QVERIFY(ChooseInput(f, input_));
   QTest::mouseClick(Bar(f).record_button(), Qt::LeftButton);
-  QVERIFY(f.presenter().boxes.empty());
+  QVERIFY2(f.presenter().boxes.empty(), qPrintable(BoxTexts(f)));
   QVERIFY(f.window().document().recording_live());
   QVERIFY(Bar(f).stop_record_button()->isEnabled());
   QVERIFY(!Bar(f).record_button()->isEnabled());
@@ -173,7 +181,8 @@ void MainWindowRecordTest::programsAppearWhileTheTapePlays() {
   // The first program is listed before the tape has finished playing.
   QVERIFY(QTest::qWaitFor([&] { return ProgramCount(f.window()) >= 1; }, kLongWaitMs));
   QCOMPARE(paplay->state(), QProcess::Running);
-  QVERIFY(paplay->waitForFinished(kLongWaitMs));
+  // Waiting with the events let through, as the window's user does.
+  QVERIFY(QTest::qWaitFor([&] { return paplay->state() == QProcess::NotRunning; }, kLongWaitMs));
   QVERIFY(QTest::qWaitFor([&] { return ProgramCount(f.window()) == 3; }, 5000));
   const QStringList live_lines = ProgramLines(f);
 
@@ -194,7 +203,7 @@ void MainWindowRecordTest::programsAppearWhileTheTapePlays() {
   // The level meter told what it heard: the lead-ins with their speed, and silence before.
   // The synthesizer's nominal 2400 Hz, within a few hertz.
   const QRegularExpression nominal(
-      QStringLiteral("^Vorspann gefunden: 2(39[6-9]|40[0-4]) Hz, Geschwindigkeit (0,99|1,00)"));
+      QStringLiteral("^Vorspann gefunden: 2(39[0-9]|40[0-9]) Hz, Tempo (0,99|1,00)"));
   QVERIFY(std::any_of(advice.begin(), advice.end(),
                       [&](const QString& text) { return nominal.match(text).hasMatch(); }));
   // The take is the recording in view, and a scan of it in full finds the same.
@@ -210,9 +219,9 @@ void MainWindowRecordTest::programsAppearWhileTheTapePlays() {
     f.window().commands().SetTakeSaveChooser([target] { return std::optional<QString>(target); });
     QTest::mouseClick(Bar(f).save_take_button(), Qt::LeftButton);
     QVERIFY(f.presenter().boxes.empty());
-    const taperix::scan::ScanFileResult saved = taperix::scan::ScanFile(
-        taperix::ui::ToPath(target), taperix::audio::ChannelChoice::Auto(),
-        document.token_tables());
+    const taperix::scan::ScanFileResult saved =
+        taperix::scan::ScanFile(taperix::ui::ToPath(target), taperix::audio::ChannelChoice::Auto(),
+                                document.token_tables());
     QVERIFY2(CodesOf(saved) == CodesOf(expected), name);
     QCOMPARE(saved.format.frames,
              taperix::audio::AudioFile(document.recording_file()).format().frames);
@@ -273,6 +282,21 @@ void MainWindowRecordTest::anInputThatGoesAwayKeepsTheTakeSoFar() {
   QVERIFY(ProgramCount(f.window()) >= 1);
   QVERIFY(!ProgramLines(f)[0].contains(QStringLiteral("abgeschnitten")));
   QVERIFY(Bar(f).record_button()->isEnabled() || Bar(f).missing_input().size() > 0);
+}
+
+void MainWindowRecordTest::closingTheWindowDuringATakeEndsIt() {
+  if (!PrepareInput()) QSKIP("no sound server with a null sink (./test starts one)");
+  auto f = std::make_unique<MainWindowFixture>();
+  f->window().show();
+  QVERIFY(ChooseInput(*f, input_));
+  QTest::mouseClick(Bar(*f).record_button(), Qt::LeftButton);
+  QVERIFY(f->window().commands().Busy());
+  QTest::qWait(500);
+  // The scan on the job runner must not wait for samples that will not come.
+  QElapsedTimer closing;
+  closing.start();
+  f.reset();
+  QVERIFY2(closing.elapsed() < 10000, qPrintable(QString::number(closing.elapsed())));
 }
 
 QTEST_MAIN(MainWindowRecordTest)

@@ -77,7 +77,8 @@ bool RemappedMonitor::Unload() {
 }
 
 int KillRecordingStreamsOfThisProcess() {
-  const std::optional<QString> list = Pactl({QStringLiteral("list"), QStringLiteral("source-outputs")});
+  const std::optional<QString> list =
+      Pactl({QStringLiteral("list"), QStringLiteral("source-outputs")});
   if (!list) return -1;
 
   const QString marker =
@@ -88,8 +89,8 @@ int KillRecordingStreamsOfThisProcess() {
     if (!block.contains(marker)) continue;
     const QString index = block.section(QLatin1Char('\n'), 0, 0).trimmed();
     // pactl cannot end a stream; pacmd can, through the server's command-line module.
-    const std::optional<QString> cli = Pactl({QStringLiteral("load-module"),
-                                              QStringLiteral("module-cli-protocol-unix")});
+    const std::optional<QString> cli =
+        Pactl({QStringLiteral("load-module"), QStringLiteral("module-cli-protocol-unix")});
     if (!cli) return -1;
     QProcess pacmd;
     pacmd.start(QStringLiteral("pacmd"), {QStringLiteral("kill-source-output"), index});

@@ -26,7 +26,7 @@ void Commands::StartRecording(const QAudioDevice& device) {
       take_folder_.filePath(QStringLiteral("Aufnahme %1.wav").arg(++takes_recorded_));
   const std::filesystem::path take_file = ToPath(take_name);
   // Throws before the document changes when the device cannot be opened.
-  live_ = std::make_unique<LiveInput>(device, take_file);
+  live_ = std::make_unique<LiveInput>(device, take_file, this);
   connect(live_.get(), &LiveInput::level, this,
           [this](const LiveLevel& level) { document_.SetLiveLevel(level); });
   connect(live_.get(), &LiveInput::ended, this, &Commands::OnTakeEnded);

@@ -8,7 +8,7 @@ namespace taperix::ui {
 
 namespace {
 
-constexpr int kBarWidth = 48;
+constexpr int kBarWidth = 36;
 constexpr double kFloorDecibels = -60.0;
 const QColor kGood(0, 150, 0);
 const QColor kTrouble(190, 0, 0);
@@ -47,8 +47,8 @@ void LevelMeterView::paintEvent(QPaintEvent*) {
   painter.fillRect(QRect(bar.left() + 1, bar.top() + 1, filled, bar.height() - 2), colour);
   painter.setPen(colour);
   const QRect text_room(kBarWidth + 4, 0, width() - kBarWidth - 4, height());
-  painter.drawText(text_room, Qt::AlignVCenter | Qt::AlignLeft,
-                   fontMetrics().elidedText(level.advice, Qt::ElideRight, text_room.width()));
+  // Two lines fit the tool bar's height; the tool-tip holds the whole advice should it not.
+  painter.drawText(text_room, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, level.advice);
 }
 
 }  // namespace taperix::ui
