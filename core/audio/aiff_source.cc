@@ -6,8 +6,9 @@
 #include <cstring>
 
 #include "audio/audio_error.h"
+#include "audio/byte_order.h"
+#include "audio/format_limits.h"
 #include "audio/g711.h"
-#include "format/tones.h"
 
 namespace taperix::audio {
 namespace {
@@ -17,19 +18,10 @@ using Reason = AudioError::Reason;
 // Chunks in front of the samples stay far below this.
 constexpr std::uint64_t kMaxHeaderBytes = 64ull << 20;
 
-std::uint16_t Be16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
-std::uint32_t Be32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-         static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
-}
-std::uint64_t Be64(const std::uint8_t* p) {
-  return static_cast<std::uint64_t>(Be32(p)) << 32 | Be32(p + 4);
-}
-
 // The sample rate, an 80-bit IEEE extended number; 0 for one that is no rate.
 double ExtendedRate(const std::uint8_t* p) {
-  const int exponent = (Be16(p) & 0x7FFF) - 16383 - 63;
-  const std::uint64_t mantissa = Be64(p + 2);
+  const int exponent = (BigEndian16(p) & 0x7FFF) - 16383 - 63;
+  const std::uint64_t mantissa = BigEndian64(p + 2);
   if ((p[0] & 0x80) != 0 || exponent > 0 || exponent < -200) return 0;
   return std::ldexp(static_cast<double>(mantissa), exponent);
 }
@@ -69,7 +61,7 @@ void AiffSource::ReadHeader() {
     if (offset > kMaxHeaderBytes || bytes_.ReadAt(offset, chunk) < chunk.size()) {
       throw damaged(have_comm ? "no SSND chunk" : "no COMM chunk");
     }
-    const std::uint32_t size = Be32(chunk.data() + 4);
+    const std::uint32_t size = BigEndian32(chunk.data() + 4);
     const std::uint64_t body = offset + chunk.size();
     if (std::memcmp(chunk.data(), "COMM", 4) == 0) {
       if (size < 18 || (compressed_form && size < 22)) throw damaged("COMM chunk too short");
@@ -77,8 +69,8 @@ void AiffSource::ReadHeader() {
       if (bytes_.ReadAt(body, std::span(comm).first(wanted)) < wanted) {
         throw damaged("COMM chunk cut short");
       }
-      format_.channels = Be16(comm.data());
-      bits = Be16(comm.data() + 6);
+      format_.channels = BigEndian16(comm.data());
+      bits = BigEndian16(comm.data() + 6);
       const double rate = ExtendedRate(comm.data() + 8);
       format_.sample_rate =
           rate > 0 && rate < 1e7 ? static_cast<std::uint32_t>(std::lround(rate)) : 0;
@@ -89,22 +81,13 @@ void AiffSource::ReadHeader() {
       std::array<std::uint8_t, 8> block{};
       if (size < 8 || bytes_.ReadAt(body, block) < block.size())
         throw damaged("SSND chunk too short");
-      data_offset_ = body + 8 + Be32(block.data());
+      data_offset_ = body + 8 + BigEndian32(block.data());
       const std::uint64_t claimed =
-          size - 8 - std::min<std::uint64_t>(size - 8, Be32(block.data()));
+          size - 8 - std::min<std::uint64_t>(size - 8, BigEndian32(block.data()));
       const std::uint64_t available = file_size - std::min(file_size, data_offset_);
       data_cut_short_ = claimed > available;
       data_size = std::min(claimed, available);
-      if (format_.sample_rate < format::kMinSampleRate || format_.sample_rate > format::kMaxSampleRate) {
-        throw AudioError(Reason::kImpossibleFormat, name_,
-                         "claims a sample rate of " + std::to_string(format_.sample_rate) +
-                             " Hz, which cannot be real (a recording has 8000 to 192000 Hz)");
-      }
-      if (format_.channels < 1 || format_.channels > kMaxChannels) {
-        throw AudioError(Reason::kImpossibleFormat, name_,
-                         "claims " + std::to_string(format_.channels) +
-                             " channels, which cannot be real (a recording has 1 to 64)");
-      }
+      CheckRateAndChannels(format_.sample_rate, format_.channels, name_);
       break;
     }
     offset = body + size + (size & 1);  // chunks are padded to an even length
@@ -190,7 +173,7 @@ void AiffSource::Decode(std::span<const std::uint8_t> raw, std::span<float> out)
       break;
     case Encoding::kPcm16:
       each([&](const std::uint8_t* p) {
-        return static_cast<float>(static_cast<std::int16_t>(Be16(p))) * k16;
+        return static_cast<float>(static_cast<std::int16_t>(BigEndian16(p))) * k16;
       });
       break;
     case Encoding::kPcm16Little:
@@ -208,12 +191,12 @@ void AiffSource::Decode(std::span<const std::uint8_t> raw, std::span<float> out)
       break;
     case Encoding::kPcm32:
       each([&](const std::uint8_t* p) {
-        return static_cast<float>(static_cast<std::int32_t>(Be32(p))) * k32;
+        return static_cast<float>(static_cast<std::int32_t>(BigEndian32(p))) * k32;
       });
       break;
     case Encoding::kFloat:
       each([](const std::uint8_t* p) {
-        const std::uint32_t word = Be32(p);
+        const std::uint32_t word = BigEndian32(p);
         float value = 0;
         std::memcpy(&value, &word, sizeof value);
         return value;
@@ -221,7 +204,7 @@ void AiffSource::Decode(std::span<const std::uint8_t> raw, std::span<float> out)
       break;
     case Encoding::kDouble:
       each([](const std::uint8_t* p) {
-        const std::uint64_t word = Be64(p);
+        const std::uint64_t word = BigEndian64(p);
         double value = 0;
         std::memcpy(&value, &word, sizeof value);
         return static_cast<float>(value);

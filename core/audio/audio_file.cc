@@ -17,7 +17,7 @@
 #include "audio/audio_error.h"
 #include "audio/flac_metadata.h"
 #include "audio/wave_chunks.h"
-#include "format/tones.h"
+#include "audio/format_limits.h"
 
 namespace taperix::audio {
 
@@ -336,17 +336,7 @@ void AudioFile::CheckFormat() {
   SF_INFO info{};
   // Only the already parsed header is asked for; nothing is read.
   sf_command(handle_.get(), SFC_GET_CURRENT_SF_INFO, &info, sizeof info);
-  if (info.samplerate < static_cast<int>(format::kMinSampleRate) ||
-      info.samplerate > static_cast<int>(format::kMaxSampleRate)) {
-    throw AudioError(Reason::kImpossibleFormat, name_,
-                     "claims a sample rate of " + std::to_string(info.samplerate) +
-                         " Hz, which cannot be real (a recording has 8000 to 192000 Hz)");
-  }
-  if (info.channels < 1 || info.channels > kMaxChannels) {
-    throw AudioError(Reason::kImpossibleFormat, name_,
-                     "claims " + std::to_string(info.channels) +
-                         " channels, which cannot be real (a recording has 1 to 64)");
-  }
+  CheckRateAndChannels(info.samplerate, info.channels, name_);
   const SampleFormatName sample = SampleFormatOf(info.format);
   format_.sample_rate = static_cast<std::uint32_t>(info.samplerate);
   format_.channels = info.channels;

@@ -4,17 +4,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "audio/byte_order.h"
+
 namespace taperix::audio {
 namespace {
 
 bool StartsWith(std::span<const std::uint8_t> bytes, std::size_t at, std::string_view magic) {
   return bytes.size() >= at + magic.size() &&
          std::memcmp(bytes.data() + at, magic.data(), magic.size()) == 0;
-}
-
-std::uint32_t Le32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
 // The length of an ID3v2 tag at the start (its size is stored in 7-bit bytes), else 0.
@@ -66,14 +63,14 @@ std::optional<AudioFormat> ProbeOgg(std::span<const std::uint8_t> head) {
   if (StartsWith(head, packet, "\x01vorbis") && head.size() >= packet + 16) {
     format.sample_format = "VORBIS";
     format.channels = head[packet + 11];
-    format.sample_rate = Le32(head.data() + packet + 12);
+    format.sample_rate = LittleEndian32(head.data() + packet + 12);
     return format;
   }
   if (StartsWith(head, packet, "OpusHead") && head.size() >= packet + 16) {
     // Opus decodes at 48 kHz or at the input rate, when that is one Opus itself offers.
     format.sample_format = "OPUS";
     format.channels = head[packet + 9];
-    const std::uint32_t input = Le32(head.data() + packet + 12);
+    const std::uint32_t input = LittleEndian32(head.data() + packet + 12);
     format.sample_rate = 48000;
     for (const std::uint32_t rate : {8000u, 12000u, 16000u, 24000u}) {
       if (input == rate) format.sample_rate = rate;

@@ -2,20 +2,11 @@
 
 #include <cstring>
 
+#include "audio/byte_order.h"
 #include "audio/frame_source.h"
 #include "audio/g711.h"
 
 namespace taperix::audio {
-namespace {
-
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t Le32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-}  // namespace
-
 std::size_t BytesPerSample(PcmEncoding encoding) {
   switch (encoding) {
     case PcmEncoding::kPcm16:
@@ -82,7 +73,7 @@ void DecodePcm(PcmEncoding encoding, std::span<const std::uint8_t> raw, std::spa
       break;
     case PcmEncoding::kPcm16:
       each([&](const std::uint8_t* p) {
-        return static_cast<float>(static_cast<std::int16_t>(Le16(p))) * k16;
+        return static_cast<float>(static_cast<std::int16_t>(LittleEndian16(p))) * k16;
       });
       break;
     case PcmEncoding::kPcm24:
@@ -97,12 +88,12 @@ void DecodePcm(PcmEncoding encoding, std::span<const std::uint8_t> raw, std::spa
       break;
     case PcmEncoding::kPcm32:
       each([&](const std::uint8_t* p) {
-        return static_cast<float>(static_cast<std::int32_t>(Le32(p))) * k32;
+        return static_cast<float>(static_cast<std::int32_t>(LittleEndian32(p))) * k32;
       });
       break;
     case PcmEncoding::kFloat:
       each([](const std::uint8_t* p) {
-        const std::uint32_t word = Le32(p);
+        const std::uint32_t word = LittleEndian32(p);
         float value = 0;
         std::memcpy(&value, &word, sizeof value);
         return value;
@@ -110,7 +101,7 @@ void DecodePcm(PcmEncoding encoding, std::span<const std::uint8_t> raw, std::spa
       break;
     case PcmEncoding::kDouble:
       each([](const std::uint8_t* p) {
-        const std::uint64_t word = Le32(p) | static_cast<std::uint64_t>(Le32(p + 4)) << 32;
+        const std::uint64_t word = LittleEndian32(p) | static_cast<std::uint64_t>(LittleEndian32(p + 4)) << 32;
         double value = 0;
         std::memcpy(&value, &word, sizeof value);
         return static_cast<float>(value);

@@ -6,7 +6,10 @@
 #include <cstring>
 
 #include "audio/audio_error.h"
+#include "audio/byte_order.h"
 #include "audio/channel_selector.h"
+#include "audio/format_limits.h"
+#include "audio/wave_format_chunk.h"
 #include "format/tones.h"
 
 namespace taperix::audio {
@@ -14,21 +17,9 @@ namespace {
 
 using Reason = AudioError::Reason;
 
-constexpr std::uint16_t kTagPcm = 1;
-constexpr std::uint16_t kTagFloat = 3;
-constexpr std::uint16_t kTagALaw = 6;
-constexpr std::uint16_t kTagMuLaw = 7;
-constexpr std::uint16_t kTagExtensible = 0xFFFE;
-
 // Chunks before the samples (tags, lists) stay far below this; a stream that holds no data
 // chunk by then is not a recording.
 constexpr std::uint64_t kMaxHeaderBytes = 1ull << 20;
-
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t Le32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 }  // namespace
 
@@ -41,7 +32,7 @@ StreamSource::StreamSource(ByteStream& bytes, std::string_view name, const RawFo
   format_.sample_rate = raw.sample_rate;
   format_.channels = raw.channels;
   format_.container = "RAW";
-  CheckRateAndChannels();
+  CheckRateAndChannels(format_.sample_rate, format_.channels, name_);
   SetEncoding(raw.encoding);
 }
 
@@ -53,19 +44,6 @@ std::size_t StreamSource::ReadFully(std::span<std::uint8_t> out) {
     have += got;
   }
   return have;
-}
-
-void StreamSource::CheckRateAndChannels() const {
-  if (format_.sample_rate < format::kMinSampleRate || format_.sample_rate > format::kMaxSampleRate) {
-    throw AudioError(Reason::kImpossibleFormat, name_,
-                     "claims a sample rate of " + std::to_string(format_.sample_rate) +
-                         " Hz, which cannot be real (a recording has 8000 to 192000 Hz)");
-  }
-  if (format_.channels < 1 || format_.channels > kMaxChannels) {
-    throw AudioError(Reason::kImpossibleFormat, name_,
-                     "claims " + std::to_string(format_.channels) +
-                         " channels, which cannot be real (a recording has 1 to 64)");
-  }
 }
 
 void StreamSource::SetEncoding(PcmEncoding encoding) {
@@ -91,11 +69,8 @@ void StreamSource::ReadHeader() {
   const auto damaged = [&](const std::string& why) {
     return AudioError(Reason::kNotAudio, name_, "is damaged or not an audio stream (" + why + ")");
   };
-  std::array<std::uint8_t, 40> fmt{};
+  WaveFormatChunk fmt;
   bool have_fmt = false;
-  std::uint16_t tag = 0;
-  std::uint16_t bits = 0;
-  std::uint16_t block_align = 0;
   std::uint64_t offset = head.size();
   std::vector<std::uint8_t> skipped;
   for (;;) {
@@ -104,7 +79,7 @@ void StreamSource::ReadHeader() {
       throw damaged(have_fmt ? "no data chunk" : "no fmt chunk");
     }
     offset += chunk.size();
-    const std::uint32_t size = Le32(chunk.data() + 4);
+    const std::uint32_t size = LittleEndian32(chunk.data() + 4);
     if (std::memcmp(chunk.data(), "data", 4) == 0) {
       if (!have_fmt) throw damaged("data before fmt chunk");
       break;
@@ -116,40 +91,19 @@ void StreamSource::ReadHeader() {
     if (ReadFully(skipped) < skipped.size()) throw damaged("header cut short");
     offset += padded;
     if (std::memcmp(chunk.data(), "fmt ", 4) == 0) {
-      if (size < 16) throw damaged("fmt chunk too short");
-      std::copy_n(skipped.begin(), std::min<std::size_t>(size, fmt.size()), fmt.begin());
-      tag = Le16(fmt.data());
-      format_.channels = Le16(fmt.data() + 2);
-      format_.sample_rate = Le32(fmt.data() + 4);
-      block_align = Le16(fmt.data() + 12);
-      bits = Le16(fmt.data() + 14);
-      format_.container = "WAV";
-      if (tag == kTagExtensible) {
-        if (size < 40) throw damaged("extensible fmt chunk too short");
-        tag = Le16(fmt.data() + 24);  // the first two bytes of the sub-format's GUID
-        format_.container = "WAVEX";
-      }
+      fmt = ParseWaveFormatChunk(skipped, size);
+      if (!fmt.problem.empty()) throw damaged(std::string(fmt.problem));
+      format_.channels = fmt.channels;
+      format_.sample_rate = fmt.sample_rate;
+      format_.container = fmt.extensible ? "WAVEX" : "WAV";
       have_fmt = true;
     }
   }
-  CheckRateAndChannels();
+  CheckRateAndChannels(format_.sample_rate, format_.channels, name_);
 
-  const std::size_t width = (bits + 7u) / 8u;
-  if (tag == kTagPcm && width >= 1 && width <= 4) {
-    static constexpr std::array<PcmEncoding, 4> kPcm = {PcmEncoding::kPcmU8, PcmEncoding::kPcm16,
-                                                        PcmEncoding::kPcm24, PcmEncoding::kPcm32};
-    SetEncoding(kPcm[width - 1]);
-  } else if (tag == kTagFloat && (bits == 32 || bits == 64)) {
-    SetEncoding(bits == 32 ? PcmEncoding::kFloat : PcmEncoding::kDouble);
-  } else if ((tag == kTagALaw || tag == kTagMuLaw) && bits == 8) {
-    SetEncoding(tag == kTagALaw ? PcmEncoding::kALaw : PcmEncoding::kMuLaw);
-  } else {
-    throw AudioError(Reason::kUnsupportedEncoding, name_,
-                     "uses a sample encoding that cannot be decoded (WAVE format tag " +
-                         std::to_string(tag) + ", " + std::to_string(bits) + " bits)");
-  }
-  if (block_align != 0 && block_align != frame_bytes_) {
-    throw damaged("block align " + std::to_string(block_align) + " for " +
+  SetEncoding(WaveSampleEncoding(fmt, name_));
+  if (fmt.block_align != 0 && fmt.block_align != frame_bytes_) {
+    throw damaged("block align " + std::to_string(fmt.block_align) + " for " +
                   std::to_string(frame_bytes_) + " bytes a frame");
   }
 }

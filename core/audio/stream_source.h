@@ -71,7 +71,6 @@ class StreamSource final : public FrameSource {
   // Reads exactly out.size() bytes unless the stream ends first; returns how many.
   std::size_t ReadFully(std::span<std::uint8_t> out);
   void SetEncoding(PcmEncoding encoding);
-  void CheckRateAndChannels() const;
 
   ByteStream& bytes_;
   std::string name_;

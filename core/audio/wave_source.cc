@@ -5,28 +5,18 @@
 #include <cstring>
 
 #include "audio/audio_error.h"
-#include "format/tones.h"
+#include "audio/byte_order.h"
+#include "audio/format_limits.h"
+#include "audio/wave_format_chunk.h"
 
 namespace taperix::audio {
 namespace {
 
 using Reason = AudioError::Reason;
 
-constexpr std::uint16_t kTagPcm = 1;
-constexpr std::uint16_t kTagFloat = 3;
-constexpr std::uint16_t kTagALaw = 6;
-constexpr std::uint16_t kTagMuLaw = 7;
-constexpr std::uint16_t kTagExtensible = 0xFFFE;
-
 // How much of the file the header search looks at before it gives up on finding the data chunk:
 // chunks in front of the samples (tags, cue points, pictures) stay far below this.
 constexpr std::uint64_t kMaxHeaderBytes = 64ull << 20;
-
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t Le32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 }  // namespace
 
@@ -47,11 +37,9 @@ void WaveSource::ReadHeader() {
   const auto damaged = [&](const std::string& why) {
     return AudioError(Reason::kNotAudio, name_, "is damaged or not an audio file (" + why + ")");
   };
-  std::array<std::uint8_t, 40> fmt{};
+  std::array<std::uint8_t, 40> fmt_bytes{};
+  WaveFormatChunk fmt;
   bool have_fmt = false;
-  std::uint16_t tag = 0;
-  std::uint16_t bits = 0;
-  std::uint16_t block_align = 0;
   std::uint64_t data_size = 0;
   std::uint64_t offset = 12;
   for (;;) {
@@ -59,25 +47,19 @@ void WaveSource::ReadHeader() {
     if (offset > kMaxHeaderBytes || bytes_.ReadAt(offset, chunk) < chunk.size()) {
       throw damaged(have_fmt ? "no data chunk" : "no fmt chunk");
     }
-    const std::uint32_t size = Le32(chunk.data() + 4);
+    const std::uint32_t size = LittleEndian32(chunk.data() + 4);
     const std::uint64_t body = offset + chunk.size();
     if (std::memcmp(chunk.data(), "fmt ", 4) == 0) {
       if (size < 16) throw damaged("fmt chunk too short");
-      const std::size_t wanted = std::min<std::size_t>(size, fmt.size());
-      if (bytes_.ReadAt(body, std::span(fmt).first(wanted)) < wanted) {
+      const std::size_t wanted = std::min<std::size_t>(size, fmt_bytes.size());
+      if (bytes_.ReadAt(body, std::span(fmt_bytes).first(wanted)) < wanted) {
         throw damaged("fmt chunk cut short");
       }
-      tag = Le16(fmt.data());
-      format_.channels = Le16(fmt.data() + 2);
-      format_.sample_rate = Le32(fmt.data() + 4);
-      block_align = Le16(fmt.data() + 12);
-      bits = Le16(fmt.data() + 14);
-      format_.container = "WAV";
-      if (tag == kTagExtensible) {
-        if (size < 40) throw damaged("extensible fmt chunk too short");
-        tag = Le16(fmt.data() + 24);  // the first two bytes of the sub-format's GUID
-        format_.container = "WAVEX";
-      }
+      fmt = ParseWaveFormatChunk(std::span(fmt_bytes).first(wanted), size);
+      if (!fmt.problem.empty()) throw damaged(std::string(fmt.problem));
+      format_.channels = fmt.channels;
+      format_.sample_rate = fmt.sample_rate;
+      format_.container = fmt.extensible ? "WAVEX" : "WAV";
       have_fmt = true;
     } else if (std::memcmp(chunk.data(), "data", 4) == 0) {
       if (!have_fmt) throw damaged("data before fmt chunk");
@@ -85,52 +67,20 @@ void WaveSource::ReadHeader() {
       const std::uint64_t available = file_size - std::min(file_size, body);
       data_cut_short_ = size > available;
       data_size = std::min<std::uint64_t>(size, available);
-      if (format_.sample_rate < format::kMinSampleRate ||
-          format_.sample_rate > format::kMaxSampleRate) {
-        throw AudioError(Reason::kImpossibleFormat, name_,
-                         "claims a sample rate of " + std::to_string(format_.sample_rate) +
-                             " Hz, which cannot be real (a recording has 8000 to 192000 Hz)");
-      }
-      if (format_.channels < 1 || format_.channels > kMaxChannels) {
-        throw AudioError(Reason::kImpossibleFormat, name_,
-                         "claims " + std::to_string(format_.channels) +
-                             " channels, which cannot be real (a recording has 1 to 64)");
-      }
+      CheckRateAndChannels(format_.sample_rate, format_.channels, name_);
       break;
     }
     offset = body + size + (size & 1);  // chunks are padded to an even length
   }
 
-  const auto unsupported = [&] {
-    return AudioError(Reason::kUnsupportedEncoding, name_,
-                      "uses a sample encoding that cannot be decoded (WAVE format tag " +
-                          std::to_string(tag) + ", " + std::to_string(bits) + " bits)");
-  };
-  const std::size_t width = (bits + 7u) / 8u;
-  if (tag == kTagPcm && width >= 1 && width <= 4) {
-    static constexpr std::array<PcmEncoding, 4> kPcm = {PcmEncoding::kPcmU8, PcmEncoding::kPcm16,
-                                                        PcmEncoding::kPcm24, PcmEncoding::kPcm32};
-    static constexpr std::array<const char*, 4> kNames = {"PCM_U8", "PCM_16", "PCM_24", "PCM_32"};
-    encoding_ = kPcm[width - 1];
-    format_.sample_format = kNames[width - 1];
-    format_.bits_per_sample = static_cast<int>(width * 8);
-  } else if (tag == kTagFloat && (bits == 32 || bits == 64)) {
-    encoding_ = bits == 32 ? PcmEncoding::kFloat : PcmEncoding::kDouble;
-    format_.sample_format = bits == 32 ? "FLOAT" : "DOUBLE";
-    format_.bits_per_sample = bits;
-  } else if ((tag == kTagALaw || tag == kTagMuLaw) && bits == 8) {
-    encoding_ = tag == kTagALaw ? PcmEncoding::kALaw : PcmEncoding::kMuLaw;
-    format_.sample_format = tag == kTagALaw ? "ALAW" : "ULAW";
-    format_.bits_per_sample = 8;
-  } else {
-    throw unsupported();
-  }
-  bytes_per_sample_ = width;
+  encoding_ = WaveSampleEncoding(fmt, name_);
+  format_.sample_format = std::string(SampleFormatName(encoding_));
+  bytes_per_sample_ = BytesPerSample(encoding_);
+  format_.bits_per_sample = static_cast<int>(bytes_per_sample_ * 8);
   const std::size_t frame_bytes = bytes_per_sample_ * static_cast<std::size_t>(format_.channels);
-  if (block_align != 0 && block_align != frame_bytes) {
-    throw AudioError(Reason::kNotAudio, name_,
-                     "is damaged or not an audio file (block align " + std::to_string(block_align) +
-                         " for " + std::to_string(frame_bytes) + " bytes a frame)");
+  if (fmt.block_align != 0 && fmt.block_align != frame_bytes) {
+    throw damaged("block align " + std::to_string(fmt.block_align) + " for " +
+                  std::to_string(frame_bytes) + " bytes a frame");
   }
   format_.frames = data_size / frame_bytes;
 }
