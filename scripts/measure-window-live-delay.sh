@@ -2,7 +2,7 @@
 # Measures how soon the window shows a program after its end marker has reached it, through
 # PulseAudio: starts a private server with a null sink when none is reachable, remaps a source over
 # the sink's monitor (Qt lists no monitors), and runs build/bench/taperix_live_delay on it.
-#   scripts/measure-live-delay.sh [SCREENSHOT.png]
+#   scripts/measure-window-live-delay.sh [SCREENSHOT.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/audio-server.sh
