@@ -40,11 +40,12 @@ struct ImportedRecording {
 };
 
 // One decoded byte as the views show it: where it lies in the view, its time in the recording,
-// whether it is ok.
+// whether it is ok, or repaired by its parity (not ok either, but most likely right).
 struct ListedByte {
   ByteSpan span;
   double seconds = 0;  // in the recording the byte came from
   bool ok = true;
+  bool repaired = false;
   // Whether the byte lies in the recording the view shows. A merged program's bytes from another
   // recording do not: their span counts that recording's samples and is never drawn.
   bool in_view = true;

@@ -95,6 +95,7 @@ ListedProgram ListMergedProgram(const merge::MergedScan& merged, std::size_t sho
     ListedByte shown;
     shown.seconds = merge::SecondsOf(merged, k);
     shown.ok = byte.status == format::ByteStatus::kOk;
+    shown.repaired = byte.status == format::ByteStatus::kRepaired;
     shown.take = QStringLiteral("Aufn. %1").arg(take + 1);
     shown.in_view = take < shown_takes;
     if (shown.in_view) {

@@ -84,10 +84,13 @@ ListedProgram ListScannedProgram(const scan::ScannedProgram& scanned, int number
   listed.ascii_text = scan::AsciiTextOf(scanned, tokens);
   listed.not_ok = scanned.not_ok;
   for (const format::DecodedByte& byte : scanned.program.bytes) {
-    listed.bytes.push_back({ByteSpan{ViewIndexOfFrame(byte.first_sample, original_rate, view_rate),
-                                     ViewIndexOfFrame(byte.last_sample, original_rate, view_rate)},
-                            static_cast<double>(byte.first_sample) / original_rate,
-                            byte.status == format::ByteStatus::kOk});
+    ListedByte shown;
+    shown.span = ByteSpan{ViewIndexOfFrame(byte.first_sample, original_rate, view_rate),
+                          ViewIndexOfFrame(byte.last_sample, original_rate, view_rate)};
+    shown.seconds = static_cast<double>(byte.first_sample) / original_rate;
+    shown.ok = byte.status == format::ByteStatus::kOk;
+    shown.repaired = byte.status == format::ByteStatus::kRepaired;
+    listed.bytes.push_back(shown);
   }
   return listed;
 }

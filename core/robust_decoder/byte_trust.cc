@@ -15,6 +15,9 @@ constexpr double kLowestKappa = 0.5;
 constexpr double kHighestKappa = 400;
 // Half a parity failure more than seen: a clean block is not taken for a perfect one.
 constexpr double kUnseenFailures = 0.5;
+// A block whose frames fail their parity with unsure bits this often (half a failure more
+// counted) is one whose bits do go wrong.
+constexpr double kFailingShare = 0.03;
 // A bit with a margin below this share of the block's median is unsure.
 constexpr double kUnsureShare = 0.5;
 
@@ -98,9 +101,21 @@ double LeastSureMargin(const BlockFrame& frame) {
   return least;
 }
 
+// The chance that only the parity bit went wrong, given that an odd number did: then the code as
+// read is right.
+double ParityBitAloneChance(const std::array<double, kCodeBits>& wrong) {
+  double alone = 1;
+  for (int k = 0; k < kCodeBits; ++k) {
+    const double p = wrong[static_cast<std::size_t>(k)];
+    alone *= k == format::kDataBits ? p : 1 - p;
+  }
+  const double odd = OddChance(wrong);
+  return odd > 0 ? alone / odd : 0;
+}
+
 }  // namespace
 
-double BitSureness(std::span<const BlockFrame> frames, format::ParitySense parity) {
+BlockSureness BitSureness(std::span<const BlockFrame> frames, format::ParitySense parity) {
   const MarginSpread spread = SpreadOfMargins(frames);
   const double of_margins = spread.kappa;
   // A parity failure in a frame whose bits are all sure was recorded so (or a click took it):
@@ -112,8 +127,11 @@ double BitSureness(std::span<const BlockFrame> frames, format::ParitySense parit
       failures += 1;
     }
   }
-  if (failures == 0) return of_margins;
+  if (failures == 0) return {of_margins, false};
   failures += kUnseenFailures;
+  double counted = 0;
+  for (const BlockFrame& frame : frames) counted += Counts(frame);
+  const bool bits_fail = failures >= kFailingShare * counted;
   auto expected = [&](double kappa) {
     double sum = 0;
     for (const BlockFrame& frame : frames) {
@@ -125,8 +143,8 @@ double BitSureness(std::span<const BlockFrame> frames, format::ParitySense parit
   double low = std::log(kLowestKappa);
   double high = std::log(kHighestKappa);
   high = std::min(high, std::log(of_margins));
-  if (expected(std::exp(high)) >= failures) return std::exp(high);
-  if (expected(std::exp(low)) <= failures) return kLowestKappa;
+  if (expected(std::exp(high)) >= failures) return {std::exp(high), bits_fail};
+  if (expected(std::exp(low)) <= failures) return {kLowestKappa, bits_fail};
   for (int step = 0; step < 30; ++step) {
     const double middle = (low + high) / 2;
     if (expected(std::exp(middle)) > failures) {
@@ -135,7 +153,7 @@ double BitSureness(std::span<const BlockFrame> frames, format::ParitySense parit
       high = middle;
     }
   }
-  return std::exp((low + high) / 2);
+  return {std::exp((low + high) / 2), bits_fail};
 }
 
 double CodeProbability(const BlockFrame& frame, format::ParitySense parity, double kappa) {
@@ -148,7 +166,10 @@ double CodeProbability(const BlockFrame& frame, format::ParitySense parity, doub
 }
 
 void JudgeBytes(std::span<BlockFrame> frames, format::ParitySense parity) {
-  const double kappa = BitSureness(frames, parity);
+  const BlockSureness sureness = BitSureness(frames, parity);
+  const double kappa = sureness.kappa;
+  const double ok_probability =
+      sureness.bits_fail ? kOkProbabilityWhereBitsFail : kOkProbability;
   for (BlockFrame& frame : frames) {
     if (frame.lost) continue;
     // Unsure for other reasons (a faint bit, a splice near): no chance to speak of.
@@ -157,9 +178,8 @@ void JudgeBytes(std::span<BlockFrame> frames, format::ParitySense parity) {
     if (ParityFails(frame, parity)) {
       const Repair repair = BestRepair(WrongChances(frame, kappa));
       if (repair.chance < kRepairProbability) {
-        // Its code as read is right only where an odd number of bits went wrong and none of the
-        // nine was: never.
-        frame.probability = 0;
+        // Its code as read is right only where the parity bit alone went wrong.
+        frame.probability = ParityBitAloneChance(WrongChances(frame, kappa));
         continue;
       }
       if (repair.bit == format::kDataBits) {
@@ -169,7 +189,7 @@ void JudgeBytes(std::span<BlockFrame> frames, format::ParitySense parity) {
       }
       frame.margins[static_cast<std::size_t>(format::kFirstDataBit + repair.bit)] *= -1;
       frame.repaired = true;
-    } else if (frame.probability < kOkProbability) {
+    } else if (frame.probability < ok_probability) {
       frame.confidence = 0;
     }
   }

@@ -23,10 +23,22 @@
 namespace taperix::robust_decoder {
 
 inline constexpr double kOkProbability = 0.999;
+// In a block whose bits do go wrong (3 % of its frames or more fail their parity with unsure
+// bits, not a drop-out's one or two), errors come in pairs more
+// often than independent bits would have them (a bit's echo or a burst of hiss takes its
+// neighbour too), and a pair keeps the parity: a byte is ok there only when its code is this
+// likely right.
+inline constexpr double kOkProbabilityWhereBitsFail = 0.9999;
 inline constexpr double kRepairProbability = 0.9;
 
-// The block's kappa: frames that passed their framing checks and held the signal count.
-double BitSureness(std::span<const BlockFrame> frames, format::ParitySense parity);
+// The block's kappa: frames that passed their framing checks and held the signal count (fitted
+// to the parity failures of unsure bits where there are any, else the margins' own); and whether
+// its bits do go wrong.
+struct BlockSureness {
+  double kappa = 0;
+  bool bits_fail = false;
+};
+BlockSureness BitSureness(std::span<const BlockFrame> frames, format::ParitySense parity);
 
 // The chance that a frame's code (and parity bit) is right: when its parity holds, that no bit of
 // the nine went wrong; when it fails, that flipping its least sure bit makes it right.

@@ -6,6 +6,7 @@
 
 #include "robust_decoder/block_repair.h"
 #include "robust_decoder/byte_trust.h"
+#include "robust_decoder/confidence_calibration.h"
 #include "robust_decoder/echo_equalizer.h"
 #include "robust_decoder/sample_keeping.h"
 
@@ -250,6 +251,7 @@ void TapeScanner::EndBlock(format::BlockEnd end, int failed_tail) {
   // repairs one bit explains; a repaired frame agrees with that sense, so the program's sense
   // stays the same.
   JudgeBytes(frames, ChooseParity(frames));
+  if (options_.calibrate_confidence) CalibrateConfidences(frames);
   format::DecodedProgram program =
       AssembleProgram(frames, lead_in_start, lead_in_.frequency / format::kNominalHighHz, end,
                       options_.weak_margin);

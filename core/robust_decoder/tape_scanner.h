@@ -81,6 +81,10 @@ struct ScanOptions {
   // (echo_equalizer.h). Off by default: on a clean tape with parity bits recorded wrong it may
   // flip a sure bit to make a parity hold (tests/cli/golden, scan-synth step 8).
   bool equalize_echoes = false;
+  // A byte's confidence is the chance byte_trust.h gives its code, mapped to how often codes
+  // given that chance were right (confidence_calibration.h); off, that chance itself, which is
+  // what the map is fitted to.
+  bool calibrate_confidence = true;
 };
 
 // The range of lead-in frequencies the scan accepts for these options, a little wider than the

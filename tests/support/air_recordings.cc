@@ -252,6 +252,7 @@ void AirScore::Add(const AirScore& other) {
     confidence_right[k] += other.confidence_right[k];
   }
   problems.insert(problems.end(), other.problems.begin(), other.problems.end());
+  judged.insert(judged.end(), other.judged.begin(), other.judged.end());
 }
 
 AirScore ScoreAirScan(const AirRecording& recording,
@@ -333,6 +334,7 @@ AirScore ScoreAirScan(const AirRecording& recording,
         const auto tenth = static_cast<std::size_t>(std::clamp(byte->confidence, 0.0, 1.0) * 10);
         ++score.confidence_bytes[tenth];
         score.confidence_right[tenth] += right;
+        score.judged.push_back({byte->confidence, right, byte->status});
       }
       if (byte->status == format::ByteStatus::kOk) {
         ++score.ok;

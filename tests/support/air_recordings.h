@@ -66,6 +66,13 @@ struct AirScore {
   std::array<long long, 11> confidence_bytes{};
   std::array<long long, 11> confidence_right{};
   std::vector<std::string> problems;  // each wrong byte called ok, each lost or split program
+  // Every byte reported (not lost): its confidence, and whether it was right.
+  struct Judged {
+    double confidence;
+    bool right;
+    format::ByteStatus status;
+  };
+  std::vector<Judged> judged;
 
   void Add(const AirScore& other);
 };

@@ -89,9 +89,14 @@ void ListingView::MarkLines() {
     marks.append(mark);
   };
   for (std::size_t k = 0; k < program->bytes.size(); ++k) {
-    if (!program->bytes[k].ok) mark_line(k, QColor(255, 150, 150));
+    const ListedByte& byte = program->bytes[k];
+    if (byte.repaired) {
+      mark_line(k, QColor(255, 210, 130));
+    } else if (!byte.ok) {
+      mark_line(k, QColor(255, 150, 150));
+    }
   }
-  // The selected line last, so that it shows over a red one.
+  // The selected line last, so that it shows over a red or amber one.
   if (const auto selected = document_.selected_byte()) mark_line(*selected, QColor(150, 180, 255));
   setExtraSelections(marks);
 }

@@ -1,5 +1,6 @@
 // The code listing: the header line, then one line per byte of the document's current program.
-// Bytes that are not ok have red lines, the selected byte a blue one. A click on a line selects its
+// Bytes that are not ok have red lines, bytes repaired by their parity amber ones (not ok either,
+// but most likely right), the selected byte a blue one. A click on a line selects its
 // byte (the header line only clears the selection); a byte selected in the waveform brings its
 // line into sight.
 #ifndef TAPERIX_UI_VIEWS_LISTING_VIEW_H_
@@ -33,7 +34,7 @@ class ListingView final : public QPlainTextEdit {
  private:
   void ShowCurrentProgram();
   void ShowSelection(SelectedFrom from);
-  // Colours the lines: not-ok bytes red, the selected one blue.
+  // Colours the lines: not-ok bytes red, repaired ones amber, the selected one blue.
   void MarkLines();
 
   Document& document_;

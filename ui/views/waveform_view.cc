@@ -23,6 +23,8 @@ constexpr QRgb kBlack = qRgb(0, 0, 0);
 constexpr QRgb kRed = qRgb(255, 0, 0);
 constexpr QRgb kSelectionBlue = qRgb(0, 90, 255);
 constexpr QRgb kTroubleRed = qRgb(255, 0, 0);
+// A byte repaired by its parity: not ok, but most likely right.
+constexpr QRgb kRepairedAmber = qRgb(255, 160, 0);
 constexpr QRgb kTickBlue = qRgb(0, 0, 160);
 constexpr int kBandAlpha = 70;
 
@@ -229,7 +231,8 @@ void WaveformView::DrawByteMarks() {
   for (const ListedByte& byte : program->bytes) {
     if (byte.ok || !byte.in_view) continue;
     if (const auto columns = ByteColumns(byte.span, view_start_, zoom, width)) {
-      canvas.Blend(columns->left, 1, columns->right, height - 1, kTroubleRed, kBandAlpha);
+      canvas.Blend(columns->left, 1, columns->right, height - 1,
+                   byte.repaired ? kRepairedAmber : kTroubleRed, kBandAlpha);
     }
   }
   const ListedByte* selected = document_.SelectedByte();

@@ -1,7 +1,7 @@
 // The waveform view: the scope with the trigger lines, the trace of the recording the document
-// holds, the marks of its bytes (not-ok ones red, the selected one blue with its bit ticks), and
-// the two track bars, trigger on the left and zoom on the right. The scroll bar below it, which
-// sits at the window's edge, says where the trace starts.
+// holds, the marks of its bytes (not-ok ones red, repaired ones amber, the selected one blue with
+// its bit ticks), and the two track bars, trigger on the left and zoom on the right. The scroll
+// bar below it, which sits at the window's edge, says where the trace starts.
 //
 // It draws from the document's signals: a recording in the form it reads from its second sample
 // on (one that was rejected leaves the last drawing), a new current program or selection with its

@@ -33,6 +33,7 @@ std::vector<std::pair<int, QColor>> Marks(const ListingView& view) {
 
 const QColor kRedLine(255, 150, 150);
 const QColor kBlueLine(150, 180, 255);
+const QColor kAmberLine(255, 210, 130);
 
 }  // namespace
 
@@ -54,6 +55,15 @@ class ListingViewTest : public QObject {
                                         QStringLiteral("byte 4")}));
     // Byte k stands on line k + 1.
     QCOMPARE(Marks(view), (std::vector<std::pair<int, QColor>>{{3, kRedLine}, {5, kRedLine}}));
+  }
+
+  void aRepairedByteHasAnAmberLineNotARedOne() {
+    Document document;
+    ListingView view(document, nullptr);
+    auto program = MadeUpProgram(4, 1, 100, {1, 2});
+    program.bytes[2].repaired = true;
+    document.ReplacePrograms(ProgramSource::kScan, {program});
+    QCOMPARE(Marks(view), (std::vector<std::pair<int, QColor>>{{2, kRedLine}, {3, kAmberLine}}));
   }
 
   void aClickedLineSelectsItsByteAndTheHeaderClearsIt() {
