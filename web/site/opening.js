@@ -48,7 +48,7 @@ function finishScan() {
 }
 
 // Whether the results may go: yes when no program text was edited, else as the user says.
-function mayDropResults() {
+export function mayDropResults() {
   return shown.edits.size === 0 || window.confirm(text('dropEdits'));
 }
 
@@ -145,6 +145,19 @@ export function openFromUrl(url) {
     return Promise.resolve(false);
   }
   return openRecording(null, fileNameOf(url), address.href);
+}
+
+// A take just recorded (recorder.js) is the open recording from now on: another channel, or
+// Scan again, scans it again in full.
+export function takeIsOpen(file, name) {
+  if (scanning) cancelScan(false);
+  ++opened;
+  current = { blob: file, name, url: null, channel: channel.value };
+}
+
+// The open recording scanned again from its start (the take's Scan again).
+export function scanAgain() {
+  return current ? openRecording(current.blob, current.name, current.url) : Promise.resolve(false);
 }
 
 // Another channel chosen: the open recording scanned again with it.

@@ -75,7 +75,8 @@ function listKeys(event) {
 export function wireProgramList() {
   body.addEventListener('click', (event) => {
     const row = event.target.closest('tr');
-    if (row) chooseProgram(row.sectionRowIndex, true);
+    // A take's rows, listed while it is recorded, are chosen once it has ended.
+    if (row && shown.scan) chooseProgram(row.sectionRowIndex, true);
   });
   body.addEventListener('keydown', listKeys);
   onEdited(markRowEdited);

@@ -1,0 +1,195 @@
+// Recording in the page, through a real audio path: Chromium's fake capture device plays a
+// synthesized tape (three programs at the machines' tones, hiss, one program damaged by a
+// dropout) as the microphone; the page records it, lists each program while the tape plays, and
+// ends with the same programs, bytes, statuses and verdicts as `taperix-cli scan` of the file.
+// Also: the input refused, and the page still usable. The delay from a program's end on the tape
+// to its row is printed (a measurement, not asserted).
+// Environment: as page.test.js (TAPERIX_CLI, TAPERIX_SITE, TAPERIX_SOURCE; CHROMIUM).
+'use strict';
+const assert = require('node:assert');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const test = require('node:test');
+const puppeteer = require('puppeteer-core');
+const { startStaticServer } = require('./static_server.js');
+
+const cli = process.env.TAPERIX_CLI;
+const site = process.env.TAPERIX_SITE;
+const source = process.env.TAPERIX_SOURCE;
+const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'taperix-record-'));
+const downloads = path.join(dir, 'downloads');
+fs.mkdirSync(downloads);
+
+const RATE = 48000;  // the fake device's own, so that the take holds the file's samples
+const run = (program, args) => execFileSync(program, args,
+  { cwd: source, encoding: 'utf8', maxBuffer: 256 * 1024 * 1024 });
+function scanOf(file) {
+  try {
+    return JSON.parse(run(cli, ['scan', '--json', file]));
+  } catch (error) {
+    if (!error.stdout) throw error;
+    return JSON.parse(error.stdout);
+  }
+}
+
+function dataChunk(bytes) {
+  for (let at = 12; at + 8 <= bytes.length;) {
+    const size = bytes.readUInt32LE(at + 4);
+    if (bytes.toString('latin1', at, at + 4) === 'data') return { start: at + 8, size };
+    at += 8 + size + (size & 1);
+  }
+  throw new Error('no data chunk');
+}
+
+// Three programs one after the other at the machines' tones (the encoder's default), the second
+// with a short dropout in its data, white noise over all, a second of quiet at the end.
+function makeTape() {
+  const programs = [['SUM', 'P3\n"SUM" 1 + 2 = HLT\n'],
+    ['SINE', 'P5\n"SINE" LBL0\nMR00 + 1 5 = Min00 sin × 1 0 0 = HLT\nGOTO0\n'],
+    ['TWO', 'P1\n"TWO" 2 × 2 = HLT\n']];
+  const parts = programs.map(([name, text], k) => {
+    const textFile = path.join(dir, `${name}.txt`);
+    fs.writeFileSync(textFile, text);
+    const wave = path.join(dir, `part${k}.wav`);
+    run(cli, ['encode', '--rate', String(RATE), '--bits', '16', '--name', name, textFile, wave]);
+    return wave;
+  });
+  const second = fs.readFileSync(parts[1]);
+  const { start } = dataChunk(second);
+  const bytesPerSecond = RATE * 2;
+  second.fill(0, start + Math.round(2.6 * bytesPerSecond), start + Math.round(2.64 * bytesPerSecond));
+  fs.writeFileSync(parts[1], second);
+  const clean = path.join(dir, 'clean.wav');
+  run('sox', [...parts, clean, 'pad', '0', '1']);
+  const hiss = path.join(dir, 'hiss.wav');
+  run('sox', [clean, hiss, 'synth', 'whitenoise', 'vol', '0.02']);
+  const tape = path.join(dir, 'tape.wav');
+  run('sox', ['-m', clean, hiss, tape]);
+  return tape;
+}
+
+const launch = (args) => puppeteer.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  userDataDir: fs.mkdtempSync(path.join(dir, 'profile-')),
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--autoplay-policy=no-user-gesture-required', ...args],
+});
+
+let server;
+let base;
+let tape;
+let expected;
+
+test.before(async () => {
+  tape = makeTape();
+  expected = scanOf(tape);
+  server = await startStaticServer(site);
+  base = `http://127.0.0.1:${server.address().port}/`;
+});
+
+test.after(() => {
+  if (server) server.close();
+  fs.rmSync(dir, { recursive: true, force: true });
+});
+
+async function openPage(browser) {
+  const page = await browser.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  await page.setViewport({ width: 1280, height: 900 });
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.goto(`${base}?lang=en`, { waitUntil: 'load' });
+  await page.waitForFunction(() => document.getElementById('encode-level').value !== '',
+    { timeout: 60000 });
+  return page;
+}
+
+async function downloaded(name) {
+  const file = path.join(downloads, name);
+  for (let k = 0; k < 300 && !fs.existsSync(file); ++k) await new Promise((r) => setTimeout(r, 100));
+  return fs.readFileSync(file, 'utf8');
+}
+
+// What a scan says of each program that a take must say alike (not where it lies in time).
+const essence = (program) => ({ name: program.file_name, verdict: program.verdict,
+  status: program.status, bytes: program.bytes });
+
+test('a tape played into the input is listed program by program as it plays', async () => {
+  assert.deepStrictEqual(expected.programs.map((p) => p.verdict), ['ok', 'damaged', 'ok']);
+  const duration = expected.format.frames / expected.format.rate;
+  const browser = await launch(['--use-fake-ui-for-media-stream', '--use-fake-device-for-media-stream',
+    `--use-file-for-fake-audio-capture=${tape}%noloop`]);
+  try {
+    const page = await openPage(browser);
+    await page.click('#record');
+    await page.waitForFunction(() => document.querySelectorAll('#programs tbody tr').length >= 3,
+      { timeout: (duration * 4 + 120) * 1000 });
+    const live = await page.evaluate(() => {
+      const panel = document.getElementById('record-panel');
+      return { rate: Number(panel.dataset.takeRate),
+        rows: [...document.querySelectorAll('#programs tbody tr')].map((row) => ({
+          cells: [...row.cells].map((cell) => cell.textContent),
+          takeFrames: Number(row.dataset.takeFrames), listedAt: Number(row.dataset.listedAt) })),
+        advice: document.getElementById('level-advice').textContent };
+    });
+    await page.click('#record-stop');
+    await page.waitForFunction(() => !document.getElementById('record').disabled &&
+      /ok|error|warning/.test(document.getElementById('status').className),
+    { timeout: 120000 });
+    const status = await page.$eval('#status', (element) => element.textContent);
+    assert.match(status, /3 program\(s\)/);
+    assert.match(status, /program 2: damaged/);
+
+    // Listed while the tape ran: the first program before the tape's end had been recorded.
+    assert.ok(live.rows[0].takeFrames / live.rate < duration,
+      `first listed at ${live.rows[0].takeFrames / live.rate} s of a ${duration} s tape`);
+    assert.deepStrictEqual(live.rows.map((row) => row.cells[6]), ['ok', 'damaged', 'ok']);
+
+    // The take's scan as the tool's of the file.
+    await page.click('#download-json');
+    const name = await page.evaluate(() => document.getElementById('status').textContent.split(':')[0]);
+    const taken = JSON.parse(await downloaded(`${name.replace(/\.wav$/, '')}.json`));
+    assert.deepStrictEqual(taken.programs.map(essence), expected.programs.map(essence));
+
+    // The take is the open recording: saved as a WAVE file that scans to the same programs.
+    await page.click('#save-take');
+    const saved = path.join(downloads, name);
+    for (let k = 0; k < 300 && !fs.existsSync(saved); ++k) await new Promise((r) => setTimeout(r, 100));
+    assert.deepStrictEqual(scanOf(saved).programs.map(essence), expected.programs.map(essence));
+    assert.deepStrictEqual(page.errors, []);
+
+    // The delay from a program's end on the tape to its row, as the take counts it.
+    for (const [k, row] of live.rows.entries()) {
+      const end = taken.programs[k].end_seconds;
+      console.log(`# program ${k + 1}: end at ${end.toFixed(3)} s of the take, listed with ` +
+        `${(row.takeFrames / live.rate).toFixed(3)} s recorded: ` +
+        `${((row.takeFrames / live.rate - end) * 1000).toFixed(0)} ms of tape later`);
+    }
+  } finally {
+    await browser.close();
+  }
+});
+
+test('an input refused leaves a clear message and the rest of the page at work', async () => {
+  const browser = await launch(['--use-fake-device-for-media-stream']);
+  try {
+    const context = browser.defaultBrowserContext();
+    await context.overridePermissions(base, []);
+    const page = await openPage(browser);
+    await page.click('#record');
+    await page.waitForFunction(() => document.getElementById('status').className.includes('error'),
+      { timeout: 60000 });
+    assert.match(await page.$eval('#status', (element) => element.textContent), /may not use the sound input/);
+    assert.strictEqual(await page.$eval('#record', (button) => button.disabled), false);
+    await page.click('#sample-link');
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('hello.wav') &&
+      /ok|error|warning/.test(document.getElementById('status').className), { timeout: 60000 });
+    assert.ok(await page.$$eval('#programs tbody tr', (rows) => rows.length) > 0);
+  } finally {
+    await browser.close();
+  }
+});
