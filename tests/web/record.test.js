@@ -44,7 +44,8 @@ function dataChunk(bytes) {
 }
 
 // Three programs one after the other at the machines' tones (the encoder's default), the second
-// with a short dropout in its data, white noise over all, a second of quiet at the end.
+// with a short dropout in its data, white noise over all, a second of quiet at either end. The
+// fake device plays the file over and over: the take is stopped once the first pass is listed.
 function makeTape() {
   const programs = [['SUM', 'P3\n"SUM" 1 + 2 = HLT\n'],
     ['SINE', 'P5\n"SINE" LBL0\nMR00 + 1 5 = Min00 sin × 1 0 0 = HLT\nGOTO0\n'],
@@ -62,7 +63,7 @@ function makeTape() {
   second.fill(0, start + Math.round(2.6 * bytesPerSecond), start + Math.round(2.64 * bytesPerSecond));
   fs.writeFileSync(parts[1], second);
   const clean = path.join(dir, 'clean.wav');
-  run('sox', [...parts, clean, 'pad', '0', '1']);
+  run('sox', [...parts, clean, 'pad', '1', '1']);
   const hiss = path.join(dir, 'hiss.wav');
   run('sox', [clean, hiss, 'synth', 'whitenoise', 'vol', '0.02']);
   const tape = path.join(dir, 'tape.wav');
@@ -122,7 +123,7 @@ test('a tape played into the input is listed program by program as it plays', as
   assert.deepStrictEqual(expected.programs.map((p) => p.verdict), ['ok', 'damaged', 'ok']);
   const duration = expected.format.frames / expected.format.rate;
   const browser = await launch(['--use-fake-ui-for-media-stream', '--use-fake-device-for-media-stream',
-    `--use-file-for-fake-audio-capture=${tape}%noloop`]);
+    `--use-file-for-fake-audio-capture=${tape}`]);
   try {
     const page = await openPage(browser);
     await page.click('#record');

@@ -77,6 +77,7 @@ function listFound(program, frames) {
   showPrograms(take.programs);
   const row = ui.programs.tBodies[0].rows[take.programs.length - 1];
   row.dataset.takeFrames = String(frames);
+  row.dataset.endSeconds = String(take.programs[take.programs.length - 1].end_seconds);
   row.dataset.listedAt = String(performance.timeOrigin + performance.now());
   setStatus(text('recording', { count: formatNumber(take.programs.length) }));
 }
@@ -137,6 +138,17 @@ async function startTake() {
   }
   ui.panel.hidden = false;
   setStatus(text('recordAsking'));
+  // The context and the worklet first, so that the input is taken up the moment it is opened.
+  let context;
+  try {
+    await scanner().ready;
+    context = new AudioContext();
+    await context.audioWorklet.addModule(new URL('./capture_worklet.js', import.meta.url));
+  } catch (error) {
+    if (context) context.close();
+    setStatus(text('recordFailed', { detail: (error && error.message) || String(error) }), 'error');
+    return;
+  }
   let stream;
   try {
     const device = ui.device.value;
@@ -144,23 +156,13 @@ async function startTake() {
       ...(device ? { deviceId: { exact: device } } : {}),
       echoCancellation: false, noiseSuppression: false, autoGainControl: false } });
   } catch (error) {
+    context.close();
     setStatus(inputFailureText(error), 'error');
     return;
   }
   listInputs();
   if (isScanning()) cancelScan(false);
   stopPlaying();
-  let context;
-  try {
-    await scanner().ready;
-    context = new AudioContext();
-    await context.audioWorklet.addModule(new URL('./capture_worklet.js', import.meta.url));
-  } catch (error) {
-    stream.getTracks().forEach((track) => track.stop());
-    if (context) context.close();
-    setStatus(text('recordFailed', { detail: (error && error.message) || String(error) }), 'error');
-    return;
-  }
   clearResults();
   const name = takeName();
   shown.name = name;
