@@ -22,7 +22,7 @@ const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'taperix-record-'));
 const downloads = path.join(dir, 'downloads');
 fs.mkdirSync(downloads);
 
-const RATE = 48000;  // the fake device's own, so that the take holds the file's samples
+const RATE = 44100;  // the fake device's own, so that the take holds the file's samples
 const run = (program, args) => execFileSync(program, args,
   { cwd: source, encoding: 'utf8', maxBuffer: 256 * 1024 * 1024 });
 function scanOf(file) {
@@ -115,9 +115,10 @@ async function downloaded(name) {
   return fs.readFileSync(file, 'utf8');
 }
 
-// What a scan says of each program that a take must say alike (not where it lies in time).
+// What a scan says of each program that a take must say alike: not where it lies in time.
 const essence = (program) => ({ name: program.file_name, verdict: program.verdict,
-  status: program.status, bytes: program.bytes });
+  status: program.status, bytes: program.bytes.map(({ step, code, table, status, token }) =>
+    ({ step, code, table, status, token })) });
 
 test('a tape played into the input is listed program by program as it plays', async () => {
   assert.deepStrictEqual(expected.programs.map((p) => p.verdict), ['ok', 'damaged', 'ok']);
@@ -146,8 +147,8 @@ test('a tape played into the input is listed program by program as it plays', as
     assert.match(status, /program 2: damaged/);
 
     // Listed while the tape ran: the first program before the tape's end had been recorded.
-    assert.ok(live.rows[0].takeFrames / live.rate < duration,
-      `first listed at ${live.rows[0].takeFrames / live.rate} s of a ${duration} s tape`);
+    const listedAt = live.rows[0].takeFrames / live.rate;
+    assert.ok(listedAt > 0 && listedAt < duration, `first listed at ${listedAt} s of a ${duration} s tape`);
     assert.deepStrictEqual(live.rows.map((row) => row.cells[6]), ['ok', 'damaged', 'ok']);
 
     // The take's scan as the tool's of the file.

@@ -47,6 +47,11 @@ export function showPrograms(programs) {
   body.replaceChildren(rows);
 }
 
+// Adds a row for program index at the end of the list (a take's program, as it is found).
+export function appendProgram(program, index) {
+  return body.appendChild(rowOf(program, index));
+}
+
 // Marks program index's row as edited (its text differs from the decoded one) or not.
 export function markRowEdited(index, edited) {
   const row = body.rows[index];

@@ -11,7 +11,7 @@ import { capture, requests, RequestError } from './protocol.js';
 import { isScanning, cancelScan, mayDropResults, scanAgain, takeIsOpen } from './opening.js';
 import { clearResults, showScan, showScanFailure } from './scan_view.js';
 import { scanner, onTakeNotice } from './scanner.js';
-import { showPrograms } from './program_list.js';
+import { appendProgram } from './program_list.js';
 import { baseName, download, shown } from './shown.js';
 import { setStatus, showsError } from './status.js';
 import { formatNumber, text } from './texts.js';
@@ -73,11 +73,11 @@ function showTime(frames) {
 }
 
 function listFound(program, frames) {
-  take.programs.push(JSON.parse(program.json));
-  showPrograms(take.programs);
-  const row = ui.programs.tBodies[0].rows[take.programs.length - 1];
+  const found = JSON.parse(program.json);
+  take.programs.push(found);
+  const row = appendProgram(found, take.programs.length - 1);
   row.dataset.takeFrames = String(frames);
-  row.dataset.endSeconds = String(take.programs[take.programs.length - 1].end_seconds);
+  row.dataset.endSeconds = String(found.end_seconds);
   row.dataset.listedAt = String(performance.timeOrigin + performance.now());
   setStatus(text('recording', { count: formatNumber(take.programs.length) }));
 }
@@ -138,26 +138,29 @@ async function startTake() {
   }
   ui.panel.hidden = false;
   setStatus(text('recordAsking'));
-  // The context and the worklet first, so that the input is taken up the moment it is opened.
-  let context;
-  try {
-    await scanner().ready;
-    context = new AudioContext();
-    await context.audioWorklet.addModule(new URL('./capture_worklet.js', import.meta.url));
-  } catch (error) {
-    if (context) context.close();
-    setStatus(text('recordFailed', { detail: (error && error.message) || String(error) }), 'error');
-    return;
-  }
   let stream;
   try {
+    await scanner().ready;
     const device = ui.device.value;
     stream = await navigator.mediaDevices.getUserMedia({ audio: {
       ...(device ? { deviceId: { exact: device } } : {}),
       echoCancellation: false, noiseSuppression: false, autoGainControl: false } });
   } catch (error) {
-    context.close();
     setStatus(inputFailureText(error), 'error');
+    return;
+  }
+  // At the input's own rate, where it tells one, so that its samples are taken as they come.
+  const [track] = stream.getAudioTracks();
+  const settings = track.getSettings();
+  let context;
+  try {
+    context = settings.sampleRate ? new AudioContext({ sampleRate: settings.sampleRate })
+      : new AudioContext();
+    await context.audioWorklet.addModule(new URL('./capture_worklet.js', import.meta.url));
+  } catch (error) {
+    stream.getTracks().forEach((each) => each.stop());
+    if (context) context.close();
+    setStatus(text('recordFailed', { detail: (error && error.message) || String(error) }), 'error');
     return;
   }
   listInputs();
@@ -166,8 +169,7 @@ async function startTake() {
   clearResults();
   const name = takeName();
   shown.name = name;
-  const [track] = stream.getAudioTracks();
-  const width = Math.min(2, track.getSettings().channelCount || 1);
+  const width = Math.min(2, settings.channelCount || 1);
   const pick = ui.channel.value === 'left' || ui.channel.value === 'right' ? ui.channel.value : 'mix';
   const source = context.createMediaStreamSource(stream);
   const node = new AudioWorkletNode(context, 'taperix-capture', { numberOfInputs: 1,

@@ -84,8 +84,7 @@ async function start() {
 // Resolves to the record request's result once the take has ended.
 async function recordTake(port, rate, name, id) {
   const take = await openTake(rate, (frames) => wasm.takeWaveHeader(rate, frames));
-  const format = { ...wasm.probeContainer(wasm.takeWaveHeader(rate, 0)), rate, channels: 1, frames: 0 };
-  const scan = new wasm.PushedScan(taperix, format, name, 'auto');
+  const scan = new wasm.PushedScan(taperix, wasm.takeFormat(rate), name, 'auto');
   const meter = new wasm.LevelMeter(rate);
   const tellFound = () => {
     for (const program of scan.found()) postMessage(notices.found(id, program, take.frames));

@@ -42,6 +42,7 @@
 //        of a second they completed (LevelReadingOf, js_values.h), or null; .delete().
 //   takeWaveHeader(rate, frames) -> Uint8Array: the header of a 16-bit PCM mono WAVE file of
 //        frames frames, which a take written as it comes carries in front of its samples.
+//   takeFormat(rate) -> the format of such a file as a scan of it names it, for PushedScan.
 //   decodingRate(format or null) -> the rate the browser decodes a compressed file at.
 //   readWaveFrames(reader, name, first, count) -> one Float32Array a channel.
 //   constants() -> the format's and the reading's constants the page needs (js_values.h).
@@ -504,6 +505,23 @@ val TakeWaveHeader(double rate, double frames) {
   return Uint8ArrayOf(wave::MakeWaveFile({}, format));
 }
 
+// What a take's WAVE file is, as the scan of the file names it: {container, sampleFormat, bits,
+// rate, channels, frames: 0}, the format a take's PushedScan is given.
+val TakeFormat(double rate) {
+  const val header = TakeWaveHeader(rate, 0);
+  const std::vector<std::uint8_t> bytes = BytesOf(header);
+  audio::MemoryByteSource source(bytes);
+  const audio::WaveSource wave(source, "take");
+  val out = val::object();
+  out.set("container", wave.format().container);
+  out.set("sampleFormat", wave.format().sample_format);
+  out.set("bits", wave.format().bits_per_sample ? val(*wave.format().bits_per_sample) : val::null());
+  out.set("rate", rate);
+  out.set("channels", 1);
+  out.set("frames", 0);
+  return out;
+}
+
 bool LooksLikeWave(val head) {
   const std::vector<std::uint8_t> bytes = BytesOf(head);
   audio::MemoryByteSource source(bytes);
@@ -563,6 +581,7 @@ EMSCRIPTEN_BINDINGS(taperix) {
       .constructor<double>()
       .function("feed", &TakeLevelMeter::Feed);
   emscripten::function("takeWaveHeader", &taperix::web::TakeWaveHeader);
+  emscripten::function("takeFormat", &taperix::web::TakeFormat);
   emscripten::function("readWaveFrames", &taperix::web::ReadWaveFrames);
   emscripten::function("looksLikeWave", &taperix::web::LooksLikeWave);
   emscripten::function("readsItself", &taperix::web::ReadsItself);
