@@ -176,6 +176,30 @@ test('a tape played into the input is listed program by program as it plays', as
   }
 });
 
+test('a take stopped inside a program ends with that program cut off', async () => {
+  const second = expected.programs[1];
+  // Halfway through its bytes, after the lead-in.
+  const middle = (second.lead_in_last / expected.format.rate + second.end_seconds) / 2;
+  const browser = await launch(['--use-fake-ui-for-media-stream', '--use-fake-device-for-media-stream',
+    `--use-file-for-fake-audio-capture=${tape}`]);
+  try {
+    const page = await openPage(browser);
+    await page.click('#record');
+    await page.waitForFunction((seconds) => {
+      const panel = document.getElementById('record-panel');
+      return Number(panel.dataset.takeFrames) / Number(panel.dataset.takeRate) > seconds;
+    }, { timeout: 120000 }, middle);
+    await page.click('#record-stop');
+    await page.waitForFunction(() => !document.getElementById('record').disabled &&
+      /ok|error|warning/.test(document.getElementById('status').className), { timeout: 120000 });
+    const verdicts = await page.$$eval('#programs tbody tr', (rows) => rows.map((row) => row.cells[6].textContent));
+    assert.deepStrictEqual(verdicts, ['ok', 'cut off']);
+    assert.match(await page.$eval('#status', (element) => element.textContent), /program 2: cut off/);
+  } finally {
+    await browser.close();
+  }
+});
+
 test('an input refused leaves a clear message and the rest of the page at work', async () => {
   const browser = await launch(['--use-fake-device-for-media-stream']);
   try {
