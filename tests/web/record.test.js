@@ -200,6 +200,36 @@ test('a take stopped inside a program ends with that program cut off', async () 
   }
 });
 
+test('Load into calculator plays the recording of the program text with a guide, a progress bar and Stop', async () => {
+  const browser = await launch([]);
+  try {
+    const page = await openPage(browser);
+    await page.$eval('#program-text', (area) => { area.value = 'P0\n"GO" 1 + 1 = HLT\n'; });
+    await page.click('#load-calculator');
+    const guide = await page.$eval('#load-panel', (panel) => panel.hidden ? '' : panel.textContent);
+    assert.match(guide, /LOAD key/);
+    await page.click('#load-play');
+    await page.waitForFunction(() => document.getElementById('load-progress').value > 0 &&
+      !document.getElementById('load-stop').disabled, { timeout: 60000 });
+    await page.click('#load-stop');
+    assert.strictEqual(await page.$eval('#load-state', (state) => state.textContent), 'Stopped.');
+    // Played again, to its end.
+    await page.click('#load-play');
+    await page.waitForFunction(() => document.getElementById('load-state').textContent === 'Played to the end.',
+      { timeout: 120000 });
+    assert.strictEqual(await page.$eval('#load-progress', (bar) => bar.value), 1);
+    // Text the encoder cannot read plays nothing and says why.
+    await page.$eval('#program-text', (area) => { area.value = 'P0\nNOSUCHKEY\n'; });
+    await page.click('#load-play');
+    await page.waitForFunction(() => document.getElementById('encode-error').textContent !== '',
+      { timeout: 60000 });
+    assert.strictEqual(await page.$eval('#load-stop', (button) => button.disabled), true);
+    assert.deepStrictEqual(page.errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
 test('an input refused leaves a clear message and the rest of the page at work', async () => {
   const browser = await launch(['--use-fake-device-for-media-stream']);
   try {

@@ -63,7 +63,8 @@ async function play() {
   ui.play.disabled = true;
   ui.stop.disabled = false;
   audio.addEventListener('timeupdate', () => {
-    if (audio.duration > 0) {
+    // A pause fires one more, after Stop has said so.
+    if (playing && playing.audio === audio && audio.duration > 0) {
       const share = audio.currentTime / audio.duration;
       showState(text('loadPlaying', { percent: formatNumber(Math.floor(share * 100)) }), share);
     }
