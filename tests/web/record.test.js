@@ -200,6 +200,42 @@ test('a take stopped inside a program ends with that program cut off', async () 
   }
 });
 
+test('an input that goes away during the take leaves the take so far, scanned', async () => {
+  const browser = await launch(['--use-fake-ui-for-media-stream', '--use-fake-device-for-media-stream',
+    `--use-file-for-fake-audio-capture=${tape}`]);
+  try {
+    const page = await browser.newPage();
+    // The input's track kept at hand, so that the test can end it as an unplugged device does:
+    // the browser stops it and fires its ended event.
+    await page.evaluateOnNewDocument(() => {
+      const open = navigator.mediaDevices.getUserMedia.bind(navigator.mediaDevices);
+      navigator.mediaDevices.getUserMedia = async (constraints) => {
+        const stream = await open(constraints);
+        window.inputTrack = stream.getAudioTracks()[0];
+        return stream;
+      };
+    });
+    await page.goto(`${base}?lang=en`, { waitUntil: 'load' });
+    await page.waitForFunction(() => document.getElementById('encode-level').value !== '',
+      { timeout: 60000 });
+    await page.click('#record');
+    await page.waitForFunction(() => document.querySelectorAll('#programs tbody tr').length >= 1,
+      { timeout: 120000 });
+    await page.evaluate(() => {
+      window.inputTrack.stop();
+      window.inputTrack.dispatchEvent(new Event('ended'));
+    });
+    await page.waitForFunction(() => !document.getElementById('record').disabled &&
+      /ok|error|warning/.test(document.getElementById('status').className), { timeout: 120000 });
+    assert.match(await page.$eval('#status', (element) => element.textContent),
+      /^The sound input went away during the take; .* take-[-0-9]+\.wav: [1-9] program/);
+    assert.strictEqual(await page.$eval('#programs tbody tr td:last-child', (cell) => cell.textContent), 'ok');
+    assert.strictEqual(await page.$eval('#save-take', (button) => button.disabled), false);
+  } finally {
+    await browser.close();
+  }
+});
+
 test('Load into calculator plays the recording of the program text with a guide, a progress bar and Stop', async () => {
   const browser = await launch([]);
   try {
