@@ -43,9 +43,23 @@ function dataChunk(bytes) {
   throw new Error('no data chunk');
 }
 
+// A wrong parity bit in the frame of the byte at step 4 of the program in file: the start bit's
+// samples (a 0 in the low tone) copied over the parity bit's (a 1), so that the byte's frame
+// reads cleanly and its parity does not hold.
+function breakParity(file) {
+  const byte = scanOf(file).programs[0].bytes.find((each) => each.step === 4);
+  const wave = fs.readFileSync(file);
+  const { start } = dataChunk(wave);
+  const bit = (byte.last_sample - byte.first_sample + 1) / 12;
+  const sampleAt = (k) => Math.round(byte.first_sample + k * bit);
+  const from = start + 2 * sampleAt(0);
+  wave.copy(wave, start + 2 * sampleAt(9), from, from + 2 * (sampleAt(10) - sampleAt(9)));
+  fs.writeFileSync(file, wave);
+}
+
 // Three programs one after the other at the machines' tones (the encoder's default), the second
-// with a short dropout in its data, white noise over all, a second of quiet at either end. The
-// fake device plays the file over and over: the take is stopped once the first pass is listed.
+// with one byte damaged, white noise over all, a second of quiet at either end. The fake device
+// plays the file over and over: the take is stopped once the first pass is listed.
 function makeTape() {
   const programs = [['SUM', 'P3\n"SUM" 1 + 2 = HLT\n'],
     ['SINE', 'P5\n"SINE" LBL0\nMR00 + 1 5 = Min00 sin × 1 0 0 = HLT\nGOTO0\n'],
@@ -57,11 +71,7 @@ function makeTape() {
     run(cli, ['encode', '--rate', String(RATE), '--bits', '16', '--name', name, textFile, wave]);
     return wave;
   });
-  const second = fs.readFileSync(parts[1]);
-  const { start } = dataChunk(second);
-  const bytesPerSecond = RATE * 2;
-  second.fill(0, start + Math.round(2.6 * bytesPerSecond), start + Math.round(2.64 * bytesPerSecond));
-  fs.writeFileSync(parts[1], second);
+  breakParity(parts[1]);
   const clean = path.join(dir, 'clean.wav');
   run('sox', [...parts, clean, 'pad', '1', '1']);
   const hiss = path.join(dir, 'hiss.wav');
@@ -122,6 +132,8 @@ const essence = (program) => ({ name: program.file_name, verdict: program.verdic
 
 test('a tape played into the input is listed program by program as it plays', async () => {
   assert.deepStrictEqual(expected.programs.map((p) => p.verdict), ['ok', 'damaged', 'ok']);
+  assert.deepStrictEqual(expected.programs[1].bytes.filter((b) => b.status !== 'ok')
+    .map((b) => [b.step, b.status]), [[4, 'parity']]);
   const duration = expected.format.frames / expected.format.rate;
   const browser = await launch(['--use-fake-ui-for-media-stream', '--use-fake-device-for-media-stream',
     `--use-file-for-fake-audio-capture=${tape}`]);
@@ -157,11 +169,18 @@ test('a tape played into the input is listed program by program as it plays', as
     const taken = JSON.parse(await downloaded(`${name.replace(/\.wav$/, '')}.json`));
     assert.deepStrictEqual(taken.programs.map(essence), expected.programs.map(essence));
 
-    // The take is the open recording: saved as a WAVE file that scans to the same programs.
+    // The take is the open recording: saved as a WAVE file, which the tool scans alike.
     await page.click('#save-take');
     const saved = path.join(downloads, name);
     for (let k = 0; k < 300 && !fs.existsSync(saved); ++k) await new Promise((r) => setTimeout(r, 100));
     assert.deepStrictEqual(scanOf(saved).programs.map(essence), expected.programs.map(essence));
+    // Scan again reads the take from the private storage in full, as an opened file.
+    await page.click('#scan-again');
+    await page.waitForFunction(() => document.body.dataset.reading === 'streamed' &&
+      !document.body.classList.contains('busy') &&
+      /ok|error|warning/.test(document.getElementById('status').className), { timeout: 120000 });
+    assert.deepStrictEqual(await page.$$eval('#programs tbody tr', (rows) =>
+      rows.map((row) => row.cells[6].textContent)), ['ok', 'damaged', 'ok']);
     assert.deepStrictEqual(page.errors, []);
 
     // The delay from a program's end on the tape to its row, as the take counts it.
