@@ -5,7 +5,7 @@
 //   shown, counted in the take's own samples, which arrive in real time);
 // - the memory of the tab's renderer process (where the page, its scan worker and the capture
 //   worklet run) and of the whole browser, from /proc, each half minute, and its growth per
-//   minute of take.
+//   minute of take from the first minute on, extrapolated to an hour.
 // SHOTS: a path prefix; once two programs are listed, the page is photographed at desktop and
 // phone width, light and dark (PREFIX-desktop-light.png, ...).
 //   node bench/web/page_record.js SITE_DIR TAPE.wav [MINUTES] [SHOTS]
@@ -119,9 +119,12 @@ async function main() {
     const delays = rows.map((seconds) => Math.round(seconds * 1000));
     console.log(JSON.stringify({ programs: rows.length, delay_ms: { min: Math.min(...delays),
       median: delays.sort((a, b) => a - b)[Math.floor(delays.length / 2)], max: Math.max(...delays) } }));
-    if (samples.length >= 2) {
-      const first = samples[0];
-      const last = samples[samples.length - 1];
+    // The growth is taken from the first minute on: before it, the module's memory and the
+    // channel choice's first seconds are still being filled.
+    const settled = samples.filter((sample) => sample.take_seconds >= 60);
+    if (settled.length >= 2) {
+      const first = settled[0];
+      const last = settled[settled.length - 1];
       const perMinute = (last.tab_private_mib - first.tab_private_mib) /
         ((last.take_seconds - first.take_seconds) / 60);
       console.log(JSON.stringify({ tab_growth_mib_per_minute: Number(perMinute.toFixed(2)),
