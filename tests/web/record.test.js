@@ -212,8 +212,9 @@ test('a take stopped inside a program ends with that program cut off', async () 
     await page.waitForFunction(() => !document.getElementById('record').disabled &&
       /ok|error|warning/.test(document.getElementById('status').className), { timeout: 120000 });
     const verdicts = await page.$$eval('#programs tbody tr', (rows) => rows.map((row) => row.cells[6].textContent));
-    assert.deepStrictEqual(verdicts, ['ok', 'cut off']);
-    assert.match(await page.$eval('#status', (element) => element.textContent), /program 2: cut off/);
+    const status = await page.$eval('#status', (element) => element.textContent);
+    assert.deepStrictEqual(verdicts, ['ok', 'cut off'], status);
+    assert.match(status, /program 2: cut off/);
   } finally {
     await browser.close();
   }
@@ -246,9 +247,10 @@ test('an input that goes away during the take leaves the take so far, scanned', 
     });
     await page.waitForFunction(() => !document.getElementById('record').disabled &&
       /ok|error|warning/.test(document.getElementById('status').className), { timeout: 120000 });
-    assert.match(await page.$eval('#status', (element) => element.textContent),
-      /^The sound input went away during the take; .* take-[-0-9]+\.wav: [1-9] program/);
-    assert.strictEqual(await page.$eval('#programs tbody tr td:last-child', (cell) => cell.textContent), 'ok');
+    const status = await page.$eval('#status', (element) => element.textContent);
+    assert.match(status, /^The sound input went away during the take; .* take-[-0-9]+\.wav: [1-9] program/);
+    assert.strictEqual(await page.$eval('#programs tbody tr td:last-child', (cell) => cell.textContent),
+      'ok', status);
     assert.strictEqual(await page.$eval('#save-take', (button) => button.disabled), false);
   } finally {
     await browser.close();

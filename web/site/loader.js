@@ -25,7 +25,8 @@ async function listOutputs() {
   let outputs = [];
   try {
     outputs = (await navigator.mediaDevices.enumerateDevices())
-      .filter((device) => device.kind === 'audiooutput' && device.deviceId !== 'default');
+      .filter((device) => device.kind === 'audiooutput' && device.deviceId &&
+        device.deviceId !== 'default');
   } catch {
     return;
   }

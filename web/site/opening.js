@@ -24,6 +24,7 @@ let scanning = null;
 let opened = 0;  // counts the recordings opened, so that a late answer for an earlier one is dropped
 let current = null;  // the recording open: {blob, name, url, channel}, scanned again for another channel
 let announcedTenth = -1;  // the tenth of the scan the status line last told
+let held = false;  // a take is being recorded: nothing else is opened meanwhile
 
 export function isScanning() {
   return scanning !== null;
@@ -55,7 +56,7 @@ export function mayDropResults() {
 // blob: the File or Blob; or null, and url the recording's address. Resolves to false when the
 // user kept the results (and their edits) instead.
 async function openRecording(blob, name, url = null) {
-  if (!mayDropResults()) return false;
+  if (held || !mayDropResults()) return false;
   if (scanning) cancelScan(false);
   stopPlaying();
   clearResults();
@@ -145,6 +146,12 @@ export function openFromUrl(url) {
     return Promise.resolve(false);
   }
   return openRecording(null, fileNameOf(url), address.href);
+}
+
+// While a take is recorded (recorder.js), no recording is opened.
+export function holdOpening(hold) {
+  held = hold;
+  document.getElementById('open-button').disabled = hold;
 }
 
 // A take just recorded (recorder.js) is the open recording from now on: another channel, or

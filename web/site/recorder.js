@@ -8,7 +8,7 @@
 // listed stand in its row (data-take-frames), so that what was listed while the tape ran can be
 // told apart from what came at the end.
 import { capture, requests, RequestError } from './protocol.js';
-import { isScanning, cancelScan, mayDropResults, scanAgain, takeIsOpen } from './opening.js';
+import { cancelScan, holdOpening, isScanning, mayDropResults, scanAgain, takeIsOpen } from './opening.js';
 import { clearResults, showScan, showScanFailure } from './scan_view.js';
 import { scanner, onTakeNotice } from './scanner.js';
 import { appendProgram } from './program_list.js';
@@ -42,10 +42,6 @@ const ADVICE_TEXTS = { noSignal: 'levelNoSignal', clipping: 'levelClipping',
 // none is.
 let take = null;
 let takeFile = null;  // the last take, for Save take
-
-export function isRecording() {
-  return take !== null;
-}
 
 function barShare(peak) {
   if (peak <= 0) return 0;
@@ -102,7 +98,8 @@ async function listInputs() {
   let inputs = [];
   try {
     inputs = (await navigator.mediaDevices.enumerateDevices())
-      .filter((device) => device.kind === 'audioinput' && device.deviceId !== 'default');
+      .filter((device) => device.kind === 'audioinput' && device.deviceId &&
+        device.deviceId !== 'default');
   } catch {
     return;
   }
@@ -121,6 +118,7 @@ function takeName() {
 }
 
 function setRecordingControls(recording) {
+  holdOpening(recording);
   ui.record.classList.toggle('recording', recording);
   ui.record.disabled = recording;
   ui.stop.disabled = !recording;
@@ -229,6 +227,8 @@ function finishTake(ended, { scan, take: stored }) {
 }
 
 export function wireRecorder() {
+  // The inputs the browser already names (it was allowed before); else after the first Record.
+  if (navigator.mediaDevices) listInputs();
   ui.record.addEventListener('click', startTake);
   ui.stop.addEventListener('click', () => endTake());
   ui.again.addEventListener('click', () => scanAgain());

@@ -86,6 +86,7 @@ async function recordTake(port, rate, name, id) {
   const take = await openTake(rate, (frames) => wasm.takeWaveHeader(rate, frames));
   const scan = new wasm.PushedScan(taperix, wasm.takeFormat(rate), name, 'auto');
   const meter = new wasm.LevelMeter(rate);
+  let scanning = true;
   const tellFound = () => {
     for (const program of scan.found()) postMessage(notices.found(id, program, take.frames));
   };
@@ -100,16 +101,20 @@ async function recordTake(port, rate, name, id) {
         take.append(samples);
         const reading = meter.feed(samples);
         if (reading) postMessage(notices.level(id, reading, take.frames));
+        if (!scanning) return;
         scan.push([samples]);
         // Each step reads what has been pushed; none is taken while nothing waits, since a
         // step that finds nothing would end the scan.
         while (scan.buffered() > 0 && scan.step()) { /* scanned on */ }
         tellFound();
+        // A step that stopped with samples waiting failed: the take goes on being written, and
+        // the error is the answer at its end.
+        if (scan.buffered() > 0) scanning = false;
       };
     });
     port.close();
     scan.end(false);
-    while (scan.step()) { /* the rest */ }
+    while (scanning && scan.step()) { /* the rest */ }
     const outcome = scan.finish();
     const stored = await take.close();
     recording = { kind: 'wave', reader: readerOf({ file: stored.file }, stored.file.size), name };
