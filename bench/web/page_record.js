@@ -7,7 +7,8 @@
 //   worklet run) and of the whole browser, from /proc, each half minute, and its growth per
 //   minute of take from the first minute on, extrapolated to an hour.
 // SHOTS: a path prefix; once two programs are listed, the page is photographed at desktop and
-// phone width, light and dark (PREFIX-desktop-light.png, ...).
+// phone width, light and dark (PREFIX-desktop-light.png, ...), and the top of the page for the
+// README (PREFIX-readme.png).
 //   node bench/web/page_record.js SITE_DIR TAPE.wav [MINUTES] [SHOTS]
 // Needs puppeteer-core (NODE_PATH=tests/web/node_modules) and CHROMIUM (default /usr/bin/chromium).
 'use strict';
@@ -64,8 +65,11 @@ async function photograph(page, prefix) {
       await page.screenshot({ path: `${prefix}-${form}-${scheme}.png` });
     }
   }
+  // The README's: the top of the page at desktop width, light.
   await page.setViewport({ width: 1280, height: 1000 });
   await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+  await sleep(400);
+  await page.screenshot({ path: `${prefix}-readme.png`, clip: { x: 0, y: 0, width: 1280, height: 560 } });
 }
 
 async function main() {
