@@ -20,7 +20,7 @@ LiveLevel WordLevel(const scan::LevelReading& reading) {
       level.advice = QStringLiteral("Zu leise – Lautstärke am Rekorder erhöhen");
       break;
     case scan::LevelAdvice::kLeadIn:
-      level.advice = QStringLiteral("Vorspann gefunden: %1 Hz, Geschwindigkeit %2")
+      level.advice = QStringLiteral("Vorspann gefunden: %1 Hz, Tempo %2")
                          .arg(std::lround(reading.lead_in_hz))
                          .arg(QString::number(reading.speed, 'f', 3)
                                   .replace(QLatin1Char('.'), QLatin1Char(',')));

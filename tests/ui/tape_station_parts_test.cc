@@ -60,10 +60,10 @@ class TapeStationPartsTest : public QObject {
         << 0.0 << false << 2340.0 << "Kein Signal – Kabel, Eingang und Wiedergabe prüfen" << true;
     QTest::newRow("clipping") << 1.0 << true << 2340.0
                               << "Übersteuert – Lautstärke am Rekorder senken" << true;
-    QTest::newRow("quiet") << 0.05 << false << 2340.0
-                           << "Zu leise – Lautstärke am Rekorder erhöhen" << true;
-    QTest::newRow("lead-in") << 0.5 << false << 2340.6
-                             << "Vorspann gefunden: 2341 Hz, Geschwindigkeit 0,975" << false;
+    QTest::newRow("quiet") << 0.05 << false << 2340.0 << "Zu leise – Lautstärke am Rekorder erhöhen"
+                           << true;
+    QTest::newRow("lead-in") << 0.5 << false << 2340.6 << "Vorspann gefunden: 2341 Hz, Tempo 0,975"
+                             << false;
     QTest::newRow("good") << 0.5 << false << 0.0 << "Pegel gut" << false;
   }
   void adviceForEachKindOfInput() {
@@ -82,7 +82,7 @@ class TapeStationPartsTest : public QObject {
   void meterHearsTheLeadInAndItsSpeedAndClipping() {
     LevelMeter meter(kRate);
     std::vector<float> input(static_cast<std::size_t>(kRate / 2), 0.0f);  // silence first
-    const std::vector<float> lead_in = Tone(32768.0 / 14.0, 0.5, 1.5);  // the machines' tone
+    const std::vector<float> lead_in = Tone(32768.0 / 14.0, 0.5, 1.5);    // the machines' tone
     input.insert(input.end(), lead_in.begin(), lead_in.end());
     const std::vector<float> loud = Tone(1000, 1.3, 0.3);  // beyond full scale
     input.insert(input.end(), loud.begin(), loud.end());
@@ -95,7 +95,7 @@ class TapeStationPartsTest : public QObject {
     QCOMPARE(readings[5].advice, QStringLiteral("Pegel gut"));
     // The machines' 2340.6 Hz, within a tenth of a percent.
     QVERIFY(std::any_of(readings.begin(), readings.end(), [](const LiveLevel& level) {
-      return level.advice.startsWith(QStringLiteral("Vorspann gefunden: 2341 Hz, Geschwindigkeit 0,97"));
+      return level.advice.startsWith(QStringLiteral("Vorspann gefunden: 2341 Hz, Tempo 0,97"));
     }));
     QCOMPARE(readings.back().advice, QStringLiteral("Übersteuert – Lautstärke am Rekorder senken"));
     QVERIFY(readings.back().clipping);

@@ -239,7 +239,7 @@ const TEXTS = {
     levelNoSignal: 'Kein Signal – Kabel, Eingang und Wiedergabe prüfen',
     levelClipping: 'Übersteuert – Lautstärke am Rekorder senken',
     levelTooQuiet: 'Zu leise – Lautstärke am Rekorder erhöhen',
-    levelLeadIn: 'Vorspann gefunden: {hz} Hz, Geschwindigkeit {speed}',
+    levelLeadIn: 'Vorspann gefunden: {hz} Hz, Tempo {speed}',
     levelGood: 'Pegel gut',
     loadCalculator: 'In den Rechner laden',
     loadTitle: 'In den Rechner laden',
