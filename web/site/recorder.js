@@ -155,6 +155,8 @@ async function startTake() {
     context = settings.sampleRate ? new AudioContext({ sampleRate: settings.sampleRate })
       : new AudioContext();
     await context.audioWorklet.addModule(new URL('./capture_worklet.js', import.meta.url));
+    // Made after the permission was asked for, it may start suspended; Record was a click.
+    if (context.state === 'suspended') await context.resume();
   } catch (error) {
     stream.getTracks().forEach((each) => each.stop());
     if (context) context.close();
