@@ -1,29 +1,21 @@
-// The level meter's judgement of a take as it is recorded: how loud the input is, and what the
-// user should change, in one line. No Qt widgets; the view shows what it says.
+// The level meter of the window: the core's judgement (scan/level_meter.h), worded for the
+// window. No Qt widgets; the view shows what it says.
 //
 // Feed it the captured samples (one channel) as they come; every tenth of a second of input it
-// gives a reading of that stretch: its peak, whether it clipped, and the advice. The advice, in
-// order of weight: no signal, clipping, too quiet, a lead-in found (its tone and the tape's
-// speed, "Tempo", the tone over the nominal 2400 Hz, as the scan reports it), else the level is
-// good.
+// gives a reading of that stretch: its peak, whether it clipped, and the advice in one line.
 #ifndef TAPERIX_UI_LEVEL_METER_H_
 #define TAPERIX_UI_LEVEL_METER_H_
 
-#include <cstdint>
 #include <optional>
 #include <span>
 
-#include "robust_decoder/lead_in_detector.h"
+#include "scan/level_meter.h"
 #include "ui/document.h"
 
 namespace taperix::ui {
 
-// Below this peak there is no signal worth the name (-40 dB of full scale).
-inline constexpr double kNoSignalPeak = 0.01;
-// Below this the scan still reads a clean tape, but hiss and hum weigh more (-20 dB).
-inline constexpr double kQuietPeak = 0.1;
-// A sample this close to full scale was cut off by the input.
-inline constexpr double kClipLevel = 0.98;
+// The core's reading in the window's words.
+LiveLevel WordLevel(const scan::LevelReading& reading);
 
 // The advice for a stretch with this peak, clipping or not, and the lead-in tone heard last (Hz;
 // none while no lead-in is heard).
@@ -31,23 +23,14 @@ LiveLevel AdviseLevel(double peak, bool clipping, std::optional<double> lead_in_
 
 class LevelMeter {
  public:
-  explicit LevelMeter(double sample_rate);
+  explicit LevelMeter(double sample_rate) : meter_(sample_rate) {}
 
   // A reading for each tenth of a second of input completed by samples (the last one when several
   // were), or none.
   std::optional<LiveLevel> Feed(std::span<const float> samples);
 
  private:
-  double sample_rate_;
-  std::int64_t stretch_;  // samples per reading
-  std::int64_t in_stretch_ = 0;
-  double peak_ = 0;
-  std::int64_t clipped_ = 0;
-
-  robust_decoder::LeadInDetector detector_;
-  std::int64_t consumed_ = 0;          // samples fed to the detector so far
-  std::optional<double> lead_in_hz_;   // the lead-in heard last
-  std::int64_t lead_in_heard_at_ = 0;  // where it was confirmed
+  scan::LevelMeter meter_;
 };
 
 }  // namespace taperix::ui

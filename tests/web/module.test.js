@@ -242,6 +242,83 @@ test('frames pushed a piece at a time scan as the file read whole, and FLAC deco
   assert.strictEqual(garbage.error.file, 'bad.flac');
 });
 
+test('a take pushed as the capture sends it lists each program as found, and its file scans alike', async () => {
+  const { module, taperix } = await loadModule();
+  makeRecordings();
+  const file = path.join(dir, 'both.wav');  // two programs, mono
+  const tape = fs.readFileSync(file);
+  const reader = readerOf(tape);
+  const whole = JSON.parse(taperix.scanWave(reader, 'tape', 'auto', () => {}).result.json);
+  const { frames, rate } = whole.format;
+  const [samples] = module.readWaveFrames(reader, 'tape', 0, frames).result;
+  const { openTake } = await importSite('take_store.js');
+  const take = await openTake(rate, (count) => module.takeWaveHeader(rate, count));
+  const scan = new module.PushedScan(taperix, module.takeFormat(rate), 'take', 'auto');
+  const found = [];
+  for (let at = 0; at < frames; at += 2048) {
+    const block = samples.slice(at, at + 2048);
+    take.append(block);
+    scan.push([block]);
+    while (scan.buffered() > 0 && scan.step()) { /* on */ }
+    for (const program of scan.found()) found.push({ program, pushed: at + block.length });
+  }
+  scan.end(false);
+  while (scan.step()) { /* the rest */ }
+  const outcome = scan.finish();
+  scan.delete();
+  const result = JSON.parse(outcome.result.json);
+  // Each program was handed on the moment its end had been read, before the take ended, as the
+  // program the finished scan lists.
+  assert.strictEqual(found.length, result.programs.length);
+  found.forEach(({ program, pushed }, k) => {
+    assert.deepStrictEqual(JSON.parse(program.json), result.programs[k]);
+    assert.ok(pushed < frames && pushed > result.programs[k].end_sample, `${pushed}`);
+    assert.deepStrictEqual(program.listing, outcome.result.listings[k]);
+  });
+  // The take's file (here in memory: Node has no private file storage) is a 16-bit WAVE file
+  // of the samples, which the tool scans to the same programs and names as the take's scan.
+  const stored = await take.close();
+  assert.strictEqual(stored.stored, 'memory');
+  assert.strictEqual(stored.frames, frames);
+  const saved = path.join(dir, 'take.wav');
+  fs.writeFileSync(saved, new Uint8Array(await stored.file.arrayBuffer()));
+  const tool = JSON.parse(run(cli, ['scan', '--json', saved]));
+  assert.deepStrictEqual(result.format, tool.format);
+  assert.deepStrictEqual(result.programs.map((p) => p.bytes), tool.programs.map((p) => p.bytes));
+});
+
+test('the level meter of a take judges as the window does: silence, a lead-in and its speed, quiet, clipping', async () => {
+  const { module } = await loadModule();
+  const constants = module.constants();
+  const rate = 44100;
+  const tone = (hz, amplitude, seconds) => Float32Array.from({ length: Math.round(seconds * rate) },
+    (_, k) => amplitude * Math.sin(2 * Math.PI * hz * k / rate));
+  const meter = new module.LevelMeter(rate);
+  const readings = (samples) => {
+    const out = [];
+    for (let at = 0; at < samples.length; at += 441) {
+      const reading = meter.feed(samples.subarray(at, at + 441));
+      if (reading) out.push(reading);
+    }
+    return out;
+  };
+  const silence = readings(new Float32Array(rate / 2));
+  assert.strictEqual(silence.length, Math.round(0.5 / constants.levelReadingSeconds));
+  assert.ok(silence.every((r) => r.advice === 'noSignal' && r.trouble));
+  const leadIn = readings(tone(constants.machineHighHz, 0.5, 1.5));
+  const heard = leadIn.find((r) => r.advice === 'leadIn');
+  assert.ok(heard, 'a lead-in heard');
+  assert.ok(Math.abs(heard.leadInHz - constants.machineHighHz) < 3, `${heard.leadInHz} Hz`);
+  assert.ok(Math.abs(heard.speed - constants.machineHighHz / constants.nominalHighHz) < 0.002);
+  assert.strictEqual(heard.trouble, false);
+  const quiet = readings(tone(1000, constants.quietPeak / 2, 0.3)).at(-1);
+  assert.strictEqual(quiet.advice, 'tooQuiet');
+  const loud = readings(tone(1000, 1.3, 0.3)).at(-1);
+  assert.deepStrictEqual([loud.advice, loud.clipping], ['clipping', true]);
+  assert.ok(constants.noSignalPeak < constants.quietPeak && constants.quietPeak < constants.clipLevel);
+  meter.delete();
+});
+
 test('ASCII: the scan writes each text as scan --ascii does, and encode reads the spellings', async () => {
   const { taperix } = await loadModule();
   const signs = 'P1\n"AREA" LBL1 MR00 × MR01 ÷ 2 − 1 = HLT X↔M05 x≥0 π GOTO1\n';

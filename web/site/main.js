@@ -6,6 +6,8 @@
 //   listing.js        the chosen program's listing
 //   waveform_panel.js the waveform (waveform.js) and playback
 //   text_panel.js     the program text and encoding it
+//   recorder.js       recording from the sound input, scanned as it comes (capture_worklet.js)
+//   loader.js         playing a program into the calculator
 //   texts.js          the page's texts in its languages
 //   offline.js        the service worker that keeps the page offline, and new versions
 //   protocol.js       every message between the page and its workers
@@ -21,6 +23,8 @@ import { applyTexts, setFigures, text } from './texts.js';
 import { view, wireWaveform } from './waveform_panel.js';
 import { wireListing, wireListingDownloads } from './listing.js';
 import { wireProgramList } from './program_list.js';
+import { wireRecorder } from './recorder.js';
+import { wireLoader } from './loader.js';
 
 function wireKeys() {
   document.addEventListener('keydown', (event) => {
@@ -44,6 +48,8 @@ function start() {
   wireListingDownloads();
   wireWaveform();
   wireText();
+  wireRecorder();
+  wireLoader();
   wireKeys();
   // Opened from disk, no worker of the page's folder runs: not_served.js has said so.
   if (location.protocol === 'file:') return;
@@ -60,7 +66,8 @@ function start() {
     view.bitsPerFrame = constants.bitsPerFrame;
     setEncoderConstants(constants);
     // The help names the machines' tones as the module knows them (the crystal's divisions).
-    setFigures({ high: Math.trunc(constants.machineHighHz), low: Math.trunc(constants.machineLowHz) });
+    setFigures({ high: Math.trunc(constants.machineHighHz), low: Math.trunc(constants.machineLowHz),
+      minLevel: constants.minLevel, maxLevel: constants.maxLevel, defaultLevel: constants.defaultLevel });
     applyTexts(document.getElementById('help'));
     // An error already shown (a recording that could not be loaded) stays until the next action.
     if (!isScanning() && !shown.scan && !showsError()) setStatus(text('ready'));

@@ -24,6 +24,7 @@ let scanning = null;
 let opened = 0;  // counts the recordings opened, so that a late answer for an earlier one is dropped
 let current = null;  // the recording open: {blob, name, url, channel}, scanned again for another channel
 let announcedTenth = -1;  // the tenth of the scan the status line last told
+let held = false;  // a take is being recorded: nothing else is opened meanwhile
 
 export function isScanning() {
   return scanning !== null;
@@ -48,14 +49,14 @@ function finishScan() {
 }
 
 // Whether the results may go: yes when no program text was edited, else as the user says.
-function mayDropResults() {
+export function mayDropResults() {
   return shown.edits.size === 0 || window.confirm(text('dropEdits'));
 }
 
 // blob: the File or Blob; or null, and url the recording's address. Resolves to false when the
 // user kept the results (and their edits) instead.
 async function openRecording(blob, name, url = null) {
-  if (!mayDropResults()) return false;
+  if (held || !mayDropResults()) return false;
   if (scanning) cancelScan(false);
   stopPlaying();
   clearResults();
@@ -145,6 +146,25 @@ export function openFromUrl(url) {
     return Promise.resolve(false);
   }
   return openRecording(null, fileNameOf(url), address.href);
+}
+
+// While a take is recorded (recorder.js), no recording is opened.
+export function holdOpening(hold) {
+  held = hold;
+  document.getElementById('open-button').disabled = hold;
+}
+
+// A take just recorded (recorder.js) is the open recording from now on: another channel, or
+// Scan again, scans it again in full.
+export function takeIsOpen(file, name) {
+  if (scanning) cancelScan(false);
+  ++opened;
+  current = { blob: file, name, url: null, channel: channel.value };
+}
+
+// The open recording scanned again from its start (the take's Scan again).
+export function scanAgain() {
+  return current ? openRecording(current.blob, current.name, current.url) : Promise.resolve(false);
 }
 
 // Another channel chosen: the open recording scanned again with it.

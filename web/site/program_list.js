@@ -47,6 +47,11 @@ export function showPrograms(programs) {
   body.replaceChildren(rows);
 }
 
+// Adds a row for program index at the end of the list (a take's program, as it is found).
+export function appendProgram(program, index) {
+  return body.appendChild(rowOf(program, index));
+}
+
 // Marks program index's row as edited (its text differs from the decoded one) or not.
 export function markRowEdited(index, edited) {
   const row = body.rows[index];
@@ -75,7 +80,8 @@ function listKeys(event) {
 export function wireProgramList() {
   body.addEventListener('click', (event) => {
     const row = event.target.closest('tr');
-    if (row) chooseProgram(row.sectionRowIndex, true);
+    // A take's rows, listed while it is recorded, are chosen once it has ended.
+    if (row && shown.scan) chooseProgram(row.sectionRowIndex, true);
   });
   body.addEventListener('keydown', listKeys);
   onEdited(markRowEdited);

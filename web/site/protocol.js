@@ -17,10 +17,27 @@
 //   encode(text, options)       program text to a WAVE file; result {wav}.
 //   ascii(text)                 program text respelled in 7-bit ASCII; result {text} (null
 //                               where the program gives none).
+//   record(port, rate, name)    a take from the sound input, its samples coming through port (a
+//                               MessagePort, transferred) from the capture worklet
+//                               (capture_worklet.js) as capture messages, mono at rate, until its
+//                               end. Scanned as it comes, it is written to the browser's private
+//                               file storage (memory where there is none). The result, once the
+//                               take has ended: {scan, take: {file, frames, rate, stored}} (file:
+//                               the take as a 16-bit WAVE File or Blob; stored: 'private' or
+//                               'memory'); the take is then the open recording.
 // scan: {json, listings, asciiTexts} as the module gives it (web/wasm/js_values.h).
 // Besides the answers the worker tells, without an id: ready(constants) once the module is
 // loaded (the module's constants(): the format's and the reading's figures), fatal(error) when
-// it cannot be, and progress(id, share) of the scan a request started.
+// it cannot be, and progress(id, share) of the scan a request started. While a take is
+// recorded: found(id, program, frames) for each program as soon as its end has been read
+// (program as the module's found() gives it: {json, listing, asciiText}; frames: the take's so
+// far), and level(id, reading, frames)
+// each tenth of a second (reading: the module's level meter's; frames: the take's so far).
+//
+// The capture worklet and the scan worker: the page hands the worklet one end of a channel
+// (capture.connect(port), on the worklet's own port) and the worker the other (record). The
+// worklet sends capture.block(samples) (a Float32Array, transferred) as the input comes, then
+// capture.end() once the page has told it capture.finish(): nothing follows the end.
 //
 // An error is {kind, file, line, column, token, message} (web/wasm/js_values.h); the module
 // makes most of them, errorOf() the page's and the workers' own.
@@ -68,6 +85,16 @@ export const requests = {
   frames: (first, count) => ({ type: 'frames', first, count }),
   encode: (text, options) => ({ type: 'encode', text, options }),
   ascii: (text) => ({ type: 'ascii', text }),
+  record: (port, rate, name) => ({ type: 'record', port, rate, name }),
+};
+
+// ---- The capture worklet -------------------------------------------------------------------
+
+export const capture = {
+  connect: (port) => ({ type: 'connect', port }),
+  finish: () => ({ type: 'finish' }),
+  block: (samples) => ({ type: 'block', samples }),
+  end: () => ({ type: 'end' }),
 };
 
 // ---- What the scan worker sends ------------------------------------------------------------
@@ -76,6 +103,8 @@ export const notices = {
   ready: (constants) => ({ type: 'ready', constants }),
   fatal: (error) => ({ type: 'fatal', error }),
   progress: (id, share) => ({ type: 'progress', id, share }),
+  found: (id, program, frames) => ({ type: 'found', id, program, frames }),
+  level: (id, reading, frames) => ({ type: 'level', id, reading, frames }),
 };
 
 const answered = (id, result) => ({ type: 'answer', id, result });
@@ -106,10 +135,10 @@ export const versions = {
 
 // A scan worker for the page. ready resolves to the module's constants (rejects with an
 // Error carrying the error value when it cannot be loaded); request() resolves to the answer's
-// result or rejects with a RequestError; onProgress(id, share) as scans go. stop() ends the
-// worker and rejects what is still open.
+// result or rejects with a RequestError; onProgress(id, share) as scans go, onTake(notice) with
+// a take's found and level notices. stop() ends the worker and rejects what is still open.
 export class WorkerLink {
-  constructor(url, { onProgress = () => {}, onCrash = () => {} } = {}) {
+  constructor(url, { onProgress = () => {}, onCrash = () => {}, onTake = () => {} } = {}) {
     this.worker = new Worker(url, { type: 'module' });
     this.pending = new Map();
     this.nextId = 1;
@@ -121,6 +150,7 @@ export class WorkerLink {
       if (data.type === 'ready') this.readyResolve(data.constants);
       else if (data.type === 'fatal') this.readyReject(new RequestError(data.error));
       else if (data.type === 'progress') onProgress(data.id, data.share);
+      else if (data.type === 'found' || data.type === 'level') onTake(data);
       else if (data.type === 'answer') this.answer(data);
     });
     this.worker.addEventListener('error', (event) => onCrash(event.message || 'worker'));

@@ -5,12 +5,14 @@ import { WorkerLink } from './protocol.js';
 let link = null;
 const progressHandlers = [];
 const crashHandlers = [];
+const takeHandlers = [];
 
 // Starts a fresh worker; resolves as its ready does.
 export function startScanner() {
   link = new WorkerLink(new URL('./worker.js', import.meta.url), {
     onProgress: (id, share) => progressHandlers.forEach((handler) => handler(id, share)),
     onCrash: (message) => crashHandlers.forEach((handler) => handler(message)),
+    onTake: (notice) => takeHandlers.forEach((handler) => handler(notice)),
   });
   return link.ready;
 }
@@ -31,4 +33,9 @@ export function onScanProgress(handler) {
 
 export function onScannerCrash(handler) {
   crashHandlers.push(handler);
+}
+
+// handler(notice) for a take's found and level notices (protocol.js).
+export function onTakeNotice(handler) {
+  takeHandlers.push(handler);
 }

@@ -118,6 +118,13 @@ export async function saveRecording() {
   download(result.wav, `${name}-recording.wav`, 'audio/wav');
 }
 
+// The program text, as edited, made into a recording with the encoder's fields (Load into
+// calculator plays it): the WAVE file's bytes, or null after showing the encoder's error.
+export async function encodeForPlaying() {
+  const result = await ask(requests.encode(ui.text.value, encodeOptions()));
+  return result ? result.wav : null;
+}
+
 async function downloadAscii() {
   const result = await ask(requests.ascii(ui.text.value));
   if (!result || result.text === null) return;

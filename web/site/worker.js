@@ -7,6 +7,7 @@ import { headOf, readerOf } from './byte_streams.js';
 import { codecOf } from './decoders.js';
 import { scanWaveFile } from './scan_reader.js';
 import { DecodedStretches, scanDecoded } from './stream_scan.js';
+import { openTake } from './take_store.js';
 
 let taperix = null;
 let wasm = null;
@@ -78,7 +79,59 @@ async function start() {
   }
 }
 
+// A take recorded from the sound input (record): written to its store and scanned as its blocks
+// come through port, each program found and each level reading told to the page at once.
+// Resolves to the record request's result once the take has ended.
+async function recordTake(port, rate, name, id) {
+  const take = await openTake(rate, (frames) => wasm.takeWaveHeader(rate, frames));
+  const scan = new wasm.PushedScan(taperix, wasm.takeFormat(rate), name, 'auto');
+  const meter = new wasm.LevelMeter(rate);
+  let scanning = true;
+  const tellFound = () => {
+    for (const program of scan.found()) postMessage(notices.found(id, program, take.frames));
+  };
+  try {
+    await new Promise((resolve) => {
+      port.onmessage = ({ data }) => {
+        if (data.type === 'end') {
+          resolve();
+          return;
+        }
+        const { samples } = data;
+        take.append(samples);
+        const reading = meter.feed(samples);
+        if (reading) postMessage(notices.level(id, reading, take.frames));
+        if (!scanning) return;
+        scan.push([samples]);
+        // Each step reads what has been pushed; none is taken while nothing waits, since a
+        // step that finds nothing would end the scan.
+        while (scan.buffered() > 0 && scan.step()) { /* scanned on */ }
+        tellFound();
+        // A step that stopped with samples waiting failed: the take goes on being written, and
+        // the error is the answer at its end.
+        if (scan.buffered() > 0) scanning = false;
+      };
+    });
+    port.close();
+    scan.end(false);
+    while (scanning && scan.step()) { /* the rest */ }
+    const outcome = scan.finish();
+    const stored = await take.close();
+    recording = { kind: 'wave', reader: readerOf({ file: stored.file }, stored.file.size), name };
+    return { scan: resultOf(outcome), take: stored };
+  } finally {
+    scan.delete();
+    meter.delete();
+  }
+}
+
 const handlers = {
+  async record({ port, rate, name }, id) {
+    if (recording && recording.stretches) recording.stretches.stop();
+    recording = null;
+    return { result: await recordTake(port, rate, name, id) };
+  },
+
   async open({ file, name, channel, url }, id) {
     if (recording && recording.stretches) recording.stretches.stop();
     recording = null;

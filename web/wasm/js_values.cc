@@ -91,6 +91,46 @@ val ResultOf(const std::string& name, const scan::ScanFileResult& scan, const to
   return result;
 }
 
+val FoundProgramOf(const scan::ScannedProgram& program, const tokens::TokenTables& tokens) {
+  val lines = val::array();
+  for (const std::string& line : program.listing) lines.call<void>("push", line);
+  const std::optional<std::string> ascii = scan::AsciiTextOf(program, tokens);
+  val found = val::object();
+  found.set("json", json::FormatScanProgramJson(program));
+  found.set("listing", lines);
+  found.set("asciiText", ascii ? val(*ascii) : val::null());
+  return found;
+}
+
+val LevelReadingOf(const scan::LevelReading& reading) {
+  using Advice = scan::LevelAdvice;
+  const char* advice = "good";
+  switch (reading.advice) {
+    case Advice::kNoSignal:
+      advice = "noSignal";
+      break;
+    case Advice::kClipping:
+      advice = "clipping";
+      break;
+    case Advice::kTooQuiet:
+      advice = "tooQuiet";
+      break;
+    case Advice::kLeadIn:
+      advice = "leadIn";
+      break;
+    case Advice::kGood:
+      break;
+  }
+  val out = val::object();
+  out.set("peak", reading.peak);
+  out.set("clipping", reading.clipping);
+  out.set("advice", std::string(advice));
+  out.set("leadInHz", reading.lead_in_hz);
+  out.set("speed", reading.speed);
+  out.set("trouble", reading.trouble());
+  return out;
+}
+
 val ErrorOf(std::string_view kind, std::string_view file, std::string_view message, int line,
             int column, std::string_view token) {
   val error = val::object();
@@ -160,6 +200,10 @@ val Constants() {
   constants.set("maxLeadInSeconds", encoder::kLeadInSecondsRange.max);
   constants.set("minLevel", encoder::kLevelRange.min);
   constants.set("maxLevel", encoder::kLevelRange.max);
+  constants.set("noSignalPeak", scan::kNoSignalPeak);
+  constants.set("quietPeak", scan::kQuietPeak);
+  constants.set("clipLevel", scan::kClipLevel);
+  constants.set("levelReadingSeconds", scan::kLevelReadingSeconds);
   return constants;
 }
 

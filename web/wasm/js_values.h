@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "audio/audio_error.h"
+#include "scan/level_meter.h"
 #include "scan/scan_file.h"
 #include "tokens/file_name.h"
 #include "tokens/program_tokenizer.h"
@@ -31,6 +32,17 @@ namespace taperix::web {
 
 emscripten::val ResultOf(const std::string& name, const scan::ScanFileResult& scan,
                          const tokens::TokenTables& tokens);
+
+// One program of a scan as the live scan of a take hands it on, the moment its end has been
+// read: {json, listing, asciiText}: json the program's object of the scan's JSON line (as text),
+// listing and asciiText as a result's listings[k] and asciiTexts[k].
+emscripten::val FoundProgramOf(const scan::ScannedProgram& program,
+                               const tokens::TokenTables& tokens);
+
+// A level meter's reading: {peak, clipping, advice, leadInHz, speed, trouble}: advice one of
+// "noSignal", "clipping", "tooQuiet", "leadIn", "good"; leadInHz and speed 0 but for "leadIn";
+// trouble whether the advice asks the user to change something.
+emscripten::val LevelReadingOf(const scan::LevelReading& reading);
 
 emscripten::val ErrorOf(std::string_view kind, std::string_view file, std::string_view message,
                         int line = 0, int column = 0, std::string_view token = {});
@@ -51,6 +63,8 @@ emscripten::val FailureOf(emscripten::val error);
 //   nominalHighHz, nominalLowHz    the nominal tones
 //   defaultLeadInSeconds, defaultLevel   the encoder's defaults
 //   minLeadInSeconds, maxLeadInSeconds, minLevel, maxLevel   the ranges encode takes them in
+//   noSignalPeak, quietPeak, clipLevel   the level meter's thresholds (0..1 of full scale)
+//   levelReadingSeconds   the input each of the level meter's readings covers
 emscripten::val Constants();
 
 // The rate the browser decodes a compressed recording at: the file's own when its header told

@@ -35,12 +35,21 @@
 //        .push(channels) one Float32Array a channel; .end(truncated); .buffered() the frames
 //        pushed and not yet scanned; .listenFrames() what to push before the first step;
 //        .step(), .finish(), .delete() as WaveScan's.
+//        .found() the programs the scan has completed since the last call, in the order of the
+//        recording, each as FoundProgramOf gives it (js_values.h): a take's live list.
+//   new LevelMeter(rate)  the level meter's judgement of a take (scan/level_meter.h):
+//        .feed(Float32Array) one channel's samples as they come -> the reading of the last tenth
+//        of a second they completed (LevelReadingOf, js_values.h), or null; .delete().
+//   takeWaveHeader(rate, frames) -> Uint8Array: the header of a 16-bit PCM mono WAVE file of
+//        frames frames, which a take written as it comes carries in front of its samples.
+//   takeFormat(rate) -> the format of such a file as a scan of it names it, for PushedScan.
 //   decodingRate(format or null) -> the rate the browser decodes a compressed file at.
 //   readWaveFrames(reader, name, first, count) -> one Float32Array a channel.
 //   constants() -> the format's and the reading's constants the page needs (js_values.h).
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -62,6 +71,7 @@
 #include "encoder/recording_wave.h"
 #include "format/frame.h"
 #include "json/scan_json.h"
+#include "scan/level_meter.h"
 #include "scan/scan_file.h"
 #include "scan/source_scan.h"
 #include "encoder/ascii_respelling.h"
@@ -72,6 +82,7 @@
 #include "tokens/program_tokenizer.h"
 #include "tokens/token_file.h"
 #include "tokens/token_table.h"
+#include "wave/wave_writer.h"
 #include "web/wasm/js_sources.h"
 #include "web/wasm/js_values.h"
 
@@ -274,6 +285,14 @@ class BlockScan {
     return more;
   }
 
+  val Found() {
+    val found = val::array();
+    for (; reported_ < programs_.size(); ++reported_) {
+      found.call<void>("push", FoundProgramOf(programs_[reported_], tokens_));
+    }
+    return found;
+  }
+
   val Finish() {
     if (!error_ && scan_) {
       Guarded([&] {
@@ -327,6 +346,7 @@ class BlockScan {
   std::unique_ptr<audio::FrameSource> source_;
   std::unique_ptr<scan::SourceScan> scan_;
   std::vector<scan::ScannedProgram> programs_;
+  std::size_t reported_ = 0;  // programs_ found() has handed on
   std::optional<scan::ScanFileResult> finished_;
   std::optional<val> error_;
 };
@@ -453,6 +473,55 @@ val ReadWaveFrames(val reader, const std::string& name, double first, double cou
   return SuccessOf(channels);
 }
 
+// The level meter of a take, for the page's worker.
+class TakeLevelMeter {
+ public:
+  explicit TakeLevelMeter(double rate) : meter_(rate) {}
+
+  val Feed(val samples) {
+    const auto length = samples["length"].as<std::size_t>();
+    samples_.resize(length);
+    val(emscripten::typed_memory_view(length, samples_.data())).call<void>("set", samples);
+    const std::optional<scan::LevelReading> reading = meter_.Feed(samples_);
+    return reading ? LevelReadingOf(*reading) : val::null();
+  }
+
+ private:
+  scan::LevelMeter meter_;
+  std::vector<float> samples_;
+};
+
+// A take's samples are 16-bit PCM, mono, as the window's take file holds them.
+constexpr std::uint16_t kTakeBits = 16;
+
+val TakeWaveHeader(double rate, double frames) {
+  wave::WaveFormat format;
+  format.sample_rate = static_cast<std::uint32_t>(rate);
+  format.bits_per_sample = kTakeBits;
+  // A take past what a WAVE header can count keeps its samples; the header counts what fits.
+  const double bytes = std::min(frames * (kTakeBits / 8), 4294967295.0 - 36);
+  format.data_size = static_cast<std::uint32_t>(bytes);
+  format.riff_size = static_cast<std::uint32_t>(bytes + 36);
+  return Uint8ArrayOf(wave::MakeWaveFile({}, format));
+}
+
+// What a take's WAVE file is, as the scan of the file names it: {container, sampleFormat, bits,
+// rate, channels, frames: 0}, the format a take's PushedScan is given.
+val TakeFormat(double rate) {
+  const val header = TakeWaveHeader(rate, 0);
+  const std::vector<std::uint8_t> bytes = BytesOf(header);
+  audio::MemoryByteSource source(bytes);
+  const audio::WaveSource wave(source, "take");
+  val out = val::object();
+  out.set("container", wave.format().container);
+  out.set("sampleFormat", wave.format().sample_format);
+  out.set("bits", wave.format().bits_per_sample ? val(*wave.format().bits_per_sample) : val::null());
+  out.set("rate", rate);
+  out.set("channels", 1);
+  out.set("frames", 0);
+  return out;
+}
+
 bool LooksLikeWave(val head) {
   const std::vector<std::uint8_t> bytes = BytesOf(head);
   audio::MemoryByteSource source(bytes);
@@ -495,6 +564,7 @@ EMSCRIPTEN_BINDINGS(taperix) {
   using taperix::web::BlockScan;
   emscripten::class_<BlockScan>("BlockScan")
       .function("step", &BlockScan::Step)
+      .function("found", &BlockScan::Found)
       .function("finish", &BlockScan::Finish);
   emscripten::class_<taperix::web::WaveScan, emscripten::base<BlockScan>>("WaveScan")
       .constructor<const Taperix&, val, std::string, std::string>()
@@ -506,6 +576,12 @@ EMSCRIPTEN_BINDINGS(taperix) {
       .function("end", &PushedScan::End)
       .function("buffered", &PushedScan::Buffered)
       .function("listenFrames", &PushedScan::ListenFrames);
+  using taperix::web::TakeLevelMeter;
+  emscripten::class_<TakeLevelMeter>("LevelMeter")
+      .constructor<double>()
+      .function("feed", &TakeLevelMeter::Feed);
+  emscripten::function("takeWaveHeader", &taperix::web::TakeWaveHeader);
+  emscripten::function("takeFormat", &taperix::web::TakeFormat);
   emscripten::function("readWaveFrames", &taperix::web::ReadWaveFrames);
   emscripten::function("looksLikeWave", &taperix::web::LooksLikeWave);
   emscripten::function("readsItself", &taperix::web::ReadsItself);
