@@ -12,6 +12,8 @@
 //   cannot go back: Rewind throws AudioError, so a scan of it must not choose the channel `auto`
 //   among several channels.
 // - Memory holds only the frames pushed and not yet read.
+// The frames are held by a PushedFrames, the single-threaded store the page's decoders push
+// into; this class adds the lock, the wait and the frames a push leaves unfinished.
 #ifndef TAPERIX_AUDIO_PUSHED_FRAME_SOURCE_H_
 #define TAPERIX_AUDIO_PUSHED_FRAME_SOURCE_H_
 
@@ -25,6 +27,7 @@
 
 #include "audio/audio_format.h"
 #include "audio/frame_source.h"
+#include "audio/pushed_frames.h"
 
 namespace taperix::audio {
 
@@ -37,21 +40,20 @@ class PushedFrameSource final : public FrameSource {
   void Close();
 
   // Called by the reader.
-  const AudioFormat& format() const override { return format_; }
-  const std::string& name() const override { return name_; }
+  // Fixed at construction: read without the lock.
+  const AudioFormat& format() const override { return frames_.format(); }
+  const std::string& name() const override { return frames_.name(); }
   std::size_t ReadFrames(std::span<float> interleaved) override;
   std::uint64_t position() const override { return position_; }
   bool truncated() const override { return false; }
   void Rewind() override;
 
  private:
-  AudioFormat format_;
-  std::string name_;
   std::uint64_t position_ = 0;  // the reader's alone
 
   std::mutex mutex_;
   std::condition_variable arrived_;
-  std::vector<float> pending_;  // whole frames, oldest first
+  PushedFrames frames_;         // whole frames, guarded by mutex_
   std::vector<float> partial_;  // the start of a frame a push left unfinished
   bool closed_ = false;
 };
