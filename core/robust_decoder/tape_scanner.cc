@@ -40,6 +40,11 @@ TapeScanner::TapeScanner(double sample_rate, ScanOptions options)
       print_through_(signal_.rate()),
       longest_bit_(8 * signal_.rate() / LowestLeadInHz(options)) {}
 
+std::span<const BlockFrame> TapeScanner::BlockInProgress() const {
+  if (state_ != State::kReadingFrames && state_ != State::kBridgingBreak) return {};
+  return frames_.list();
+}
+
 void TapeScanner::Feed(std::span<const float> samples) {
   if (signal_.complete()) return;
   while (!samples.empty()) {

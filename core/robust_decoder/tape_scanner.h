@@ -101,6 +101,10 @@ class TapeScanner {
   std::vector<format::DecodedProgram> TakePrograms();
   std::vector<format::DecodedProgram> Finish();
 
+  // The frames of the block being read, before it has ended: for a view that shows a program as
+  // it arrives. Empty outside a block. A block may still turn out to be no program (too few good
+  // frames, print-through) and is then never handed out.
+  std::span<const BlockFrame> BlockInProgress() const;
   // The rate the stages after the first low-pass work at, and its ratio to the input's.
   double working_rate() const { return signal_.rate(); }
   int decimation() const { return signal_.decimation(); }

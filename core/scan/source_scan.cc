@@ -35,6 +35,20 @@ bool SourceScan::Step() {
   return true;
 }
 
+ProgramSoFar SourceScan::program_so_far() const {
+  ProgramSoFar so_far;
+  const std::span<const robust_decoder::BlockFrame> frames = scanner_.BlockInProgress();
+  if (frames.empty()) return so_far;
+  so_far.start_seconds =
+      static_cast<double>(frames.front().first_sample) / result_.format.sample_rate;
+  so_far.codes.reserve(frames.size());
+  for (const robust_decoder::BlockFrame& frame : frames) {
+    so_far.codes.push_back(frame.code);
+    if (!frame.framing_ok || frame.lost) ++so_far.failed;
+  }
+  return so_far;
+}
+
 ScanFileResult SourceScan::Finish() {
   HandOver(scanner_.Finish());
   result_.truncated = source_.truncated();

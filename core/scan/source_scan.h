@@ -8,11 +8,17 @@
 // - Each Step reads and scans the next block of the source and hands every program completed in
 //   it to take, in the order of the recording. It returns false once the source is exhausted;
 //   Step then does nothing more. It throws audio::AudioError when the source cannot be read.
+// - program_so_far tells, between Steps, what of the program being read has arrived: for a live
+//   view; the program itself is handed to take once its block has ended.
 // - Finish hands over what the scanner still holds (a program running to the end of the
 //   recording) and returns the result: format, channel and truncated; programs stays empty, as
 //   ScanSourceInto leaves it. Finish is called once, also after a cancelled scan.
 #ifndef TAPERIX_SCAN_SOURCE_SCAN_H_
 #define TAPERIX_SCAN_SOURCE_SCAN_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "audio/channel_choice.h"
 #include "audio/frame_source.h"
@@ -22,6 +28,13 @@
 #include "tokens/token_table.h"
 
 namespace taperix::scan {
+
+// The program being read, as far as it has arrived.
+struct ProgramSoFar {
+  double start_seconds = 0;         // its first frame, in the recording
+  std::vector<std::uint8_t> codes;  // one a frame read so far, the eight leading bytes first
+  std::size_t failed = 0;           // frames among them that failed their checks
+};
 
 class SourceScan {
  public:
@@ -37,6 +50,8 @@ class SourceScan {
   const audio::ChosenChannel& channel() const { return result_.channel; }
   // The share of the recording read so far, 0..1.
   double progress() const { return reader_.progress(); }
+  // Empty (no codes) outside a block.
+  ProgramSoFar program_so_far() const;
   ScanFileResult Finish();
 
  private:

@@ -139,6 +139,14 @@ test('a tape played into the input is listed program by program as it plays', as
     `--use-file-for-fake-audio-capture=${tape}`]);
   try {
     const page = await openPage(browser);
+    // Every text the line of the program being read shows, as it shows it.
+    await page.evaluate(() => {
+      const line = document.getElementById('take-reading');
+      window.readingTexts = [];
+      new MutationObserver(() => {
+        if (!line.hidden) window.readingTexts.push(line.textContent);
+      }).observe(line, { childList: true, characterData: true, subtree: true, attributes: true });
+    });
     await page.click('#record');
     await page.waitForFunction(() => document.querySelectorAll('#programs tbody tr').length >= 3,
       { timeout: (duration * 4 + 120) * 1000 });
@@ -156,6 +164,17 @@ test('a tape played into the input is listed program by program as it plays', as
     { timeout: 120000 });
     const status = await page.$eval('#status', (element) => element.textContent);
     assert.match(status, /3 program\(s\)/);
+    // A program showed its bytes as they came: counts that grew, the leading bytes' codes among
+    // the last ones shown; and nothing is shown as being read once the take has ended.
+    const readings = await page.evaluate(() => window.readingTexts);
+    const counts = readings.map((line) => Number((/: (\d+) bytes so far/.exec(line) || [])[1]))
+      .filter((count) => count > 0);
+    assert.ok(counts.length >= 2 && counts.some((count, k) => k > 0 && count > counts[k - 1]),
+      `bytes so far: ${readings.slice(0, 5).join(' | ')}`);
+    const leading = expected.programs[0].bytes.slice(0, 3)
+      .map(({ code }) => code.toString(16).toUpperCase().padStart(2, '0')).join(' ');
+    assert.ok(readings.some((line) => line.includes(`… ${leading}`)), readings.slice(0, 5).join(' | '));
+    assert.strictEqual(await page.$eval('#take-reading', (line) => line.hidden), true);
     assert.match(status, /program 2: damaged/);
 
     // Listed while the tape ran: the first program before the tape's end had been recorded.

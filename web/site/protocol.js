@@ -31,8 +31,10 @@
 // it cannot be, and progress(id, share) of the scan a request started. While a take is
 // recorded: found(id, program, frames) for each program as soon as its end has been read
 // (program as the module's found() gives it: {json, listing, asciiText}; frames: the take's so
-// far), and level(id, reading, frames)
-// each tenth of a second (reading: the module's level meter's; frames: the take's so far).
+// far), level(id, reading, frames)
+// each tenth of a second (reading: the module's level meter's; frames: the take's so far), and
+// reading(id, soFar) when the program being read has grown or ended (soFar: the module's, or
+// null between programs).
 //
 // The capture worklet and the scan worker: the page hands the worklet one end of a channel
 // (capture.connect(port), on the worklet's own port) and the worker the other (record). The
@@ -105,6 +107,7 @@ export const notices = {
   progress: (id, share) => ({ type: 'progress', id, share }),
   found: (id, program, frames) => ({ type: 'found', id, program, frames }),
   level: (id, reading, frames) => ({ type: 'level', id, reading, frames }),
+  reading: (id, soFar) => ({ type: 'reading', id, soFar }),
 };
 
 const answered = (id, result) => ({ type: 'answer', id, result });
@@ -150,7 +153,7 @@ export class WorkerLink {
       if (data.type === 'ready') this.readyResolve(data.constants);
       else if (data.type === 'fatal') this.readyReject(new RequestError(data.error));
       else if (data.type === 'progress') onProgress(data.id, data.share);
-      else if (data.type === 'found' || data.type === 'level') onTake(data);
+      else if (data.type === 'found' || data.type === 'level' || data.type === 'reading') onTake(data);
       else if (data.type === 'answer') this.answer(data);
     });
     this.worker.addEventListener('error', (event) => onCrash(event.message || 'worker'));

@@ -29,6 +29,7 @@ const ui = {
   fill: $('level-fill'),
   advice: $('level-advice'),
   time: $('take-time'),
+  reading: $('take-reading'),
   channel: $('channel'),
   programs: $('programs'),
 };
@@ -78,9 +79,23 @@ function listFound(program, frames) {
   setStatus(text('recording', { count: formatNumber(take.programs.length) }));
 }
 
+// The program being read, its bytes so far and its last codes in hex; hidden between programs.
+function showReading(soFar) {
+  ui.reading.hidden = !soFar;
+  if (!soFar) return;
+  const hex = soFar.lastCodes.map((code) => code.toString(16).toUpperCase().padStart(2, '0'));
+  ui.reading.textContent = text('takeReading', {
+    start: formatNumber(soFar.startSeconds, 1),
+    bytes: formatNumber(soFar.bytes),
+    failed: soFar.failed > 0 ? text('takeReadingFailed', { count: formatNumber(soFar.failed) }) : '',
+    codes: hex.join(' '),
+  });
+}
+
 onTakeNotice((notice) => {
   if (!take || notice.id !== take.id) return;
   if (notice.type === 'found') listFound(notice.program, notice.frames);
+  else if (notice.type === 'reading') showReading(notice.soFar);
   else showLevel(notice.reading, notice.frames);
 });
 
@@ -210,6 +225,7 @@ function endTake(note = '') {
 }
 
 function closeTake(ended) {
+  showReading(null);
   ended.stream.getTracks().forEach((track) => track.stop());
   ended.context.close().catch(() => {});
   if (take === ended) take = null;

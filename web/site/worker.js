@@ -87,8 +87,13 @@ async function recordTake(port, rate, name, id) {
   const scan = new wasm.PushedScan(taperix, wasm.takeFormat(rate), name, 'auto');
   const meter = new wasm.LevelMeter(rate);
   let scanning = true;
+  let shownBytes = 0;  // of the program being read, as last told
   const tellFound = () => {
     for (const program of scan.found()) postMessage(notices.found(id, program, take.frames));
+    const soFar = scan.soFar();
+    const bytes = soFar ? soFar.bytes : 0;
+    if (bytes !== shownBytes) postMessage(notices.reading(id, soFar));
+    shownBytes = bytes;
   };
   try {
     await new Promise((resolve) => {

@@ -37,6 +37,8 @@
 //        .step(), .finish(), .delete() as WaveScan's.
 //        .found() the programs the scan has completed since the last call, in the order of the
 //        recording, each as FoundProgramOf gives it (js_values.h): a take's live list.
+//        .soFar() the program being read: {startSeconds, bytes, failed, lastCodes (its last
+//        codes, at most 16)}, or null between programs.
 //   new LevelMeter(rate)  the level meter's judgement of a take (scan/level_meter.h):
 //        .feed(Float32Array) one channel's samples as they come -> the reading of the last tenth
 //        of a second they completed (LevelReadingOf, js_values.h), or null; .delete().
@@ -291,6 +293,22 @@ class BlockScan {
       found.call<void>("push", FoundProgramOf(programs_[reported_], tokens_));
     }
     return found;
+  }
+
+  val SoFar() const {
+    if (error_ || !scan_) return val::null();
+    const scan::ProgramSoFar so_far = scan_->program_so_far();
+    if (so_far.codes.empty()) return val::null();
+    constexpr std::size_t kShownCodes = 16;
+    val last = val::array();
+    const std::size_t from = so_far.codes.size() - std::min(so_far.codes.size(), kShownCodes);
+    for (std::size_t k = from; k < so_far.codes.size(); ++k) last.call<void>("push", so_far.codes[k]);
+    val result = val::object();
+    result.set("startSeconds", so_far.start_seconds);
+    result.set("bytes", static_cast<double>(so_far.codes.size()));
+    result.set("failed", static_cast<double>(so_far.failed));
+    result.set("lastCodes", last);
+    return result;
   }
 
   val Finish() {
@@ -565,6 +583,7 @@ EMSCRIPTEN_BINDINGS(taperix) {
   emscripten::class_<BlockScan>("BlockScan")
       .function("step", &BlockScan::Step)
       .function("found", &BlockScan::Found)
+      .function("soFar", &BlockScan::SoFar)
       .function("finish", &BlockScan::Finish);
   emscripten::class_<taperix::web::WaveScan, emscripten::base<BlockScan>>("WaveScan")
       .constructor<const Taperix&, val, std::string, std::string>()
