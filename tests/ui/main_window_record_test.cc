@@ -12,7 +12,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "audio/audio_file.h"
 #include "scan/scan_file.h"
@@ -22,6 +24,7 @@
 #include "tests/ui/tape_recordings.h"
 #include "ui/app_title.h"
 #include "ui/command_bar.h"
+#include "ui/commands/commands.h"
 #include "ui/live_input.h"
 
 using taperix::testing::kProgramBytes;
@@ -170,6 +173,15 @@ void MainWindowRecordTest::programsAppearWhileTheTapePlays() {
   std::set<QString> advice;
   connect(&f.window().document(), &taperix::ui::Document::liveChanged, this,
           [&] { advice.insert(f.window().document().live_level().advice); });
+  // What the status bar says of the program being read, as it grows.
+  std::vector<int> bytes_so_far;
+  const QRegularExpression reading(
+      QStringLiteral("^Programm ab \\d+,\\d s wird gelesen: bisher (\\d+) Bytes$"));
+  connect(&f.window().commands(), &taperix::ui::Commands::status, this,
+          [&](taperix::ui::StatusPanel, const QString& text) {
+            const QRegularExpressionMatch match = reading.match(text);
+            if (match.hasMatch()) bytes_so_far.push_back(match.captured(1).toInt());
+          });
   QVERIFY(ChooseInput(f, input_));
   QTest::mouseClick(Bar(f).record_button(), Qt::LeftButton);
   QVERIFY2(f.presenter().boxes.empty(), qPrintable(BoxTexts(f)));
@@ -185,6 +197,10 @@ void MainWindowRecordTest::programsAppearWhileTheTapePlays() {
   QVERIFY(QTest::qWaitFor([&] { return paplay->state() == QProcess::NotRunning; }, kLongWaitMs));
   QVERIFY(QTest::qWaitFor([&] { return ProgramCount(f.window()) == 3; }, 5000));
   const QStringList live_lines = ProgramLines(f);
+  // Each program was shown as it came in, its count of bytes growing.
+  QVERIFY2(bytes_so_far.size() >= 6, qPrintable(QString::number(bytes_so_far.size())));
+  QVERIFY(std::adjacent_find(bytes_so_far.begin(), bytes_so_far.end(),
+                             [](int a, int b) { return b > a; }) != bytes_so_far.end());
 
   QTest::mouseClick(Bar(f).stop_record_button(), Qt::LeftButton);
   QVERIFY(f.WaitIdle());

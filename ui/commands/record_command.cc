@@ -9,6 +9,7 @@
 #include "audio/convert_to_native.h"
 #include "audio/native_wave_file.h"
 #include "scan/scan_file.h"
+#include "scan/source_scan.h"
 #include "ui/app_title.h"
 #include "ui/commands/commands.h"
 #include "ui/listed_program.h"
@@ -34,7 +35,8 @@ void Commands::StartRecording(const QAudioDevice& device) {
   // The take is the recording from now on; its samples reach the view when it ends.
   document_.ReplaceRecording(take_name, wave::WaveHeader{}, nullptr);
   document_.SetRecordingLive(true);
-  ShowStatus(QStringLiteral("Aufnahme von %1 …").arg(live_->device_name()));
+  const QString recording_status = QStringLiteral("Aufnahme von %1 …").arg(live_->device_name());
+  ShowStatus(recording_status);
 
   const std::shared_ptr<audio::PushedFrameSource> source = live_->source();
   const tokens::TokenTables* tokens = &document_.token_tables();  // read-only while any job runs
@@ -43,7 +45,7 @@ void Commands::StartRecording(const QAudioDevice& device) {
   jobs_.Start(QStringLiteral("Aufnahme"), [=, this](JobRunner::Progress& progress) {
     std::vector<scan::ScannedProgram> found;
     // No cancel flag: the take ends by its source, which Stop (and Esc) closes.
-    scan::ScanFileResult scan = scan::ScanSourceInto(
+    scan::SourceScan live_scan(
         *source, audio::ChannelChoice::Auto(), *tokens, [&](scan::ScannedProgram program) {
           ListedProgram listed = ListScannedProgram(program, static_cast<int>(found.size()) + 1,
                                                     rate, audio::kNativeSampleRate, *tokens);
@@ -59,6 +61,29 @@ void Commands::StartRecording(const QAudioDevice& device) {
               Qt::QueuedConnection);
           found.push_back(std::move(program));
         });
+    // Between blocks, the program being read: how far it has come, in the status bar.
+    std::size_t shown_bytes = 0;
+    while (live_scan.Step()) {
+      const scan::ProgramSoFar so_far = live_scan.program_so_far();
+      if (so_far.codes.size() == shown_bytes) continue;
+      shown_bytes = so_far.codes.size();
+      const QString text =
+          so_far.codes.empty()
+              ? recording_status
+              : QStringLiteral("Programm ab %1 s wird gelesen: bisher %2 Bytes")
+                    .arg(QString::number(so_far.start_seconds, 'f', 1)
+                             .replace(QLatin1Char('.'), QLatin1Char(',')))
+                    .arg(so_far.codes.size());
+      QMetaObject::invokeMethod(
+          this,
+          [this, revision, text] {
+            if (revision == document_.recording_revision() && document_.recording_live()) {
+              ShowStatus(text);
+            }
+          },
+          Qt::QueuedConnection);
+    }
+    scan::ScanFileResult scan = live_scan.Finish();
     scan.programs = std::move(found);
 
     // The take file is whole once the source has ended.
