@@ -206,6 +206,35 @@ test('a program that is not ok shows its verdict, in red, in its row and in the 
   await page.close();
 });
 
+test('a byte repaired by its parity is marked in a colour of its own, not as one that is ok', async () => {
+  const page = await openPage('?recording=recordings/one.wav');
+  await settled(page, 'one.wav');
+  // The listing drawn again for the open program with one byte's status as a repaired byte has
+  // it and another as a parity error: the two lines differ from each other and from an ok line.
+  const lines = await page.evaluate(async () => {
+    const { shown } = await import('./shown.js');
+    const { showListing } = await import('./listing.js');
+    shown.scan.programs[0].bytes[3].status = 'repaired';
+    shown.scan.programs[0].bytes[4].status = 'parity';
+    showListing(0);
+    const look = (id) => {
+      const line = document.getElementById(id);
+      const style = getComputedStyle(line);
+      return { classes: line.className, color: style.color, background: style.backgroundColor,
+        title: line.title };
+    };
+    return { repaired: look('byte-3'), parity: look('byte-4'), ok: look('byte-5') };
+  });
+  assert.match(lines.repaired.classes, /\bbad\b.*\brepaired\b/);
+  assert.strictEqual(lines.repaired.title, 'repaired');
+  assert.strictEqual(lines.parity.color, RED);
+  assert.notStrictEqual(lines.repaired.color, lines.parity.color);
+  assert.notStrictEqual(lines.repaired.background, lines.parity.background);
+  assert.notStrictEqual(lines.repaired.color, lines.ok.color);
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
 test('a file cut short before any program says so', async () => {
   const tool = scanOf(files.cutLeadIn);
   assert.deepStrictEqual([tool.truncated, tool.programs.length], [true, 0]);

@@ -36,6 +36,7 @@ export function showListing(index) {
     item.textContent = listingLine(line, byte.status);
     if (byte.status !== 'ok') {
       item.classList.add('bad');
+      if (byte.status === 'repaired') item.classList.add('repaired');
       item.title = statusWord(byte.status);
     }
     item.addEventListener('click', () => selectByte(k, true));

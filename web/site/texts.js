@@ -209,7 +209,7 @@ const TEXTS = {
     encodeFailed: 'Die Aufnahme konnte nicht erstellt werden',
     time: 'Zeit: {seconds} s',
     listingWords: 'Step:=Schr.|Time=Zeit',
-    statusWords: 'parity=Parität|frame=Rahmen|weak=schwach|lost=verloren|disputed=strittig',
+    statusWords: 'parity=Parität|frame=Rahmen|weak=schwach|lost=verloren|disputed=strittig|repaired=repariert',
     noName: '—',
     moduleFailed: 'Der Dekoder konnte nicht geladen werden: {detail}',
     sampleHint: 'Keine Aufnahme zur Hand?',

@@ -202,7 +202,9 @@ export class WaveformView {
       const x1 = this.xOf(byte.last_sample + 1);
       if (x1 < 0 || x0 > width) return;
       const bad = byte.status !== 'ok';
-      if (bad) {
+      if (byte.status === 'repaired') {
+        context.fillStyle = color('--wave-repaired', 'rgba(217, 119, 6, 0.24)');
+      } else if (bad) {
         context.fillStyle = color('--wave-bad', 'rgba(220, 38, 38, 0.18)');
       } else {
         context.fillStyle = index % 2
