@@ -287,5 +287,6 @@ export function wireRecorder() {
   ui.save.addEventListener('click', () => {
     if (lastTake) download(lastTake.file, `${baseName()}.wav`, 'audio/wav');
   });
+  ui.saveFlac.title = text('saveTakeFlac');
   ui.saveFlac.addEventListener('click', saveTakeAsFlac);
 }
