@@ -2,8 +2,9 @@
 // synthesized tape (three programs at the machines' tones, hiss, one program damaged by a
 // dropout) as the microphone; the page records it, lists each program while the tape plays, and
 // ends with the same programs, bytes, statuses and verdicts as `taperix-cli scan` of the file;
-// the take saved as WAV and as FLAC holds the same samples. Also: the input refused, and the page still usable. The delay from a program's end on the tape
-// to its row is printed (a measurement, not asserted).
+// the take saved as WAV and as FLAC holds the same samples. Also: the input refused, and the page
+// still usable; a FLAC encoder that cannot be loaded, said. The delay from a program's end on the
+// tape to its row is printed (a measurement, not asserted).
 // Environment: as page.test.js (TAPERIX_CLI, TAPERIX_SITE, TAPERIX_SOURCE; CHROMIUM).
 'use strict';
 const assert = require('node:assert');
@@ -107,14 +108,14 @@ test.after(() => {
   fs.rmSync(dir, { recursive: true, force: true });
 });
 
-async function openPage(browser) {
+async function openPage(browser, at = base) {
   const page = await browser.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.setViewport({ width: 1280, height: 900 });
   const session = await page.createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await page.goto(`${base}?lang=en`, { waitUntil: 'load' });
+  await page.goto(`${at}?lang=en`, { waitUntil: 'load' });
   await page.waitForFunction(() => document.getElementById('encode-level').value !== '',
     { timeout: 60000 });
   return page;
@@ -257,6 +258,35 @@ test('a take stopped inside a program ends with that program cut off', async () 
     assert.match(status, /program 2: cut off/);
   } finally {
     await browser.close();
+  }
+});
+
+test('a FLAC encoder whose WebAssembly cannot be had says so, and Save as FLAC may be tried again', async () => {
+  // The site served without the encoder's .wasm (a folder in its place: not found).
+  const missing = fs.mkdtempSync(path.join(dir, 'missing-'));
+  const broken = await startStaticServer(site, { '/encoders/libflac.min.wasm.wasm': missing });
+  const browser = await launch(['--use-fake-ui-for-media-stream', '--use-fake-device-for-media-stream',
+    `--use-file-for-fake-audio-capture=${tape}`]);
+  try {
+    const page = await openPage(browser, `http://127.0.0.1:${broken.address().port}/`);
+    await page.click('#record');
+    await page.waitForFunction(() => {
+      const panel = document.getElementById('record-panel');
+      return Number(panel.dataset.takeFrames) / Number(panel.dataset.takeRate) > 1;
+    }, { timeout: 120000 });
+    await page.click('#record-stop');
+    await page.waitForFunction(() => !document.getElementById('save-take-flac').disabled,
+      { timeout: 120000 });
+    await page.click('#save-take-flac');
+    await page.waitForFunction(() => document.getElementById('status').classList.contains('error'),
+      { timeout: 60000 });
+    assert.match(await page.$eval('#status', (element) => element.textContent),
+      /^The take could not be saved as FLAC \(.+\)\.$/);
+    assert.strictEqual(await page.$eval('#save-take-flac', (button) => button.disabled), false);
+    assert.deepStrictEqual(page.errors, []);
+  } finally {
+    await browser.close();
+    broken.close();
   }
 });
 

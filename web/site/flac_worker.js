@@ -2,7 +2,7 @@
 // (encoders/flac.js, loaded the first time a take is saved so), encodes the take's 16-bit
 // samples slice by slice as they are read from its file, so that an hour's take is never held
 // whole; what it writes is gathered in Blobs, which the browser may keep on disk.
-import { RequestError, errorOf, notices, serve } from './protocol.js';
+import { RequestError, errorOf, messageOf, notices, serve } from './protocol.js';
 
 const SLICE_FRAMES = 1 << 18;   // read and encoded at a time (512 KiB of the take)
 const GATHER_BYTES = 1 << 24;   // written bytes gathered into one Blob
@@ -11,11 +11,21 @@ const HEAD_BYTES = 42;          // "fLaC", the STREAMINFO block's header and its
 
 let library = null;
 
-// libFLAC, once its WebAssembly has been compiled.
+// libFLAC, once its WebAssembly has been compiled. A WebAssembly file that cannot be had or
+// compiled ends, inside the library, in a rejection nobody awaits: that rejects it here, and the
+// next save tries again.
 function flacLibrary() {
   if (!library) {
-    library = import('./encoders/flac.js').then(({ default: Flac }) =>
-      new Promise((resolve) => { Flac.onready = () => resolve(Flac); }));
+    library = new Promise((resolve, reject) => {
+      self.addEventListener('unhandledrejection', (event) => {
+        event.preventDefault();
+        reject(new RequestError(errorOf('flacFailed', '', messageOf(event.reason))));
+      }, { once: true });
+      import('./encoders/flac.js').then(({ default: Flac }) => {
+        Flac.onready = () => resolve(Flac);
+      }, reject);
+    });
+    library.catch(() => { library = null; });
   }
   return library;
 }
