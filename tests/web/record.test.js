@@ -261,7 +261,7 @@ test('a take stopped inside a program ends with that program cut off', async () 
   }
 });
 
-test('a FLAC encoder whose WebAssembly cannot be had says so, and Save as FLAC may be tried again', async () => {
+test('a FLAC encoder whose WebAssembly cannot be had says so, and the take stays savable', async () => {
   // The site served without the encoder's .wasm (a folder in its place: not found).
   const missing = fs.mkdtempSync(path.join(dir, 'missing-'));
   const broken = await startStaticServer(site, { '/encoders/libflac.min.wasm.wasm': missing });
@@ -282,7 +282,8 @@ test('a FLAC encoder whose WebAssembly cannot be had says so, and Save as FLAC m
       { timeout: 60000 });
     assert.match(await page.$eval('#status', (element) => element.textContent),
       /^The take could not be saved as FLAC \(.+\)\.$/);
-    assert.strictEqual(await page.$eval('#save-take-flac', (button) => button.disabled), false);
+    assert.deepStrictEqual(await page.$$eval('#save-take, #save-take-flac',
+      (buttons) => buttons.map((button) => button.disabled)), [false, false]);
     assert.deepStrictEqual(page.errors, []);
   } finally {
     await browser.close();

@@ -12,20 +12,23 @@ const HEAD_BYTES = 42;          // "fLaC", the STREAMINFO block's header and its
 let library = null;
 
 // libFLAC, once its WebAssembly has been compiled. A WebAssembly file that cannot be had or
-// compiled ends, inside the library, in a rejection nobody awaits: that rejects it here, and the
-// next save tries again.
+// compiled ends, inside the library, in a rejection nobody awaits: that rejects it here, for this
+// save and every later one (the library, once run, is not run again; a reload tries anew).
 function flacLibrary() {
   if (!library) {
     library = new Promise((resolve, reject) => {
-      self.addEventListener('unhandledrejection', (event) => {
+      const failed = (event) => {
         event.preventDefault();
         reject(new RequestError(errorOf('flacFailed', '', messageOf(event.reason))));
-      }, { once: true });
+      };
+      self.addEventListener('unhandledrejection', failed, { once: true });
       import('./encoders/flac.js').then(({ default: Flac }) => {
-        Flac.onready = () => resolve(Flac);
+        Flac.onready = () => {
+          self.removeEventListener('unhandledrejection', failed);
+          resolve(Flac);
+        };
       }, reject);
     });
-    library.catch(() => { library = null; });
   }
   return library;
 }
