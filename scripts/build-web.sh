@@ -58,30 +58,38 @@ cp web/site/* "$site/"
 cp "$build/web/taperix.js" "$site/"
 cp Daten/code.csv Daten/Alpha.csv Daten/Ascii.csv "$site/Daten/"
 
-# The streaming decoders of compressed recordings (web/package.json, pinned by its lock file),
-# served from the site's own folder. Each is a script that sets a global; wrapped here as an ES
-# module whose default export is that global, so that the page's module workers import it.
+# The streaming decoders of compressed recordings and the FLAC encoder (web/package.json, pinned
+# by its lock file), served from the site's own folder. Each is a script that sets a global;
+# wrapped here as an ES module whose default export is that global, so that the page's module
+# workers import it.
 if [[ ! -f web/node_modules/.package-lock.json ]] ||
    [[ web/package-lock.json -nt web/node_modules/.package-lock.json ]]; then
   npm ci --prefix web --no-audit --no-fund >/dev/null
 fi
-mkdir -p "$site/decoders"
-decoder() {  # decoder PACKAGE SCRIPT GLOBAL OUT
+mkdir -p "$site/decoders" "$site/encoders"
+wrapped() {  # wrapped PACKAGE SCRIPT GLOBAL OUT [FIRST-LINE]
   local package=web/node_modules/$1
   {
     echo "// $1 $(node -p "require('./$package/package.json').version"), wrapped as an ES module."
+    [[ -z ${5:-} ]] || echo "$5"
     echo '(function () {'
     sed '/^\/\/# sourceMappingURL=/d' "$package/$2"
     echo '}).call(globalThis);'
     echo "export default globalThis['$3'];"
-  } >"$site/decoders/$4"
-  cp "$package/LICENSE" "$site/decoders/$4.LICENSE" 2>/dev/null ||
-    node -p "'$1: ' + require('./$package/package.json').license" >"$site/decoders/$4.LICENSE"
+  } >"$site/$4"
+  cp "$package/LICENSE" "$site/$4.LICENSE" 2>/dev/null ||
+    node -p "'$1: ' + require('./$package/package.json').license" >"$site/$4.LICENSE"
 }
-decoder @wasm-audio-decoders/flac dist/flac-decoder.min.js flac-decoder flac.js
-decoder mpg123-decoder dist/mpg123-decoder.min.js mpg123-decoder mpeg.js
-decoder @wasm-audio-decoders/ogg-vorbis dist/ogg-vorbis-decoder.min.js ogg-vorbis-decoder vorbis.js
-decoder ogg-opus-decoder dist/ogg-opus-decoder.min.js ogg-opus-decoder opus.js
+wrapped @wasm-audio-decoders/flac dist/flac-decoder.min.js flac-decoder decoders/flac.js
+wrapped mpg123-decoder dist/mpg123-decoder.min.js mpg123-decoder decoders/mpeg.js
+wrapped @wasm-audio-decoders/ogg-vorbis dist/ogg-vorbis-decoder.min.js ogg-vorbis-decoder decoders/vorbis.js
+wrapped ogg-opus-decoder dist/ogg-opus-decoder.min.js ogg-opus-decoder decoders/opus.js
+# The FLAC encoder of "Save as FLAC" (libFLAC built with Emscripten, its smallest WebAssembly
+# build), loaded by flac_worker.js only when a take is saved as FLAC. It fetches its .wasm from
+# the folder the first line names: its own.
+wrapped libflacjs dist/libflac.min.wasm.js Flac encoders/flac.js \
+  "globalThis.FLAC_SCRIPT_LOCATION = new URL('./', import.meta.url).href;"
+cp web/node_modules/libflacjs/dist/libflac.min.wasm.wasm "$site/encoders/"
 
 cp "$icon" "$icons/taperix-192.png" "$icons/taperix-512.png" "$site/icons/"
 # The sample a first visit can try: the project's own synthesized recording.

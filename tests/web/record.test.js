@@ -1,13 +1,15 @@
 // Recording in the page, through a real audio path: Chromium's fake capture device plays a
 // synthesized tape (three programs at the machines' tones, hiss, one program damaged by a
 // dropout) as the microphone; the page records it, lists each program while the tape plays, and
-// ends with the same programs, bytes, statuses and verdicts as `taperix-cli scan` of the file.
-// Also: the input refused, and the page still usable. The delay from a program's end on the tape
-// to its row is printed (a measurement, not asserted).
+// ends with the same programs, bytes, statuses and verdicts as `taperix-cli scan` of the file;
+// the take saved as WAV and as FLAC holds the same samples. Also: the input refused, and the page
+// still usable; a FLAC encoder that cannot be loaded, said. The delay from a program's end on the
+// tape to its row is printed (a measurement, not asserted).
 // Environment: as page.test.js (TAPERIX_CLI, TAPERIX_SITE, TAPERIX_SOURCE; CHROMIUM).
 'use strict';
 const assert = require('node:assert');
 const { execFileSync } = require('node:child_process');
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -106,14 +108,14 @@ test.after(() => {
   fs.rmSync(dir, { recursive: true, force: true });
 });
 
-async function openPage(browser) {
+async function openPage(browser, at = base) {
   const page = await browser.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.setViewport({ width: 1280, height: 900 });
   const session = await page.createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await page.goto(`${base}?lang=en`, { waitUntil: 'load' });
+  await page.goto(`${at}?lang=en`, { waitUntil: 'load' });
   await page.waitForFunction(() => document.getElementById('encode-level').value !== '',
     { timeout: 60000 });
   return page;
@@ -193,6 +195,26 @@ test('a tape played into the input is listed program by program as it plays', as
     const saved = path.join(downloads, name);
     for (let k = 0; k < 300 && !fs.existsSync(saved); ++k) await new Promise((r) => setTimeout(r, 100));
     assert.deepStrictEqual(scanOf(saved).programs.map(essence), expected.programs.map(essence));
+    // Saved as FLAC: the same samples, the MD5 of which its head carries, and the status line
+    // shows the scan's summary again once it is saved.
+    await page.click('#save-take-flac');
+    const flac = path.join(downloads, name.replace(/\.wav$/, '.flac'));
+    for (let k = 0; k < 600 && !fs.existsSync(flac); ++k) await new Promise((r) => setTimeout(r, 100));
+    const samplesOf = (file) => execFileSync('sox', [file, '-t', 's16', '-'],
+      { maxBuffer: 256 * 1024 * 1024 });
+    const wavSamples = samplesOf(saved);
+    const flacSamples = samplesOf(flac);
+    assert.ok(wavSamples.length > 0 && wavSamples.equals(flacSamples),
+      `WAV ${wavSamples.length} bytes of samples, FLAC ${flacSamples.length}`);
+    const flacBytes = fs.readFileSync(flac);
+    assert.strictEqual(flacBytes.toString('latin1', 0, 4), 'fLaC');
+    assert.strictEqual(flacBytes.subarray(26, 42).toString('hex'),
+      crypto.createHash('md5').update(wavSamples).digest('hex'));
+    assert.ok(flacBytes.length < fs.statSync(saved).size, 'FLAC no smaller than the WAV');
+    assert.deepStrictEqual(scanOf(flac).programs.map(essence), expected.programs.map(essence));
+    await page.waitForFunction(() => /3 program\(s\)/.test(document.getElementById('status').textContent),
+      { timeout: 30000 });
+    assert.strictEqual(await page.$eval('#save-take-flac', (button) => button.disabled), false);
     // Scan again reads the take from the private storage in full, as an opened file.
     await page.click('#scan-again');
     await page.waitForFunction(() => document.body.dataset.reading === 'streamed' &&
@@ -241,6 +263,36 @@ test('a take stopped inside a program ends with that program cut off', async () 
     assert.match(status, /program 2: cut off/);
   } finally {
     await browser.close();
+  }
+});
+
+test('a FLAC encoder whose WebAssembly cannot be had says so, and the take stays savable', async () => {
+  // The site served without the encoder's .wasm (a folder in its place: not found).
+  const missing = fs.mkdtempSync(path.join(dir, 'missing-'));
+  const broken = await startStaticServer(site, { '/encoders/libflac.min.wasm.wasm': missing });
+  const browser = await launch(['--use-fake-ui-for-media-stream', '--use-fake-device-for-media-stream',
+    `--use-file-for-fake-audio-capture=${tape}`]);
+  try {
+    const page = await openPage(browser, `http://127.0.0.1:${broken.address().port}/`);
+    await page.click('#record');
+    await page.waitForFunction(() => {
+      const panel = document.getElementById('record-panel');
+      return Number(panel.dataset.takeFrames) / Number(panel.dataset.takeRate) > 1;
+    }, { timeout: 120000 });
+    await page.click('#record-stop');
+    await page.waitForFunction(() => !document.getElementById('save-take-flac').disabled,
+      { timeout: 120000 });
+    await page.click('#save-take-flac');
+    await page.waitForFunction(() => document.getElementById('status').classList.contains('error'),
+      { timeout: 60000 });
+    assert.match(await page.$eval('#status', (element) => element.textContent),
+      /^The take could not be saved as FLAC \(.+\)\.$/);
+    assert.deepStrictEqual(await page.$$eval('#save-take, #save-take-flac',
+      (buttons) => buttons.map((button) => button.disabled)), [false, false]);
+    assert.deepStrictEqual(page.errors, []);
+  } finally {
+    await browser.close();
+    broken.close();
   }
 });
 

@@ -8,7 +8,7 @@ const path = require('node:path');
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
   '.csv': 'text/csv', '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml',
-  '.png': 'image/png', '.wav': 'audio/wav' };
+  '.png': 'image/png', '.wav': 'audio/wav', '.wasm': 'application/wasm' };
 
 // Resolves to the listening http.Server. folders: {'/prefix/': directory}.
 function startStaticServer(site, folders = {}) {

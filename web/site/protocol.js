@@ -44,6 +44,12 @@
 // An error is {kind, file, line, column, token, message} (web/wasm/js_values.h); the module
 // makes most of them, errorOf() the page's and the workers' own.
 //
+// The page and the FLAC worker (flac_worker.js), started the first time a take is saved as FLAC:
+// requests and answers as the scan worker's, and progress(id, share) as it encodes:
+//   flac(file, frames, rate)    the take (a WAVE File or Blob whose last frames 16-bit mono
+//                               samples at rate are its samples) as FLAC; result {flac} (a Blob).
+//                               An encoder that fails: an error of kind flacFailed.
+//
 // The scan worker and its reading worker (read_worker.js): readFrom(origin, start) once, then
 // fill(buffer) for each buffer to fill (transferred); the reading worker answers each with
 // filled(start, buffer, length) (transferred back), or with readFailed(error) once and stops.
@@ -88,6 +94,7 @@ export const requests = {
   encode: (text, options) => ({ type: 'encode', text, options }),
   ascii: (text) => ({ type: 'ascii', text }),
   record: (port, rate, name) => ({ type: 'record', port, rate, name }),
+  flac: (file, frames, rate) => ({ type: 'flac', file, frames, rate }),
 };
 
 // ---- The capture worklet -------------------------------------------------------------------

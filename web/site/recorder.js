@@ -4,14 +4,15 @@
 // and writes it to the browser's private file storage (protocol.js, record). Each program is
 // listed the moment its end has been read; the level meter says what to change, in the module's
 // judgement. Stop, or the input going away, ends the take: it is then the open recording
-// (waveform, play, downloads, Save take, Scan again). The take's frames when a program was
-// listed stand in its row (data-take-frames), so that what was listed while the tape ran can be
-// told apart from what came at the end.
+// (waveform, play, downloads, Save take as WAV or as FLAC, Scan again). The take's frames when a
+// program was listed stand in its row (data-take-frames), so that what was listed while the tape
+// ran can be told apart from what came at the end.
 import { capture, requests, RequestError } from './protocol.js';
 import { cancelScan, holdOpening, isScanning, mayDropResults, scanAgain, takeIsOpen } from './opening.js';
 import { clearResults, showScan, showScanFailure } from './scan_view.js';
 import { scanner, onTakeNotice } from './scanner.js';
 import { appendProgram } from './program_list.js';
+import { takeAsFlac } from './flac_saver.js';
 import { baseName, download, shown } from './shown.js';
 import { setStatus, showsError } from './status.js';
 import { formatNumber, text } from './texts.js';
@@ -25,6 +26,7 @@ const ui = {
   stop: $('record-stop'),
   again: $('scan-again'),
   save: $('save-take'),
+  saveFlac: $('save-take-flac'),
   bar: $('level-bar'),
   fill: $('level-fill'),
   advice: $('level-advice'),
@@ -42,7 +44,9 @@ const ADVICE_TEXTS = { noSignal: 'levelNoSignal', clipping: 'levelClipping',
 // The take under way: {id, stream, context, node, rate, name, programs, ending, note}; null when
 // none is.
 let take = null;
-let takeFile = null;  // the last take, for Save take
+// The last take, for Save take and Save as FLAC: {file, frames, rate} (the record request's).
+let lastTake = null;
+let savingFlac = false;
 
 function barShare(peak) {
   if (peak <= 0) return 0;
@@ -139,8 +143,9 @@ function setRecordingControls(recording) {
   ui.stop.disabled = !recording;
   ui.device.disabled = recording;
   ui.channel.disabled = recording;
-  ui.again.disabled = recording || !takeFile;
-  ui.save.disabled = recording || !takeFile;
+  ui.again.disabled = recording || !lastTake;
+  ui.save.disabled = recording || !lastTake;
+  ui.saveFlac.disabled = recording || !lastTake || savingFlac;
 }
 
 async function startTake() {
@@ -234,13 +239,42 @@ function closeTake(ended) {
 
 function finishTake(ended, { scan, take: stored }) {
   closeTake(ended);
-  takeFile = stored.file;
+  lastTake = stored;
   takeIsOpen(stored.file, ended.name);
   setRecordingControls(false);
   const note = stored.stored === 'memory' ? text('takeInMemory') : '';
   showScan(scan, note);
   if (ended.note) {
     setStatus(`${ended.note} ${$('status').textContent}`, showsError() ? 'error' : 'warning');
+  }
+}
+
+// The last take as FLAC, encoded in a worker, its progress in the status line; the status line
+// shows what it showed before once the file is saved, unless something else has been shown
+// meanwhile.
+async function saveTakeAsFlac() {
+  if (!lastTake || savingFlac) return;
+  const stored = lastTake;
+  const name = `${baseName()}.flac`;
+  const status = $('status');
+  const before = [status.textContent, status.className.replace(/^status\s*/, '')];
+  let shownProgress = null;
+  const showShare = (share) => {
+    shownProgress = text('savingFlac', { percent: formatNumber(Math.floor(share * 100)) });
+    setStatus(shownProgress);
+  };
+  savingFlac = true;
+  ui.saveFlac.disabled = true;
+  showShare(0);
+  try {
+    download(await takeAsFlac(stored, showShare), name, 'audio/flac');
+    if (status.textContent === shownProgress) setStatus(...before);
+  } catch (thrown) {
+    if (!(thrown instanceof RequestError)) throw thrown;
+    setStatus(text('flacFailed', { detail: thrown.error.message }), 'error');
+  } finally {
+    savingFlac = false;
+    ui.saveFlac.disabled = Boolean(take) || !lastTake;
   }
 }
 
@@ -251,6 +285,8 @@ export function wireRecorder() {
   ui.stop.addEventListener('click', () => endTake());
   ui.again.addEventListener('click', () => scanAgain());
   ui.save.addEventListener('click', () => {
-    if (takeFile) download(takeFile, `${baseName()}.wav`, 'audio/wav');
+    if (lastTake) download(lastTake.file, `${baseName()}.wav`, 'audio/wav');
   });
+  ui.saveFlac.title = text('saveTakeFlac');
+  ui.saveFlac.addEventListener('click', saveTakeAsFlac);
 }
