@@ -177,6 +177,8 @@ test('a tape played into the input is listed program by program as it plays', as
       .map(({ code }) => code.toString(16).toUpperCase().padStart(2, '0')).join(' ');
     assert.ok(readings.some((line) => line.includes(`… ${leading}`)), readings.slice(0, 5).join(' | '));
     assert.strictEqual(await page.$eval('#take-reading', (line) => line.hidden), true);
+    // The meter's last advice went with the take.
+    assert.strictEqual(await page.$eval('#level-advice', (advice) => advice.textContent), '');
     assert.match(status, /program 2: damaged/);
 
     // Listed while the tape ran: the first program before the tape's end had been recorded.

@@ -229,8 +229,19 @@ function endTake(note = '') {
   ui.stop.disabled = true;
 }
 
+// The meter at rest once the take has ended: its last advice no longer holds.
+function clearLevel() {
+  ui.fill.style.width = '0%';
+  ui.bar.setAttribute('aria-valuenow', '0');
+  ui.bar.className = 'level-bar';
+  ui.advice.className = 'level-advice';
+  ui.advice.textContent = '';
+  delete ui.advice.dataset.advice;
+}
+
 function closeTake(ended) {
   showReading(null);
+  clearLevel();
   ended.stream.getTracks().forEach((track) => track.stop());
   ended.context.close().catch(() => {});
   if (take === ended) take = null;
