@@ -120,18 +120,33 @@ BlockSureness BitSureness(std::span<const BlockFrame> frames, format::ParitySens
   const double of_margins = spread.kappa;
   // A parity failure in a frame whose bits are all sure was recorded so (or a click took it):
   // it tells nothing of how often bits are misread.
+  // Failures beside a frame that lost the signal or its framing belong to that damage (the edge
+  // of a drop-out or a splice), and a run of failing frames is one event (a drop-out too short
+  // to lose the signal); only separate failures, two at least, say that the block's bits go
+  // wrong here and there, where errors in pairs that keep the parity become likely.
+  const auto beside_damage = [&](std::size_t k) {
+    const auto damaged = [&](std::size_t at) { return !Counts(frames[at]); };
+    return (k > 0 && damaged(k - 1)) || (k + 1 < frames.size() && damaged(k + 1));
+  };
   double failures = 0;
-  for (const BlockFrame& frame : frames) {
-    if (Counts(frame) && ParityFails(frame, parity) &&
-        LeastSureMargin(frame) < kUnsureShare * spread.median) {
+  double scattered = 0;  // runs of failing frames, a run counted once
+  bool in_run = false;
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    const BlockFrame& frame = frames[k];
+    const bool fails = Counts(frame) && ParityFails(frame, parity) &&
+                       LeastSureMargin(frame) < kUnsureShare * spread.median;
+    if (fails) {
       failures += 1;
+      if (!in_run && !beside_damage(k)) scattered += 1;
     }
+    in_run = fails;
   }
   if (failures == 0) return {of_margins, false};
   failures += kUnseenFailures;
   double counted = 0;
   for (const BlockFrame& frame : frames) counted += Counts(frame);
-  const bool bits_fail = failures >= kFailingShare * counted;
+  // One failure alone is no rate: a short program with one bad frame keeps the usual bar.
+  const bool bits_fail = scattered >= 2 && scattered + kUnseenFailures >= kFailingShare * counted;
   auto expected = [&](double kappa) {
     double sum = 0;
     for (const BlockFrame& frame : frames) {
