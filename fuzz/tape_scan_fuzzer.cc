@@ -91,7 +91,7 @@ void CheckProgram(const DecodedProgram& program, std::int64_t samples, std::int6
     using format::ByteStatus;
     Check(byte.status == ByteStatus::kOk || byte.status == ByteStatus::kParity ||
               byte.status == ByteStatus::kFrame || byte.status == ByteStatus::kWeak ||
-              byte.status == ByteStatus::kLost,
+              byte.status == ByteStatus::kLost || byte.status == ByteStatus::kRepaired,
           "a status outside the set");
     if (byte.status != ByteStatus::kFrame && byte.status != ByteStatus::kLost) ++good;
     const bool end_marker = i > 0 && program.bytes[i - 1].status != ByteStatus::kLost &&
