@@ -36,7 +36,8 @@ bool AiffSource::LooksLikeAiff(ByteSource& bytes) {
           std::memcmp(head.data() + 8, "AIFC", 4) == 0);
 }
 
-AiffSource::AiffSource(ByteSource& bytes, std::string_view name) : bytes_(bytes), name_(name) {
+AiffSource::AiffSource(ByteSource& bytes, std::string_view name)
+    : bytes_(bytes), name_(name), frames_(bytes) {
   if (bytes_.size() == 0) throw AudioError(Reason::kEmpty, name_, "is empty");
   if (!LooksLikeAiff(bytes_)) throw AudioError(Reason::kNotAudio, name_, "is not an audio file");
   ReadHeader();
@@ -55,6 +56,8 @@ void AiffSource::ReadHeader() {
   std::uint16_t bits = 0;
   std::string compression = "NONE";
   std::uint64_t data_size = 0;
+  std::uint64_t data_offset = 0;
+  bool data_cut_short = false;
   std::uint64_t offset = 12;
   for (;;) {
     std::array<std::uint8_t, 8> chunk{};
@@ -81,11 +84,11 @@ void AiffSource::ReadHeader() {
       std::array<std::uint8_t, 8> block{};
       if (size < 8 || bytes_.ReadAt(body, block) < block.size())
         throw damaged("SSND chunk too short");
-      data_offset_ = body + 8 + BigEndian32(block.data());
+      data_offset = body + 8 + BigEndian32(block.data());
       const std::uint64_t claimed =
           size - 8 - std::min<std::uint64_t>(size - 8, BigEndian32(block.data()));
-      const std::uint64_t available = file_size - std::min(file_size, data_offset_);
-      data_cut_short_ = claimed > available;
+      const std::uint64_t available = file_size - std::min(file_size, data_offset);
+      data_cut_short = claimed > available;
       data_size = std::min(claimed, available);
       CheckRateAndChannels(format_.sample_rate, format_.channels, name_);
       break;
@@ -127,27 +130,19 @@ void AiffSource::ReadHeader() {
                          compression + ", " + std::to_string(bits) + " bits)");
   }
   format_.bits_per_sample = static_cast<int>(bytes_per_sample_ * 8);
-  format_.frames = data_size / (bytes_per_sample_ * static_cast<std::size_t>(format_.channels));
+  const std::size_t frame_bytes = bytes_per_sample_ * static_cast<std::size_t>(format_.channels);
+  format_.frames = data_size / frame_bytes;
+  frames_.Place(data_offset, format_.frames, frame_bytes, data_cut_short);
 }
 
 std::size_t AiffSource::ReadFrames(std::span<float> interleaved) {
   const auto channels = static_cast<std::size_t>(format_.channels);
-  const std::size_t frame_bytes = bytes_per_sample_ * channels;
-  const std::uint64_t left = format_.frames - std::min(format_.frames, position_);
-  const std::size_t wanted =
-      static_cast<std::size_t>(std::min<std::uint64_t>(interleaved.size() / channels, left));
-  std::size_t frames = 0;
-  if (wanted > 0) {
-    raw_.resize(wanted * frame_bytes);
-    const std::size_t got = bytes_.ReadAt(data_offset_ + position_ * frame_bytes, raw_);
-    frames = got / frame_bytes;
-    Decode(std::span(raw_).first(frames * frame_bytes), interleaved.first(frames * channels));
-    if (encoding_ == Encoding::kFloat || encoding_ == Encoding::kDouble) {
-      BoundSamples(interleaved.first(frames * channels));
-    }
+  const std::span<const std::uint8_t> raw = frames_.Next(interleaved.size() / channels);
+  const std::size_t frames = raw.size() / (bytes_per_sample_ * channels);
+  Decode(raw, interleaved.first(frames * channels));
+  if (encoding_ == Encoding::kFloat || encoding_ == Encoding::kDouble) {
+    BoundSamples(interleaved.first(frames * channels));
   }
-  position_ += frames;
-  if (frames == 0) truncated_ = data_cut_short_ || position_ < format_.frames;
   return frames;
 }
 
@@ -217,16 +212,6 @@ void AiffSource::Decode(std::span<const std::uint8_t> raw, std::span<float> out)
       each([&](const std::uint8_t* p) { return static_cast<float>(MuLawToLinear(p[0])) * k16; });
       break;
   }
-}
-
-void AiffSource::Seek(std::uint64_t frame) {
-  position_ = std::min(frame, format_.frames);
-  truncated_ = false;
-}
-
-void AiffSource::Rewind() {
-  position_ = 0;
-  truncated_ = false;
 }
 
 }  // namespace taperix::audio

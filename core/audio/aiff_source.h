@@ -10,11 +10,11 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "audio/audio_format.h"
 #include "audio/byte_source.h"
 #include "audio/frame_source.h"
+#include "audio/stored_frames.h"
 
 namespace taperix::audio {
 
@@ -28,11 +28,11 @@ class AiffSource final : public FrameSource {
   const AudioFormat& format() const override { return format_; }
   const std::string& name() const override { return name_; }
   std::size_t ReadFrames(std::span<float> interleaved) override;
-  std::uint64_t position() const override { return position_; }
-  bool truncated() const override { return truncated_; }
-  void Rewind() override;
+  std::uint64_t position() const override { return frames_.position(); }
+  bool truncated() const override { return frames_.truncated(); }
+  void Rewind() override { frames_.Rewind(); }
   // Goes to frame (at most the end).
-  void Seek(std::uint64_t frame);
+  void Seek(std::uint64_t frame) { frames_.Seek(frame); }
 
   // True when the first bytes say FORM with AIFF or AIFC.
   static bool LooksLikeAiff(ByteSource& bytes);
@@ -58,11 +58,7 @@ class AiffSource final : public FrameSource {
   AudioFormat format_;
   Encoding encoding_ = Encoding::kPcm16;
   std::size_t bytes_per_sample_ = 2;
-  std::uint64_t data_offset_ = 0;
-  bool data_cut_short_ = false;
-  std::uint64_t position_ = 0;
-  bool truncated_ = false;
-  std::vector<std::uint8_t> raw_;
+  StoredFrames frames_;
 };
 
 }  // namespace taperix::audio

@@ -26,7 +26,8 @@ bool WaveSource::LooksLikeWave(ByteSource& bytes) {
   return std::memcmp(head.data(), "RIFF", 4) == 0 && std::memcmp(head.data() + 8, "WAVE", 4) == 0;
 }
 
-WaveSource::WaveSource(ByteSource& bytes, std::string_view name) : bytes_(bytes), name_(name) {
+WaveSource::WaveSource(ByteSource& bytes, std::string_view name)
+    : bytes_(bytes), name_(name), frames_(bytes) {
   if (bytes_.size() == 0) throw AudioError(Reason::kEmpty, name_, "is empty");
   if (!LooksLikeWave(bytes_)) throw AudioError(Reason::kNotAudio, name_, "is not an audio file");
   ReadHeader();
@@ -41,6 +42,8 @@ void WaveSource::ReadHeader() {
   WaveFormatChunk fmt;
   bool have_fmt = false;
   std::uint64_t data_size = 0;
+  std::uint64_t data_offset = 0;
+  bool data_cut_short = false;
   std::uint64_t offset = 12;
   for (;;) {
     std::array<std::uint8_t, 8> chunk{};
@@ -63,9 +66,9 @@ void WaveSource::ReadHeader() {
       have_fmt = true;
     } else if (std::memcmp(chunk.data(), "data", 4) == 0) {
       if (!have_fmt) throw damaged("data before fmt chunk");
-      data_offset_ = body;
+      data_offset = body;
       const std::uint64_t available = file_size - std::min(file_size, body);
-      data_cut_short_ = size > available;
+      data_cut_short = size > available;
       data_size = std::min<std::uint64_t>(size, available);
       CheckRateAndChannels(format_.sample_rate, format_.channels, name_);
       break;
@@ -83,35 +86,15 @@ void WaveSource::ReadHeader() {
                   std::to_string(frame_bytes) + " bytes a frame");
   }
   format_.frames = data_size / frame_bytes;
+  frames_.Place(data_offset, format_.frames, frame_bytes, data_cut_short);
 }
 
 std::size_t WaveSource::ReadFrames(std::span<float> interleaved) {
   const auto channels = static_cast<std::size_t>(format_.channels);
-  const std::size_t frame_bytes = bytes_per_sample_ * channels;
-  const std::uint64_t left = format_.frames - std::min(format_.frames, position_);
-  const std::size_t wanted =
-      static_cast<std::size_t>(std::min<std::uint64_t>(interleaved.size() / channels, left));
-  std::size_t frames = 0;
-  if (wanted > 0) {
-    raw_.resize(wanted * frame_bytes);
-    const std::size_t got = bytes_.ReadAt(data_offset_ + position_ * frame_bytes, raw_);
-    frames = got / frame_bytes;
-    DecodePcm(encoding_, std::span(raw_).first(frames * frame_bytes),
-              interleaved.first(frames * channels));
-  }
-  position_ += frames;
-  if (frames == 0) truncated_ = data_cut_short_ || position_ < format_.frames;
+  const std::span<const std::uint8_t> raw = frames_.Next(interleaved.size() / channels);
+  const std::size_t frames = raw.size() / (bytes_per_sample_ * channels);
+  DecodePcm(encoding_, raw, interleaved.first(frames * channels));
   return frames;
-}
-
-void WaveSource::Seek(std::uint64_t frame) {
-  position_ = std::min(frame, format_.frames);
-  truncated_ = false;
-}
-
-void WaveSource::Rewind() {
-  position_ = 0;
-  truncated_ = false;
 }
 
 }  // namespace taperix::audio

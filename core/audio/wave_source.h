@@ -11,12 +11,12 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "audio/audio_format.h"
 #include "audio/byte_source.h"
 #include "audio/frame_source.h"
 #include "audio/pcm_decoding.h"
+#include "audio/stored_frames.h"
 
 namespace taperix::audio {
 
@@ -30,11 +30,11 @@ class WaveSource final : public FrameSource {
   const AudioFormat& format() const override { return format_; }
   const std::string& name() const override { return name_; }
   std::size_t ReadFrames(std::span<float> interleaved) override;
-  std::uint64_t position() const override { return position_; }
-  bool truncated() const override { return truncated_; }
-  void Rewind() override;
+  std::uint64_t position() const override { return frames_.position(); }
+  bool truncated() const override { return frames_.truncated(); }
+  void Rewind() override { frames_.Rewind(); }
   // Goes to frame (at most the end), so that a stretch of a long recording can be read alone.
-  void Seek(std::uint64_t frame);
+  void Seek(std::uint64_t frame) { frames_.Seek(frame); }
 
   // True when the first bytes say RIFF/WAVE: such a file is read here, anything else is left
   // to another decoder.
@@ -48,11 +48,7 @@ class WaveSource final : public FrameSource {
   AudioFormat format_;
   PcmEncoding encoding_ = PcmEncoding::kPcm16;
   std::size_t bytes_per_sample_ = 2;
-  std::uint64_t data_offset_ = 0;
-  bool data_cut_short_ = false;  // the data chunk promises more than the file holds
-  std::uint64_t position_ = 0;
-  bool truncated_ = false;
-  std::vector<std::uint8_t> raw_;
+  StoredFrames frames_;
 };
 
 }  // namespace taperix::audio
