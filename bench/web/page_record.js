@@ -17,6 +17,7 @@ const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 const { startStaticServer } = require('../../tests/web/static_server.js');
+const { processTree } = require('./process_tree.js');
 
 const [site, tape, minutesText = '1', shots] = process.argv.slice(2);
 if (!site || !tape) {
@@ -26,30 +27,11 @@ if (!site || !tape) {
 const minutes = Number(minutesText);
 
 function memoryOf(root) {
-  const parents = new Map();
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch { /* gone meanwhile */ }
-  }
-  const inTree = (pid) => {
-    for (let p = pid; p > 1; p = parents.get(p)) if (p === root) return true;
-    return false;
-  };
   let tab = 0;
   let browser = 0;
-  for (const pid of parents.keys()) {
-    if (!inTree(pid)) continue;
-    try {
-      const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
-      const field = (name) => Number((status.match(new RegExp(`^${name}:\\s+(\\d+)`, 'm')) || [0, 0])[1]) / 1024;
-      browser += field('VmRSS');
-      if (fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) {
-        tab = Math.max(tab, field('RssAnon'));
-      }
-    } catch { /* gone meanwhile */ }
+  for (const process of processTree(root)) {
+    browser += process.rss;
+    if (process.renderer) tab = Math.max(tab, process.anon);
   }
   return { tab_private_mib: Math.round(tab), browser_rss_mib: Math.round(browser) };
 }

@@ -15,39 +15,12 @@ const fs = require('node:fs');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 const { startStaticServer } = require('../../tests/web/static_server.js');
+const { processTree } = require('./process_tree.js');
 
 const [site, ...recordings] = process.argv.slice(2);
 if (!site || recordings.length === 0) {
   console.error('usage: page_scan.js SITE_DIR RECORDING...');
   process.exit(2);
-}
-
-// The processes below root, with their command lines and the memory figures of their status.
-function processTree(root) {
-  const parents = new Map();
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch { /* gone meanwhile */ }
-  }
-  const inTree = (pid) => {
-    for (let p = pid; p > 1; p = parents.get(p)) if (p === root) return true;
-    return false;
-  };
-  const tree = [];
-  for (const pid of parents.keys()) {
-    if (!inTree(pid)) continue;
-    try {
-      const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
-      const field = (name) => Number((status.match(new RegExp(`^${name}:\\s+(\\d+)`, 'm')) || [0, 0])[1]) / 1024;
-      const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      tree.push({ pid, renderer: command.includes('--type=renderer'), rss: field('VmRSS'),
-        anon: field('RssAnon') });
-    } catch { /* gone meanwhile */ }
-  }
-  return tree;
 }
 
 async function main() {
