@@ -15,8 +15,8 @@
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const puppeteer = require('puppeteer-core');
 const { startStaticServer } = require('../../tests/web/static_server.js');
+const { launchChromium } = require('../../tests/web/chromium.js');
 const { processTree } = require('./process_tree.js');
 
 const [site, tape, minutesText = '1', shots] = process.argv.slice(2);
@@ -57,15 +57,10 @@ async function photograph(page, prefix) {
 async function main() {
   const server = await startStaticServer(site);
   const base = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'taperix-record-bench-')),
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--autoplay-policy=no-user-gesture-required', '--use-fake-ui-for-media-stream',
+  const browser = await launchChromium(fs.mkdtempSync(path.join(os.tmpdir(), 'taperix-record-bench-')),
+    ['--autoplay-policy=no-user-gesture-required', '--use-fake-ui-for-media-stream',
       '--use-fake-device-for-media-stream', `--use-file-for-fake-audio-capture=${path.resolve(tape)}`],
-    protocolTimeout: 0,
-  });
+    { protocolTimeout: 0 });
   const root = browser.process().pid;
   try {
     const page = await browser.newPage();

@@ -13,8 +13,8 @@
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
-const puppeteer = require('puppeteer-core');
 const { startStaticServer } = require('../../tests/web/static_server.js');
+const { launchChromium } = require('../../tests/web/chromium.js');
 const { processTree } = require('./process_tree.js');
 
 const [site, ...recordings] = process.argv.slice(2);
@@ -29,13 +29,7 @@ async function main() {
   const server = await startStaticServer(site, folders);
   const base = `http://127.0.0.1:${server.address().port}/`;
   const profile = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'taperix-bench-'));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    userDataDir: profile,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-    protocolTimeout: 0,
-  });
+  const browser = await launchChromium(profile, [], { protocolTimeout: 0 });
   const root = browser.process().pid;
   try {
     for (const [k, recording] of recordings.entries()) {

@@ -10,8 +10,8 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const test = require('node:test');
-const puppeteer = require('puppeteer-core');
 const { startStaticServer } = require('./static_server.js');
+const { launchChromium } = require('./chromium.js');
 
 const cli = process.env.TAPERIX_CLI;
 const site = process.env.TAPERIX_SITE;
@@ -34,12 +34,7 @@ test.before(async () => {
   run(cli, ['encode', '--rate', '22050', '--name', 'SUM', text, recording]);
   server = await startStaticServer(site);
   base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    userDataDir: path.join(dir, 'profile'),
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  browser = await launchChromium(path.join(dir, 'profile'));
 });
 
 test.after(async () => {

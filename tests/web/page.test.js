@@ -11,8 +11,8 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const test = require('node:test');
-const puppeteer = require('puppeteer-core');
 const { startStaticServer } = require('./static_server.js');
+const { launchChromium } = require('./chromium.js');
 
 const cli = process.env.TAPERIX_CLI;
 const convert = process.env.TAPERIX_CONVERT;
@@ -79,13 +79,7 @@ test.before(async () => {
   files = makeRecordings();
   server = await startStaticServer(site, { '/recordings/': fixtures });
   base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    userDataDir: path.join(dir, 'profile'),
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--autoplay-policy=no-user-gesture-required'],
-  });
+  browser = await launchChromium(path.join(dir, 'profile'), ['--autoplay-policy=no-user-gesture-required']);
 });
 
 test.after(async () => {

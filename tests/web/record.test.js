@@ -14,8 +14,8 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const test = require('node:test');
-const puppeteer = require('puppeteer-core');
 const { startStaticServer } = require('./static_server.js');
+const { launchChromium } = require('./chromium.js');
 
 const cli = process.env.TAPERIX_CLI;
 const site = process.env.TAPERIX_SITE;
@@ -83,13 +83,8 @@ function makeTape() {
   return tape;
 }
 
-const launch = (args) => puppeteer.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  userDataDir: fs.mkdtempSync(path.join(dir, 'profile-')),
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--autoplay-policy=no-user-gesture-required', ...args],
-});
+const launch = (args) => launchChromium(fs.mkdtempSync(path.join(dir, 'profile-')),
+  ['--autoplay-policy=no-user-gesture-required', ...args]);
 
 let server;
 let base;
