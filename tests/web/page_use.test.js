@@ -504,9 +504,11 @@ test('the encoder\'s fields are checked as the tool checks them', async () => {
 });
 
 test('the scan\'s progress is announced in tenths, not every percent', async () => {
-  // Ten minutes of noise: a scan of many blocks, each of which reports its progress.
+  // Twenty minutes of noise: a scan of many blocks. The page reports its progress each time it
+  // lets other work in (about every 15 ms), so how many steps the bar takes follows the
+  // machine's speed; a quick machine still takes more than the tenths.
   const long = path.join(dir, 'noise-long.wav');
-  run('sox', ['-n', '-r', '44100', '-b', '16', '-c', '1', long, 'synth', '600', 'whitenoise', 'vol', '0.2']);
+  run('sox', ['-n', '-r', '44100', '-b', '16', '-c', '1', long, 'synth', '1200', 'whitenoise', 'vol', '0.2']);
   const page = await openPage();
   await moduleLoaded(page);
   await page.evaluate(() => {
@@ -522,10 +524,11 @@ test('the scan\'s progress is announced in tenths, not every percent', async () 
   await settled(page, '');
   const { announced, shownProgress } = await page.evaluate(() => ({
     announced: [...new Set(window.announced)], shownProgress: [...new Set(window.shownProgress)] }));
-  // The bar went by many steps; the live status told only tenths of them.
-  assert.ok(shownProgress.length >= 15, shownProgress.join(' | '));
+  // The bar went by more steps than the live status told, which told only tenths of them.
   const percents = announced.map((line) => line.match(/(\d+) %/)).filter(Boolean)
     .map((match) => Number(match[1]));
+  assert.ok(shownProgress.length > percents.length + 2,
+    `${shownProgress.join(' | ')} against ${announced.join(' | ')}`);
   assert.ok(percents.length > 0 && percents.every((percent) => percent % 10 === 0),
     announced.join(' | '));
   assert.ok(announced.length <= 13, announced.join(' | '));
