@@ -235,8 +235,10 @@ test('a tape played into the input is listed program by program as it plays', as
 
 test('a take stopped inside a program ends with that program cut off', async () => {
   const second = expected.programs[1];
-  // Halfway through its bytes, after the lead-in.
-  const middle = (second.lead_in_last / expected.format.rate + second.end_seconds) / 2;
+  // Early in its bytes, after the lead-in: 0.6 s of frames (some sixteen) are a program, and the
+  // rest of it leaves Stop time to arrive before the program would end, on a loaded machine too.
+  const dataStart = second.lead_in_last / expected.format.rate;
+  const middle = dataStart + Math.min(0.6, (second.end_seconds - dataStart) / 2);
   const browser = await launch(['--use-fake-ui-for-media-stream', '--use-fake-device-for-media-stream',
     `--use-file-for-fake-audio-capture=${tape}`]);
   try {
