@@ -4,12 +4,13 @@
 // confidence of the bytes called ok or repaired matches the share of them that were right.
 //
 //   taperix_air [--recordings N] [--only TEXT] [--calibration FILE] [--verbose]
-//   [--echo-equalizer] [--raw-confidence] [--first-recording N] [--bytes FILE]
-//   [--fit-calibration]
+//   [--echo-equalizer] [--no-tone-balance] [--raw-confidence] [--first-recording N]
+//   [--bytes FILE] [--fit-calibration]
 //
 // Prints Markdown tables; --calibration writes the confidence bins for
 // scripts/plot-calibration.sh. --raw-confidence reports the model's chance itself
-// (ScanOptions::calibrate_confidence off), --bytes writes each byte's confidence, whether it was
+// (ScanOptions::calibrate_confidence off), --no-tone-balance reads every bit by the stronger
+// tone (ScanOptions::balance_tones off), --bytes writes each byte's confidence, whether it was
 // right and its status, --fit-calibration prints the knots of confidence_calibration.cc fitted to
 // the raw chances; --first-recording takes other recordings (fit on some, measure on others).
 #include <unistd.h>
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
       verbose = true;
     } else if (option == "--echo-equalizer") {
       scan_options.equalize_echoes = true;
+    } else if (option == "--no-tone-balance") {
+      scan_options.balance_tones = false;
     } else if (option == "--raw-confidence") {
       scan_options.calibrate_confidence = false;
     } else if (option == "--fit-calibration") {
@@ -114,7 +117,8 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: taperix_air [--recordings N] [--only TEXT] [--calibration FILE] "
-                   "[--verbose] [--echo-equalizer] [--raw-confidence] [--first-recording N] "
+                   "[--verbose] [--echo-equalizer] [--no-tone-balance] [--raw-confidence] "
+                   "[--first-recording N] "
                    "[--bytes FILE] [--fit-calibration]\n");
       return 2;
     }

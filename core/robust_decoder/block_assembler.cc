@@ -1,5 +1,8 @@
 #include "robust_decoder/block_assembler.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "format/block.h"
 
 namespace taperix::robust_decoder {
@@ -10,6 +13,23 @@ bool AgreesWith(const BlockFrame& frame, format::ParitySense parity) {
 }
 
 }  // namespace
+
+void ReadBitsAgain(BlockFrame& frame, const std::array<double, format::kFrameBits>& margins) {
+  std::uint16_t received = 0;
+  double least = 1;
+  for (int k = 0; k < format::kFrameBits; ++k) {
+    const double margin = margins[static_cast<std::size_t>(k)];
+    if (margin > 0) received = static_cast<std::uint16_t>(received | (1u << k));
+    least = std::min(least, std::abs(margin));
+  }
+  const format::FrameContent content = format::ReadFrameBits(received);
+  frame.code = content.code;
+  frame.parity_bit = content.parity_bit;
+  frame.framing_ok = content.framing_ok;
+  frame.margins = margins;
+  frame.start_margin = margins[format::kStartBit];
+  if (frame.confidence > 0) frame.confidence = least;
+}
 
 format::ParitySense ChooseParity(std::span<const BlockFrame> frames) {
   int even = 0;

@@ -19,7 +19,7 @@ struct BlockFrame {
   bool framing_ok = false;
   double confidence = 0;
   double start_margin = 0;  // of the start bit: below 0 it reads as the 0 it should be
-  // Of every bit, in the order sent: (high - low) / (high + low), above 0 a 1 bit.
+  // Of every bit, in the order sent, its margin (ToneCorrelator::BitMargin): above 0 a 1 bit.
   std::array<double, format::kFrameBits> margins{};
   // Its parity failed and its least sure bit was flipped (byte_trust.h): status kRepaired.
   bool repaired = false;
@@ -34,6 +34,11 @@ struct BlockFrame {
   int break_steps = -1;
   bool break_count_known = true;
 };
+
+// The frame's bits decided again from new margins: its code, parity bit, framing and margins follow
+// them, and its confidence is their smallest, unless it was unsure for other reasons already (a
+// faint bit, a splice near) and stays so.
+void ReadBitsAgain(BlockFrame& frame, const std::array<double, format::kFrameBits>& margins);
 
 // The sense that more of the frames with a correct start and stop agree with; even on a tie.
 format::ParitySense ChooseParity(std::span<const BlockFrame> frames);

@@ -184,23 +184,7 @@ bool EqualizeEchoes(WorkingSignal& signal, std::vector<BlockFrame>& frames, doub
 
   std::vector<BlockFrame> read_again = frames;
   for (std::size_t f = 0; f < frames.size(); ++f) {
-    BlockFrame& frame = read_again[f];
-    if (frame.lost) continue;
-    std::uint16_t received = 0;
-    double least = 1;
-    for (int k = 0; k < format::kFrameBits; ++k) {
-      const double margin = margins[f][static_cast<std::size_t>(k)];
-      if (margin > 0) received = static_cast<std::uint16_t>(received | (1u << k));
-      least = std::min(least, std::abs(margin));
-    }
-    const format::FrameContent content = format::ReadFrameBits(received);
-    frame.code = content.code;
-    frame.parity_bit = content.parity_bit;
-    frame.framing_ok = content.framing_ok;
-    frame.margins = margins[f];
-    frame.start_margin = margins[f][0];
-    // A frame found unsure for other reasons (a faint bit, a splice near) stays unsure.
-    if (frame.confidence > 0) frame.confidence = least;
+    if (!read_again[f].lost) ReadBitsAgain(read_again[f], margins[f]);
   }
   if (FailedFrames(read_again, ChooseParity(read_again)) >= failed) return false;
   frames = std::move(read_again);

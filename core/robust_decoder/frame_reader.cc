@@ -38,12 +38,11 @@ FrameReading ReadFrame(const ToneCorrelator& tones, double start, double bit_len
   frame.confidence = 1;
   frame.faintest = std::numeric_limits<double>::infinity();
   double level = 0;
-  std::array<ToneLevels, kBitsPerFrame> bits;
+  std::array<ToneLevels, kBitsPerFrame>& bits = frame.levels;
   tones.MeasureBits(start, bit_length, bits);
   for (int k = 0; k < kBitsPerFrame; ++k) {
     const ToneLevels& levels = bits[static_cast<std::size_t>(k)];
-    const double sum = levels.high + levels.low;
-    const double margin = sum > 0 ? (levels.high - levels.low) / sum : 0;
+    const double margin = tones.BitMargin(levels);
     frame.margins[static_cast<std::size_t>(k)] = margin;
     frame.confidence = std::min(frame.confidence, std::abs(margin));
     level += std::max(levels.high, levels.low);

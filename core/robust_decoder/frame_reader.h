@@ -18,7 +18,9 @@ inline constexpr int kBitsPerFrame = format::kFrameBits;
 struct FrameReading {
   double start = 0;       // working-rate position of the start bit
   double bit_length = 0;  // samples per bit
-  // Per bit, (high - low) / (high + low): above 0 a 1 bit, its size the margin.
+  // Per bit, its tones' levels, and how they read (ToneCorrelator::BitMargin): above 0 a 1 bit,
+  // its size the margin.
+  std::array<ToneLevels, kBitsPerFrame> levels{};
   std::array<double, kBitsPerFrame> margins{};
   double level = 0;     // mean amplitude of the deciding tones
   double faintest = 0;  // the smallest of the bits' deciding-tone amplitudes

@@ -20,11 +20,12 @@ void LeadInFollower::Start(const ToneCorrelator& tones, double heard, double bit
   last_heard_ = heard;
 }
 
-void LeadInFollower::Listen(const ToneCorrelator& tones, double position, double bit_length) {
+ToneLevels LeadInFollower::Listen(const ToneCorrelator& tones, double position, double bit_length) {
   const ToneLevels before = BitsBefore(tones, position, bit_length);
   if (before.high >= kLeadInPresent * level_ && before.high > 2 * before.low) {
     last_heard_ = position;
   }
+  return before;
 }
 
 }  // namespace taperix::robust_decoder

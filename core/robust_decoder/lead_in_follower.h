@@ -23,13 +23,15 @@ class LeadInFollower {
   // Starts where the lead-in surely is: its level over the bits before `heard` is the measure.
   void Start(const ToneCorrelator& tones, double heard, double bit_length);
 
-  // Listens over the bits before position.
-  void Listen(const ToneCorrelator& tones, double position, double bit_length);
+  // Listens over the bits before position; returns what it heard there.
+  ToneLevels Listen(const ToneCorrelator& tones, double position, double bit_length);
 
   // Counts the tone as heard at position, so that it must be heard again soon after.
   void HeardAt(double position) { last_heard_ = position; }
 
   double last_heard() const { return last_heard_; }
+  // The high tone's level where the lead-in was confirmed.
+  double level() const { return level_; }
   bool GoneAt(double position, double bit_length) const {
     return position - last_heard_ > kLeadInGoneBits * bit_length;
   }

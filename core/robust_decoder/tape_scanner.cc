@@ -9,6 +9,7 @@
 #include "robust_decoder/confidence_calibration.h"
 #include "robust_decoder/echo_equalizer.h"
 #include "robust_decoder/sample_keeping.h"
+#include "robust_decoder/tone_balance.h"
 
 namespace taperix::robust_decoder {
 namespace {
@@ -36,6 +37,7 @@ TapeScanner::TapeScanner(double sample_rate, ScanOptions options)
       signal_(sample_rate),
       detector_(signal_.rate(), options.min_lead_in_seconds, LowestLeadInHz(options),
                 HighestLeadInHz(options)),
+      start_bit_(options.balance_tones),
       check_(options.bad_frames_to_end),
       print_through_(signal_.rate()),
       longest_bit_(8 * signal_.rate() / LowestLeadInHz(options)) {}
@@ -92,7 +94,7 @@ double TapeScanner::OldestNeeded() const {
     case State::kSearchingLeadIn:
       return KeepSearchingLeadIn(detector_.run_first(), longest_bit_);
     case State::kSearchingStartBit:
-      return KeepSearchingStartBit(start_bit_.cursor(), start_bit_.bit_length());
+      return KeepSearchingStartBit(start_bit_.reach(), start_bit_.bit_length());
     case State::kReadingFrames:
     case State::kBridgingBreak:
       return KeepReadingBlock(first_start_, timer_.bit_length());
@@ -117,7 +119,7 @@ bool TapeScanner::SearchStartBit() {
     case StartBitSearch::Outcome::kSearching:
       break;
     case StartBitSearch::Outcome::kFound:
-      StartBlock(search.frame);
+      StartBlock(search.frame, search.rule);
       break;
     case StartBitSearch::Outcome::kNoStart:
       BackToLeadInSearch(search.position);
@@ -126,7 +128,12 @@ bool TapeScanner::SearchStartBit() {
   return true;
 }
 
-void TapeScanner::StartBlock(const FrameReading& first) {
+void TapeScanner::StartBlock(const FrameReading& first, const std::optional<ToneProjection>& rule) {
+  // A block read by a projection follows its tones' levels frame by frame: a capture chain's gain
+  // moves them.
+  signal_.ReadBitsBy(rule);
+  known_bits_ = {};
+  if (rule) known_bits_.Add(first.levels);
   first_start_ = first.start;
   check_.Start(first.level);
   frames_.Start(ToBlockFrame(first, signal_));
@@ -154,7 +161,7 @@ bool TapeScanner::ReadNextFrame() {
         return true;
       case FirstFrameCheck::kRetime:
         if (const auto first = RetimeFirstFrame(signal_, first_start_, length)) {
-          StartBlock(*first);
+          StartBlock(*first, rule_of_block());
           retimed_ = true;
           return true;
         }
@@ -195,6 +202,7 @@ void TapeScanner::TakeGoodFrame(const FrameReading& frame) {
   const bool follows_good = timer_.bad_run() == 0;
   timer_.Found(frame.start);
   const bool faint_bit = check_.HasFaintBit(frame);
+  if (rule_of_block()) FollowTones(frame);
   check_.CountGood(frame.level);
   frames_.AddGood(ToBlockFrame(frame, signal_), follows_good, faint_bit);
   if (timer_.good_frames() == options_.min_good_frames) {
@@ -208,6 +216,12 @@ void TapeScanner::TakeGoodFrame(const FrameReading& frame) {
     }
   }
   EndIfDone();
+}
+
+void TapeScanner::FollowTones(const FrameReading& frame) {
+  known_bits_.Fade(1 - 1.0 / kBalanceFrames);
+  known_bits_.Add(frame.levels);
+  if (auto rule = ProjectionOf(known_bits_, kBalanceFrames / 4)) signal_.ReadBitsBy(rule);
 }
 
 void TapeScanner::EndIfDone() {
@@ -249,6 +263,7 @@ void TapeScanner::EndBlock(format::BlockEnd end, int failed_tail) {
     return;
   }
   KeepFramesApart(frames);
+  if (options_.balance_tones) ReadWithToneBalance(signal_, frames, timer_.bit_length());
   if (options_.equalize_echoes) {
     EqualizeEchoes(signal_, frames, timer_.bit_length(), static_cast<double>(lead_in_.first));
   }
@@ -271,11 +286,13 @@ void TapeScanner::EndBlock(format::BlockEnd end, int failed_tail) {
 
 void TapeScanner::ResumeStartBitSearch(double position) {
   frames_.Clear();
+  signal_.ReadBitsBy(std::nullopt);
   start_bit_.Resume(position);
   state_ = State::kSearchingStartBit;
 }
 
 void TapeScanner::BackToLeadInSearch(double position) {
+  signal_.ReadBitsBy(std::nullopt);
   detector_.Restart(std::max(signal_.first(), static_cast<std::int64_t>(std::ceil(position))));
   state_ = State::kSearchingLeadIn;
 }

@@ -33,7 +33,9 @@
 //   (a faint copy of it from the tape's next layer), not a program.
 // - parity is the sense that more of the block's frames agree with; a byte that disagrees has
 //   status kParity. status kWeak: every check passed, but the smallest margin of its bits,
-//   confidence ((high - low) / (high + low) of the tones' amplitudes), is below weak_margin.
+//   confidence ((high - low) / (high + low) of the tones' amplitudes, or where a block's tones are
+//   out of balance, where they lie between a 0's and a 1's: tone_projection.h), is below
+//   weak_margin.
 // - Memory does not grow with the length of the recording, only with the bytes of a block.
 //
 // The scanner is a driver over stages with one job each: WorkingSignal (the samples at the
@@ -42,6 +44,7 @@
 // further frame starts), SignalCheck and block_check (what each frame is, whether the block goes
 // on and is one), BlockFrames (the frames as they are taken), block_repair (its first frames),
 // FindFramesAfterBreak and FillBreak (break_bridge: the frames after a break, and its steps),
+// ReadWithToneBalance (tone_balance: its bits read again where its tones are out of balance),
 // AssembleProgram (block_assembler: its bytes), PrintThroughCheck (a faint copy of the block
 // before) and sample_keeping (which samples are still needed). The driver only moves between its
 // states on what the stages say.
@@ -49,6 +52,7 @@
 #define TAPERIX_ROBUST_DECODER_TAPE_SCANNER_H_
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -63,6 +67,7 @@
 #include "robust_decoder/lead_in_detector.h"
 #include "robust_decoder/print_through.h"
 #include "robust_decoder/start_bit_finder.h"
+#include "robust_decoder/tone_projection.h"
 #include "robust_decoder/working_signal.h"
 
 namespace taperix::robust_decoder {
@@ -77,6 +82,11 @@ struct ScanOptions {
   int bad_frames_to_end = 4;
   int min_good_frames = 8;
   std::size_t max_block_bytes = 65536;
+  // Reads the bits of a block whose tones are out of balance (a room that favours one tone) by the
+  // levels its start and stop bits show for a 0 and a 1 (tone_projection.h): a block that no bit
+  // of the low tone starts is tried where the lead-in's tone fell away (start_bit_finder.h), and a
+  // troubled block's bits are read again so once it has ended (tone_balance.h).
+  bool balance_tones = true;
   // Reads a troubled block's bits again with the echoes of the bits before taken out
   // (echo_equalizer.h). Off by default: on a clean tape with parity bits recorded wrong it may
   // flip a sure bit to make a parity hold (tests/cli/golden, scan-synth step 8).
@@ -122,7 +132,11 @@ class TapeScanner {
   void TakeGoodFrame(const FrameReading& frame);
   void EndIfDone();
   bool BridgeBreak();
-  void StartBlock(const FrameReading& first);
+  // rule: how the block's bits are read, where not by the stronger tone (start_bit_finder.h).
+  void StartBlock(const FrameReading& first, const std::optional<ToneProjection>& rule);
+  // Moves the block's projection with the known bits of a frame that passed its checks.
+  void FollowTones(const FrameReading& frame);
+  const std::optional<ToneProjection>& rule_of_block() const { return signal_.bit_rule(); }
   // failed_tail: the failed frames at the end, which are not the block's if it is cut off.
   void EndBlock(format::BlockEnd end, int failed_tail);
   void ResumeStartBitSearch(double position);
@@ -140,17 +154,18 @@ class TapeScanner {
   double longest_bit_;  // at the lowest speed
   State state_ = State::kSearchingLeadIn;
 
-  LeadInFound lead_in_;     // the lead-in being followed
-  BlockFrames frames_;      // the block being read
-  double first_start_ = 0;  // of its first frame
-  bool retimed_ = false;    // its first frame's start was looked for again
-  double bridged_to_ = 0;   // where the block went on after its last break
+  LeadInFound lead_in_;      // the lead-in being followed
+  BlockFrames frames_;       // the block being read
+  double first_start_ = 0;   // of its first frame
+  bool retimed_ = false;     // its first frame's start was looked for again
+  double bridged_to_ = 0;    // where the block went on after its last break
+  KnownBitSums known_bits_;  // of the block read by a projection, the older frames faded
   std::vector<format::DecodedProgram> done_;
 };
 
 // Scans a whole recording held in memory.
 std::vector<format::DecodedProgram> ScanSamples(std::span<const float> samples, double sample_rate,
-                                     ScanOptions options = {});
+                                                ScanOptions options = {});
 
 }  // namespace taperix::robust_decoder
 

@@ -21,6 +21,12 @@ double Magnitude(std::complex<double> z) { return std::sqrt(std::norm(z)); }
 
 }  // namespace
 
+double ToneCorrelator::BitMargin(const ToneLevels& bit) const {
+  if (rule_) return rule_->Margin(bit);
+  const double sum = bit.high + bit.low;
+  return sum > 0 ? (bit.high - bit.low) / sum : 0;
+}
+
 void ToneCorrelator::Load(std::span<const float> samples, std::int64_t origin, double sample_rate,
                           const TonePair& tones) {
   origin_ = origin;

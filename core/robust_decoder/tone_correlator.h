@@ -6,19 +6,15 @@
 
 #include <complex>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "format/tones.h"
+#include "robust_decoder/tone_levels.h"
+#include "robust_decoder/tone_projection.h"
 
 namespace taperix::robust_decoder {
-
-// Amplitudes of the two tones, each divided by the gain that the filters before give it, so that
-// a clean tone of amplitude 1 measures 1.
-struct ToneLevels {
-  double high = 0;
-  double low = 0;
-};
 
 struct TonePair {
   double high_hz = format::kNominalHighHz;
@@ -51,6 +47,13 @@ class ToneCorrelator {
   void MeasureBitsComplex(double start, double bit_length, double anchor,
                           std::span<ComplexLevels> levels) const;
 
+  // How a bit's levels read as a margin, above 0 a 1: (high - low) / (high + low), the stronger
+  // tone deciding, or by a projection (tone_projection.h) where the block's tones are out of
+  // balance. Loading keeps the rule.
+  void ReadBitsBy(const std::optional<ToneProjection>& rule) { rule_ = rule; }
+  const std::optional<ToneProjection>& bit_rule() const { return rule_; }
+  double BitMargin(const ToneLevels& bit) const;
+
   double first() const { return static_cast<double>(origin_); }
   double end() const { return static_cast<double>(origin_) + static_cast<double>(count_); }
 
@@ -68,6 +71,7 @@ class ToneCorrelator {
   double high_scale_ = 2, low_scale_ = 2;
   double high_turn_ = 0, low_turn_ = 0;  // radians per sample of each tone
   std::vector<RunningSums> sums_;        // count_ + 1 of them
+  std::optional<ToneProjection> rule_;
 };
 
 }  // namespace taperix::robust_decoder

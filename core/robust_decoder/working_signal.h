@@ -6,6 +6,7 @@
 #define TAPERIX_ROBUST_DECODER_WORKING_SIGNAL_H_
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -44,6 +45,11 @@ class WorkingSignal {
   // cycles last bit_length and the low tone an octave below, and returns it. The reference stays
   // valid until the next Load.
   const ToneCorrelator& Load(double from, double to, double bit_length);
+
+  // How the correlator reads bits from now on (ToneCorrelator::ReadBitsBy): the rule of the block
+  // being read, none between blocks.
+  void ReadBitsBy(const std::optional<ToneProjection>& rule) { tones_.ReadBitsBy(rule); }
+  const std::optional<ToneProjection>& bit_rule() const { return tones_.bit_rule(); }
 
   // A working-rate position as a sample number of the input, and back.
   std::int64_t ToInput(double working) const;
