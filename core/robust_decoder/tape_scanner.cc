@@ -15,6 +15,9 @@ namespace taperix::robust_decoder {
 namespace {
 
 constexpr std::size_t kInputChunk = 16384;
+// Frames of a block read by the stronger tone that fail with the signal there before it may turn
+// to a projection.
+constexpr int kFailuresToBalance = 2;
 // A tape played right at the end of the speed range measures a little beyond it now and then:
 // the range of lead-in frequencies is this much wider on either side.
 constexpr double kLeadInRangeMargin = 0.02;
@@ -133,7 +136,9 @@ void TapeScanner::StartBlock(const FrameReading& first, const std::optional<Tone
   // moves them.
   signal_.ReadBitsBy(rule);
   known_bits_ = {};
-  if (rule) known_bits_.Add(first.levels);
+  known_bits_.Add(first.levels);
+  block_bits_ = known_bits_;
+  frames_failed_ = 0;
   first_start_ = first.start;
   check_.Start(first.level);
   frames_.Start(ToBlockFrame(first, signal_));
@@ -186,6 +191,7 @@ bool TapeScanner::ReadNextFrame() {
 }
 
 void TapeScanner::TakeFailedFrame(const FrameReading& frame, bool lost) {
+  if (!lost) ++frames_failed_;
   const BlockFrame block_frame = ToBlockFrame(frame, signal_);
   check_.CountBad(lost, block_frame.first_sample, timer_.last_good_start());
   timer_.Missed();
@@ -202,7 +208,7 @@ void TapeScanner::TakeGoodFrame(const FrameReading& frame) {
   const bool follows_good = timer_.bad_run() == 0;
   timer_.Found(frame.start);
   const bool faint_bit = check_.HasFaintBit(frame);
-  if (rule_of_block()) FollowTones(frame);
+  if (options_.balance_tones) FollowTones(frame);
   check_.CountGood(frame.level);
   frames_.AddGood(ToBlockFrame(frame, signal_), follows_good, faint_bit);
   if (timer_.good_frames() == options_.min_good_frames) {
@@ -221,6 +227,13 @@ void TapeScanner::TakeGoodFrame(const FrameReading& frame) {
 void TapeScanner::FollowTones(const FrameReading& frame) {
   known_bits_.Fade(1 - 1.0 / kBalanceFrames);
   known_bits_.Add(frame.levels);
+  block_bits_.Add(frame.levels);
+  // A block read by the stronger tone turns to a projection once its frames fail with its tones
+  // out of balance over all its good frames: read on that way, a room's block is cut off less
+  // often.
+  if (!rule_of_block() && (frames_failed_ < kFailuresToBalance || !OutOfBalance(block_bits_))) {
+    return;
+  }
   if (auto rule = ProjectionOf(known_bits_, kBalanceFrames / 4)) signal_.ReadBitsBy(rule);
 }
 

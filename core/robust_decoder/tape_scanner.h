@@ -159,7 +159,9 @@ class TapeScanner {
   double first_start_ = 0;   // of its first frame
   bool retimed_ = false;     // its first frame's start was looked for again
   double bridged_to_ = 0;    // where the block went on after its last break
-  KnownBitSums known_bits_;  // of the block read by a projection, the older frames faded
+  KnownBitSums known_bits_;  // of the block's good frames, the older ones faded
+  KnownBitSums block_bits_;  // of all its good frames
+  int frames_failed_ = 0;    // of the block, with the signal there
   std::vector<format::DecodedProgram> done_;
 };
 

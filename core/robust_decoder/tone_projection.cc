@@ -8,8 +8,22 @@ namespace {
 
 constexpr int kStopBits = format::kFrameBits - format::kFirstStopBit;
 
-bool Apart(double a, double b) {
-  return a > 0 && b > 0 && std::abs(20 * std::log10(a / b)) >= kImbalanceDb;
+// The mean and the variance of the mean of count values with this sum and sum of squares.
+struct Mean {
+  double value = 0;
+  double variance = 0;
+};
+Mean MeanOf(double sum, double squares, double count) {
+  const double value = sum / count;
+  const double spread = std::max(0.0, squares / count - value * value);
+  return {value, spread / count};
+}
+
+bool Apart(const Mean& a, const Mean& b) {
+  if (!(a.value > 0 && b.value > 0)) return false;
+  const double error = std::sqrt(a.variance + b.variance);
+  return std::abs(20 * std::log10(a.value / b.value)) >= kImbalanceDb &&
+         std::abs(a.value - b.value) >= kImbalanceSureness * error;
 }
 
 }  // namespace
@@ -18,20 +32,24 @@ void KnownBitSums::Add(std::span<const ToneLevels, format::kFrameBits> frame) {
   const ToneLevels& start = frame[format::kStartBit];
   zeros.high += start.high;
   zeros.low += start.low;
+  zero_squares.high += start.high * start.high;
+  zero_squares.low += start.low * start.low;
   zero_count += 1;
   for (int k = format::kFirstStopBit; k < format::kFrameBits; ++k) {
     const ToneLevels& stop = frame[static_cast<std::size_t>(k)];
     ones.high += stop.high;
     ones.low += stop.low;
+    one_squares.high += stop.high * stop.high;
+    one_squares.low += stop.low * stop.low;
     one_count += 1;
   }
 }
 
 void KnownBitSums::Fade(double keep) {
-  zeros.high *= keep;
-  zeros.low *= keep;
-  ones.high *= keep;
-  ones.low *= keep;
+  for (ToneLevels* sum : {&zeros, &ones, &zero_squares, &one_squares}) {
+    sum->high *= keep;
+    sum->low *= keep;
+  }
   zero_count *= keep;
   one_count *= keep;
 }
@@ -40,6 +58,10 @@ KnownBitSums KnownBitSums::operator-(const KnownBitSums& earlier) const {
   KnownBitSums difference;
   difference.zeros = {zeros.high - earlier.zeros.high, zeros.low - earlier.zeros.low};
   difference.ones = {ones.high - earlier.ones.high, ones.low - earlier.ones.low};
+  difference.zero_squares = {zero_squares.high - earlier.zero_squares.high,
+                             zero_squares.low - earlier.zero_squares.low};
+  difference.one_squares = {one_squares.high - earlier.one_squares.high,
+                            one_squares.low - earlier.one_squares.low};
   difference.zero_count = zero_count - earlier.zero_count;
   difference.one_count = one_count - earlier.one_count;
   return difference;
@@ -51,11 +73,11 @@ double ToneProjection::Margin(const ToneLevels& bit) const {
 }
 
 bool OutOfBalance(const KnownBitSums& sums) {
-  if (sums.zero_count <= 0 || sums.one_count <= 0) return false;
-  const double on_high = sums.ones.high / sums.one_count;
-  const double off_low = sums.ones.low / sums.one_count;
-  const double on_low = sums.zeros.low / sums.zero_count;
-  const double off_high = sums.zeros.high / sums.zero_count;
+  if (sums.zero_count <= 1 || sums.one_count <= 1) return false;
+  const Mean on_high = MeanOf(sums.ones.high, sums.one_squares.high, sums.one_count);
+  const Mean off_low = MeanOf(sums.ones.low, sums.one_squares.low, sums.one_count);
+  const Mean on_low = MeanOf(sums.zeros.low, sums.zero_squares.low, sums.zero_count);
+  const Mean off_high = MeanOf(sums.zeros.high, sums.zero_squares.high, sums.zero_count);
   return Apart(on_high, on_low) || Apart(off_high, off_low);
 }
 

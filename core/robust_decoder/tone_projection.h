@@ -11,9 +11,10 @@
 //   take a byte whose bits all lie a little beyond the means for a sure one, though reverb takes
 //   bits in pairs there; at a half, how far beyond still counts.
 // - The tones are out of balance where a 1's high tone and a 0's low tone differ in level by
-//   kImbalanceDb or more, or what is left of each tone while the other sounds does. Where they are
-//   in balance (hiss alone) reading by the stronger tone is the better rule, and no projection is
-//   made.
+//   kImbalanceDb or more, or what is left of each tone while the other sounds does, and the
+//   difference is kImbalanceSureness times its standard error at least: over a few frames hiss
+//   alone may seem that far apart. Where they are in balance (hiss alone) reading by the stronger
+//   tone is the better rule, and no projection is made.
 #ifndef TAPERIX_ROBUST_DECODER_TONE_PROJECTION_H_
 #define TAPERIX_ROBUST_DECODER_TONE_PROJECTION_H_
 
@@ -27,10 +28,13 @@ namespace taperix::robust_decoder {
 
 inline constexpr double kMeanMargin = 0.5;
 inline constexpr double kImbalanceDb = 3;
+inline constexpr double kImbalanceSureness = 5;
 
 struct KnownBitSums {
-  ToneLevels zeros;  // the start bits' levels, summed
-  ToneLevels ones;   // the stop bits'
+  ToneLevels zeros;         // the start bits' levels, summed
+  ToneLevels ones;          // the stop bits'
+  ToneLevels zero_squares;  // and their squares
+  ToneLevels one_squares;
   double zero_count = 0;
   double one_count = 0;
 

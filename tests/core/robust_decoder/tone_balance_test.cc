@@ -62,6 +62,27 @@ TEST(ToneBalance, FindsTheProgramsWhereNoBitReadsAsTheLowTone) {
   EXPECT_EQ(balanced.wrong_ok, 0);
 }
 
+// Read by the stronger tone, these programs' frames fail in runs until their timing is lost and
+// each is reported in pieces; turned to a projection once their tones show out of balance, each is
+// one program.
+TEST(ToneBalance, KeepsAProgramInOnePieceThroughTheRoom) {
+  const testing::TempDir scratch;
+  struct Case {
+    const char* condition;
+    std::uint32_t seed;
+  };
+  for (const Case& c : {Case{"room 0.3 s, direct as strong", 3017u}, Case{"laptop:", 2017u}}) {
+    SCOPED_TRACE(c.condition);
+    const testing::AirScore by_stronger_tone =
+        Score(Condition(c.condition), c.seed, false, scratch);
+    const testing::AirScore balanced = Score(Condition(c.condition), c.seed, true, scratch);
+    EXPECT_GT(by_stronger_tone.programs_split, 0);
+    EXPECT_EQ(balanced.programs_split, 0);
+    EXPECT_EQ(balanced.programs_lost, 0);
+    EXPECT_EQ(balanced.wrong_ok, 0);
+  }
+}
+
 TEST(ToneBalance, LeavesABalancedBlockAsItWasRead) {
   const testing::TempDir scratch;
   for (const char* name : {"white noise, Eb/N0 7 dB", "white noise, Eb/N0 9 dB"}) {

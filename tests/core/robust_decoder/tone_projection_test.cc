@@ -9,16 +9,20 @@
 namespace taperix::robust_decoder {
 namespace {
 
-// Frames whose start bits sound as zero and whose stop bits as one (the data bits do not count).
-KnownBitSums Frames(int count, ToneLevels zero, ToneLevels one) {
+// A frame whose start bit sounds as zero and whose stop bits as one (the data bits do not count).
+void AddFrame(KnownBitSums& sums, ToneLevels zero, ToneLevels one) {
   std::array<ToneLevels, format::kFrameBits> frame;
   frame.fill({5, 5});
   frame[format::kStartBit] = zero;
   for (int k = format::kFirstStopBit; k < format::kFrameBits; ++k) {
     frame[static_cast<std::size_t>(k)] = one;
   }
+  sums.Add(frame);
+}
+
+KnownBitSums Frames(int count, ToneLevels zero, ToneLevels one) {
   KnownBitSums sums;
-  for (int f = 0; f < count; ++f) sums.Add(frame);
+  for (int f = 0; f < count; ++f) AddFrame(sums, zero, one);
   return sums;
 }
 
@@ -54,6 +58,15 @@ TEST(ToneProjection, TellsTonesOutOfBalance) {
     SCOPED_TRACE(::testing::Message() << c.zero.high << " " << c.zero.low << " " << c.one.high);
     EXPECT_EQ(OutOfBalance(Frames(8, c.zero, c.one)), c.out_of_balance);
   }
+  // What is left of the high tone in the 0s twice that of the low tone in the 1s, but wandering
+  // from frame to frame: over a few frames hiss could do that, over many it does not.
+  auto wandering = [](int count) {
+    KnownBitSums sums;
+    for (int f = 0; f < count; ++f) AddFrame(sums, {f % 2 == 0 ? 0.1 : 0.9, 1.0}, {1.0, 0.25});
+    return sums;
+  };
+  EXPECT_FALSE(OutOfBalance(wandering(4)));
+  EXPECT_TRUE(OutOfBalance(wandering(400)));
   // Fading weighs every sum alike, so balance is unchanged.
   KnownBitSums faded = Frames(8, {0.1, 0.5}, {1.0, 0.1});
   faded.Fade(0.5);
