@@ -15,9 +15,10 @@ namespace taperix::robust_decoder {
 namespace {
 
 constexpr std::size_t kInputChunk = 16384;
-// Frames of a block read by the stronger tone that fail with the signal there before it may turn
-// to a projection.
+// Frames of a block read by the stronger tone that fail with the signal there, and good ones,
+// before it may turn to a projection.
 constexpr int kFailuresToBalance = 2;
+constexpr int kGoodFramesToBalance = 10;
 // A tape played right at the end of the speed range measures a little beyond it now and then:
 // the range of lead-in frequencies is this much wider on either side.
 constexpr double kLeadInRangeMargin = 0.02;
@@ -230,10 +231,12 @@ void TapeScanner::FollowTones(const FrameReading& frame) {
   block_bits_.Add(frame.levels);
   // A block read by the stronger tone turns to a projection once its frames fail with its tones
   // out of balance over all its good frames: read on that way, a room's block is cut off less
-  // often.
-  if (!rule_of_block() && (frames_failed_ < kFailuresToBalance || !OutOfBalance(block_bits_))) {
-    return;
-  }
+  // often. Not before it has shown itself a block (enough good frames, more than failed ones):
+  // the first frames after a false start in hiss fail and may seem out of balance.
+  const bool turns =
+      frames_failed_ >= kFailuresToBalance && block_bits_.zero_count >= kGoodFramesToBalance &&
+      2 * frames_failed_ < static_cast<int>(frames_.size()) && OutOfBalance(block_bits_);
+  if (!rule_of_block() && !turns) return;
   if (auto rule = ProjectionOf(known_bits_, kBalanceFrames / 4)) signal_.ReadBitsBy(rule);
 }
 

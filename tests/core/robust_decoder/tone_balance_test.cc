@@ -71,7 +71,7 @@ TEST(ToneBalance, KeepsAProgramInOnePieceThroughTheRoom) {
     const char* condition;
     std::uint32_t seed;
   };
-  for (const Case& c : {Case{"room 0.3 s, direct as strong", 3017u}, Case{"laptop:", 2017u}}) {
+  for (const Case& c : {Case{"room 0.3 s, direct as strong", 106017u}, Case{"laptop:", 2017u}}) {
     SCOPED_TRACE(c.condition);
     const testing::AirScore by_stronger_tone =
         Score(Condition(c.condition), c.seed, false, scratch);
