@@ -280,7 +280,10 @@ void TapeScanner::EndBlock(format::BlockEnd end, int failed_tail) {
   }
   KeepFramesApart(frames);
   if (options_.balance_tones) ReadWithToneBalance(signal_, frames, timer_.bit_length());
-  if (options_.equalize_echoes) {
+  // A block whose tones are out of balance came through a room: its echoes are worth taking out.
+  // A tape played straight in keeps them in balance and is left as it was read.
+  const bool through_a_room = options_.balance_tones && OutOfBalance(block_bits_);
+  if (options_.equalize_echoes || through_a_room) {
     EqualizeEchoes(signal_, frames, timer_.bit_length(), static_cast<double>(lead_in_.first));
   }
   // How sure each byte is, judged from the whole block against its parity sense, with the parity

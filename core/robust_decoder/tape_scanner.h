@@ -45,6 +45,7 @@
 // on and is one), BlockFrames (the frames as they are taken), block_repair (its first frames),
 // FindFramesAfterBreak and FillBreak (break_bridge: the frames after a break, and its steps),
 // ReadWithToneBalance (tone_balance: its bits read again where its tones are out of balance),
+// EqualizeEchoes (echo_equalizer: and then without the echoes a room adds),
 // AssembleProgram (block_assembler: its bytes), PrintThroughCheck (a faint copy of the block
 // before) and sample_keeping (which samples are still needed). The driver only moves between its
 // states on what the stages say.
@@ -87,9 +88,11 @@ struct ScanOptions {
   // of the low tone starts is tried where the lead-in's tone fell away (start_bit_finder.h), and a
   // troubled block's bits are read again so once it has ended (tone_balance.h).
   bool balance_tones = true;
-  // Reads a troubled block's bits again with the echoes of the bits before taken out
+  // Reads every troubled block's bits again with the echoes of the bits before taken out
   // (echo_equalizer.h). Off by default: on a clean tape with parity bits recorded wrong it may
-  // flip a sure bit to make a parity hold (tests/cli/golden, scan-synth step 8).
+  // flip a sure bit to make a parity hold (tests/cli/golden, scan-synth step 8). A block whose
+  // tones are out of balance came through a room, and with balance_tones its echoes are taken out
+  // all the same.
   bool equalize_echoes = false;
   // A byte's confidence is the chance byte_trust.h gives its code, mapped to how often codes
   // given that chance were right (confidence_calibration.h); off, that chance itself, which is

@@ -83,6 +83,20 @@ TEST(ToneBalance, KeepsAProgramInOnePieceThroughTheRoom) {
   }
 }
 
+// A block out of balance came through a room, and its echoes are taken out (echo_equalizer.h):
+// with the tones' balance alone three bytes in five come out right here, with the echoes taken
+// out three in four or more.
+TEST(ToneBalance, TakesTheEchoesOutOfABlockThatCameThroughARoom) {
+  const testing::TempDir scratch;
+  const testing::AirCondition room = Condition("room 0.3 s, direct as strong");
+  testing::AirScore balanced;
+  for (std::uint32_t seed = 17; seed < 4017; seed += 1000) {
+    balanced.Add(Score(room, seed, true, scratch));
+  }
+  EXPECT_GE(4 * balanced.right, 3 * balanced.bytes) << balanced.right << " of " << balanced.bytes;
+  EXPECT_EQ(balanced.wrong_ok, 0);
+}
+
 TEST(ToneBalance, LeavesABalancedBlockAsItWasRead) {
   const testing::TempDir scratch;
   for (const char* name : {"white noise, Eb/N0 7 dB", "white noise, Eb/N0 9 dB"}) {
