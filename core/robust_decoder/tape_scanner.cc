@@ -280,17 +280,19 @@ void TapeScanner::EndBlock(format::BlockEnd end, int failed_tail) {
   }
   KeepFramesApart(frames);
   const std::vector<BlockFrame> as_read = frames;
-  if (options_.balance_tones) ReadWithToneBalance(signal_, frames, timer_.bit_length());
+  bool read_again =
+      options_.balance_tones && ReadWithToneBalance(signal_, frames, timer_.bit_length());
   // A block whose tones are out of balance came through a room: its echoes are worth taking out.
   // A tape played straight in keeps them in balance and is left as it was read.
   const bool through_a_room = options_.balance_tones && OutOfBalance(block_bits_);
   if (options_.equalize_echoes || through_a_room) {
-    EqualizeEchoes(signal_, frames, timer_.bit_length(), static_cast<double>(lead_in_.first));
+    read_again |=
+        EqualizeEchoes(signal_, frames, timer_.bit_length(), static_cast<double>(lead_in_.first));
   }
   // The bits read again may show the end marker where it was not read before: the block ends
   // there. They never take away the end marker it ended at, nor what made its frames a block.
   const format::BlockEnd end_as_read = end;
-  if (KeepToFirstEndMarker(frames)) end = format::BlockEnd::kEnded;
+  if (read_again && KeepToFirstEndMarker(frames)) end = format::BlockEnd::kEnded;
   if ((end_as_read == format::BlockEnd::kEnded && !EndsWithEndMarker(frames)) ||
       !IsBlock(frames, options_.min_good_frames)) {
     frames = as_read;
