@@ -234,7 +234,7 @@ void TapeScanner::FollowTones(const FrameReading& frame) {
   // often. Not before it has shown itself a block (enough good frames, more than failed ones):
   // the first frames after a false start in hiss fail and may seem out of balance.
   const bool turns =
-      frames_failed_ >= kFailuresToBalance && block_bits_.zero_count >= kGoodFramesToBalance &&
+      frames_failed_ >= kFailuresToBalance && timer_.good_frames() >= kGoodFramesToBalance &&
       2 * frames_failed_ < static_cast<int>(frames_.size()) && OutOfBalance(block_bits_);
   if (!rule_of_block() && !turns) return;
   if (auto rule = ProjectionOf(known_bits_, kBalanceFrames / 4)) signal_.ReadBitsBy(rule);

@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kStopBits = format::kFrameBits - format::kFirstStopBit;
 
-// The mean and the variance of the mean of count values with this sum and sum of squares.
+// The mean of some values, and the variance of that mean.
 struct Mean {
   double value = 0;
   double variance = 0;
@@ -18,6 +18,10 @@ Mean MeanOf(double sum, double squares, double count) {
   const double spread = std::max(0.0, squares / count - value * value);
   return {value, spread / count};
 }
+Mean HighMean(const LevelSums& sums) {
+  return MeanOf(sums.sum.high, sums.squares.high, sums.count);
+}
+Mean LowMean(const LevelSums& sums) { return MeanOf(sums.sum.low, sums.squares.low, sums.count); }
 
 bool Apart(const Mean& a, const Mean& b) {
   if (!(a.value > 0 && b.value > 0)) return false;
@@ -28,43 +32,40 @@ bool Apart(const Mean& a, const Mean& b) {
 
 }  // namespace
 
+void LevelSums::Add(const ToneLevels& bit) {
+  sum.high += bit.high;
+  sum.low += bit.low;
+  squares.high += bit.high * bit.high;
+  squares.low += bit.low * bit.low;
+  count += 1;
+}
+
+void LevelSums::Scale(double factor) {
+  sum = {sum.high * factor, sum.low * factor};
+  squares = {squares.high * factor, squares.low * factor};
+  count *= factor;
+}
+
+LevelSums LevelSums::operator-(const LevelSums& earlier) const {
+  return {{sum.high - earlier.sum.high, sum.low - earlier.sum.low},
+          {squares.high - earlier.squares.high, squares.low - earlier.squares.low},
+          count - earlier.count};
+}
+
 void KnownBitSums::Add(std::span<const ToneLevels, format::kFrameBits> frame) {
-  const ToneLevels& start = frame[format::kStartBit];
-  zeros.high += start.high;
-  zeros.low += start.low;
-  zero_squares.high += start.high * start.high;
-  zero_squares.low += start.low * start.low;
-  zero_count += 1;
+  zeros.Add(frame[format::kStartBit]);
   for (int k = format::kFirstStopBit; k < format::kFrameBits; ++k) {
-    const ToneLevels& stop = frame[static_cast<std::size_t>(k)];
-    ones.high += stop.high;
-    ones.low += stop.low;
-    one_squares.high += stop.high * stop.high;
-    one_squares.low += stop.low * stop.low;
-    one_count += 1;
+    ones.Add(frame[static_cast<std::size_t>(k)]);
   }
 }
 
 void KnownBitSums::Fade(double keep) {
-  for (ToneLevels* sum : {&zeros, &ones, &zero_squares, &one_squares}) {
-    sum->high *= keep;
-    sum->low *= keep;
-  }
-  zero_count *= keep;
-  one_count *= keep;
+  zeros.Scale(keep);
+  ones.Scale(keep);
 }
 
 KnownBitSums KnownBitSums::operator-(const KnownBitSums& earlier) const {
-  KnownBitSums difference;
-  difference.zeros = {zeros.high - earlier.zeros.high, zeros.low - earlier.zeros.low};
-  difference.ones = {ones.high - earlier.ones.high, ones.low - earlier.ones.low};
-  difference.zero_squares = {zero_squares.high - earlier.zero_squares.high,
-                             zero_squares.low - earlier.zero_squares.low};
-  difference.one_squares = {one_squares.high - earlier.one_squares.high,
-                            one_squares.low - earlier.one_squares.low};
-  difference.zero_count = zero_count - earlier.zero_count;
-  difference.one_count = one_count - earlier.one_count;
-  return difference;
+  return {zeros - earlier.zeros, ones - earlier.ones};
 }
 
 double ToneProjection::Margin(const ToneLevels& bit) const {
@@ -73,20 +74,17 @@ double ToneProjection::Margin(const ToneLevels& bit) const {
 }
 
 bool OutOfBalance(const KnownBitSums& sums) {
-  if (sums.zero_count <= 1 || sums.one_count <= 1) return false;
-  const Mean on_high = MeanOf(sums.ones.high, sums.one_squares.high, sums.one_count);
-  const Mean off_low = MeanOf(sums.ones.low, sums.one_squares.low, sums.one_count);
-  const Mean on_low = MeanOf(sums.zeros.low, sums.zero_squares.low, sums.zero_count);
-  const Mean off_high = MeanOf(sums.zeros.high, sums.zero_squares.high, sums.zero_count);
-  return Apart(on_high, on_low) || Apart(off_high, off_low);
+  if (sums.zeros.count <= 1 || sums.ones.count <= 1) return false;
+  return Apart(HighMean(sums.ones), LowMean(sums.zeros)) ||
+         Apart(HighMean(sums.zeros), LowMean(sums.ones));
 }
 
 std::optional<ToneProjection> ProjectionOf(const KnownBitSums& sums, double min_frames) {
-  if (sums.zero_count < min_frames || sums.one_count < kStopBits * min_frames) return {};
-  const double zero_high = sums.zeros.high / sums.zero_count;
-  const double zero_low = sums.zeros.low / sums.zero_count;
-  const double one_high = sums.ones.high / sums.one_count;
-  const double one_low = sums.ones.low / sums.one_count;
+  if (sums.zeros.count < min_frames || sums.ones.count < kStopBits * min_frames) return {};
+  const double zero_high = sums.zeros.sum.high / sums.zeros.count;
+  const double zero_low = sums.zeros.sum.low / sums.zeros.count;
+  const double one_high = sums.ones.sum.high / sums.ones.count;
+  const double one_low = sums.ones.sum.low / sums.ones.count;
   const double dh = one_high - zero_high;
   const double dl = one_low - zero_low;
   const double scale = (dh * dh + dl * dl) / (2 * kMeanMargin);

@@ -30,13 +30,20 @@ inline constexpr double kMeanMargin = 0.5;
 inline constexpr double kImbalanceDb = 3;
 inline constexpr double kImbalanceSureness = 5;
 
+// Sums of the levels of one kind of bit, and of their squares, for their mean and its spread.
+struct LevelSums {
+  ToneLevels sum;
+  ToneLevels squares;
+  double count = 0;
+
+  void Add(const ToneLevels& bit);
+  void Scale(double factor);
+  LevelSums operator-(const LevelSums& earlier) const;
+};
+
 struct KnownBitSums {
-  ToneLevels zeros;         // the start bits' levels, summed
-  ToneLevels ones;          // the stop bits'
-  ToneLevels zero_squares;  // and their squares
-  ToneLevels one_squares;
-  double zero_count = 0;
-  double one_count = 0;
+  LevelSums zeros;  // the start bits'
+  LevelSums ones;   // the stop bits'
 
   // A frame's levels, bit by bit in the order sent.
   void Add(std::span<const ToneLevels, format::kFrameBits> frame);
