@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "format/block.h"
+#include "format/frame.h"
 
 namespace taperix::robust_decoder {
 namespace {
@@ -130,6 +131,20 @@ bool IsBlock(std::span<const BlockFrame> frames, int min_good_frames) {
   const auto good =
       std::count_if(frames.begin(), frames.end(), [](const BlockFrame& f) { return f.framing_ok; });
   return good >= min_good_frames && 2 * good >= static_cast<long>(frames.size());
+}
+
+int FailedFrames(std::span<const BlockFrame> frames) {
+  const format::ParitySense parity = ChooseParity(frames);
+  int failed = 0;
+  for (const BlockFrame& frame : frames) {
+    if (frame.lost) continue;
+    failed += !frame.framing_ok || !format::ParityHolds(frame.code, frame.parity_bit, parity);
+  }
+  return failed;
+}
+
+bool IsTroubled(std::span<const BlockFrame> frames, int failed) {
+  return failed > kTroubledShare * static_cast<double>(frames.size());
 }
 
 }  // namespace taperix::robust_decoder

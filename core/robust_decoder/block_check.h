@@ -111,6 +111,14 @@ void TrimEndedBlock(std::vector<BlockFrame>& frames, bool cut_off, int bad_run,
 // Whether enough of the frames pass the checks for a block.
 bool IsBlock(std::span<const BlockFrame> frames, int min_good_frames);
 
+// How many of the frames (those holding the signal) fail their framing or the block's parity
+// sense (ChooseParity).
+int FailedFrames(std::span<const BlockFrame> frames);
+// Whether a block with this many failed frames is troubled: more than kTroubledShare of them. Only
+// a troubled block's bits are worth reading again (tone_balance.h, echo_equalizer.h).
+inline constexpr double kTroubledShare = 0.02;
+bool IsTroubled(std::span<const BlockFrame> frames, int failed);
+
 }  // namespace taperix::robust_decoder
 
 #endif  // TAPERIX_ROBUST_DECODER_BLOCK_CHECK_H_

@@ -17,6 +17,13 @@ BlockFrame ToBlockFrame(const FrameReading& frame, const WorkingSignal& signal) 
   return block_frame;
 }
 
+std::vector<double> WorkingStarts(std::span<const BlockFrame> frames, const WorkingSignal& signal) {
+  std::vector<double> starts;
+  starts.reserve(frames.size());
+  for (const BlockFrame& frame : frames) starts.push_back(signal.ToWorking(frame.first_sample));
+  return starts;
+}
+
 void AppendFrame(std::vector<BlockFrame>& frames, const BlockFrame& frame) {
   if (!frames.empty()) {
     std::int64_t& last = frames.back().last_sample;

@@ -14,6 +14,7 @@
 #define TAPERIX_ROBUST_DECODER_BLOCK_FRAMES_H_
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "robust_decoder/block_assembler.h"
@@ -25,6 +26,9 @@ namespace taperix::robust_decoder {
 // The frame read at working-rate positions, placed in the input's sample numbers: its last
 // sample is the end of its own twelve bits.
 BlockFrame ToBlockFrame(const FrameReading& frame, const WorkingSignal& signal);
+
+// Where each frame starts, at the working rate: for reading a block's bits again.
+std::vector<double> WorkingStarts(std::span<const BlockFrame> frames, const WorkingSignal& signal);
 
 // Appends frame; the frame before ends before it starts at the latest (a frame's own length can
 // reach past where the next one starts: a bad frame's start is only predicted, a good one's

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "format/frame.h"
+#include "robust_decoder/block_check.h"
+#include "robust_decoder/block_frames.h"
 
 namespace taperix::robust_decoder {
 namespace {
@@ -141,25 +143,13 @@ void Train(EchoModel& model, const ToneCorrelator& tones, double first_start, do
 
 }  // namespace
 
-int FailedFrames(std::span<const BlockFrame> frames, format::ParitySense parity) {
-  int failed = 0;
-  for (const BlockFrame& frame : frames) {
-    if (frame.lost) continue;
-    failed += !frame.framing_ok || !format::ParityHolds(frame.code, frame.parity_bit, parity);
-  }
-  return failed;
-}
-
 bool EqualizeEchoes(WorkingSignal& signal, std::vector<BlockFrame>& frames, double bit_length,
                     double lead_in_first) {
   if (frames.empty()) return false;
-  const format::ParitySense parity = ChooseParity(frames);
-  const int failed = FailedFrames(frames, parity);
-  if (failed <= kTroubledShare * static_cast<double>(frames.size())) return false;
+  const int failed = FailedFrames(frames);
+  if (!IsTroubled(frames, failed)) return false;
 
-  std::vector<double> starts;
-  starts.reserve(frames.size());
-  for (const BlockFrame& frame : frames) starts.push_back(signal.ToWorking(frame.first_sample));
+  const std::vector<double> starts = WorkingStarts(frames, signal);
   // One reference through the whole block: the bit length from the first frame to the last.
   double length = bit_length;
   if (frames.size() > 1) {
@@ -186,7 +176,7 @@ bool EqualizeEchoes(WorkingSignal& signal, std::vector<BlockFrame>& frames, doub
   for (std::size_t f = 0; f < frames.size(); ++f) {
     if (!read_again[f].lost) ReadBitsAgain(read_again[f], margins[f]);
   }
-  if (FailedFrames(read_again, ChooseParity(read_again)) >= failed) return false;
+  if (FailedFrames(read_again) >= failed) return false;
   frames = std::move(read_again);
   return true;
 }

@@ -11,9 +11,9 @@
 // measured ones, the bits before already decided (start and stop bits are known). A drifting
 // phase (the tape's speed) is followed by forgetting old bits.
 //
-// The bits are decided again only for a block whose frames fail their parity or framing more
-// often than kTroubledShare, and the new reading is kept only where fewer of its frames fail:
-// a clean block, and one the echoes do not explain, stays as it was read.
+// The bits are decided again only for a troubled block (block_check.h: its frames fail their
+// parity or framing more often than kTroubledShare), and the new reading is kept only where fewer
+// of its frames fail: a clean block, and one the echoes do not explain, stays as it was read.
 #ifndef TAPERIX_ROBUST_DECODER_ECHO_EQUALIZER_H_
 #define TAPERIX_ROBUST_DECODER_ECHO_EQUALIZER_H_
 
@@ -26,10 +26,6 @@
 namespace taperix::robust_decoder {
 
 inline constexpr int kEchoBits = 24;
-inline constexpr double kTroubledShare = 0.02;
-
-// How many of the frames (those holding the signal) fail their framing or the parity sense.
-int FailedFrames(std::span<const BlockFrame> frames, format::ParitySense parity);
 
 // Reads the frames again as above when the block is troubled; bit_length at the working rate,
 // lead_in_first the lead-in's first working-rate sample. The signal must still hold the block.

@@ -4,7 +4,8 @@
 #include <array>
 
 #include "format/frame.h"
-#include "robust_decoder/echo_equalizer.h"
+#include "robust_decoder/block_check.h"
+#include "robust_decoder/block_frames.h"
 #include "robust_decoder/tone_projection.h"
 
 namespace taperix::robust_decoder {
@@ -37,12 +38,10 @@ std::optional<ToneProjection> ProjectionAround(const std::vector<KnownBitSums>& 
 bool ReadWithToneBalance(WorkingSignal& signal, std::vector<BlockFrame>& frames,
                          double bit_length) {
   if (frames.empty()) return false;
-  const int failed = FailedFrames(frames, ChooseParity(frames));
-  if (failed <= kTroubledShare * static_cast<double>(frames.size())) return false;
+  const int failed = FailedFrames(frames);
+  if (!IsTroubled(frames, failed)) return false;
 
-  std::vector<double> starts;
-  starts.reserve(frames.size());
-  for (const BlockFrame& frame : frames) starts.push_back(signal.ToWorking(frame.first_sample));
+  const std::vector<double> starts = WorkingStarts(frames, signal);
   const double from = std::max(starts.front() - 1, static_cast<double>(signal.first()));
   const double to =
       *std::max_element(starts.begin(), starts.end()) + (format::kFrameBits + 1) * bit_length;
@@ -63,7 +62,7 @@ bool ReadWithToneBalance(WorkingSignal& signal, std::vector<BlockFrame>& frames,
     for (std::size_t k = 0; k < margins.size(); ++k) margins[k] = projection->Margin(levels[f][k]);
     ReadBitsAgain(read_again[f], margins);
   }
-  if (4 * FailedFrames(read_again, ChooseParity(read_again)) > 3 * failed) return false;
+  if (4 * FailedFrames(read_again) > 3 * failed) return false;
   frames = std::move(read_again);
   return true;
 }

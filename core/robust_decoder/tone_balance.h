@@ -5,10 +5,10 @@
 // high tone than of the low one. The 0s' and the 1s' levels are taken over the frames within
 // kBalanceFrames of each frame, so that they follow a capture chain's gain as it pumps.
 //
-// The bits are read again only for a block whose frames fail their framing or parity more often
-// than kTroubledShare and whose tones are out of balance, and the new reading is kept only where
-// it leaves at most three quarters as many frames failing: a block whose tones are balanced reads
-// the same as before.
+// The bits are read again only for a troubled block (block_check.h: its frames fail their framing
+// or parity more often than kTroubledShare) whose tones are out of balance, and the new reading is
+// kept only where it leaves at most three quarters as many frames failing: a block whose tones are
+// balanced reads the same as before.
 #ifndef TAPERIX_ROBUST_DECODER_TONE_BALANCE_H_
 #define TAPERIX_ROBUST_DECODER_TONE_BALANCE_H_
 
